@@ -1,0 +1,217 @@
+#include "Desk.h"
+
+#include "DragDrop.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <algorithm>
+
+using namespace Qt::Literals::StringLiterals;
+
+Platform Platform::system()
+{
+    return {
+        .beep = [] { QApplication::beep(); },
+        .defaultPrinter = [] { return systemDefaultPrinter(); },
+        .timerAvailable = [] { return true; },
+    };
+}
+
+Desk::Desk(Platform platform)
+    : services(std::move(platform))
+    , drag(std::make_unique<DragDrop>(*this))
+{
+    Fonts::registerSubstitutes();
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    setWindowTitle(programTitle());
+    setFocusPolicy(Qt::NoFocus);
+    focusWatch = connect(qApp, &QApplication::focusChanged, this,
+        [this](QWidget* old, QWidget* now) { focusChanged(old, now); });
+}
+
+Desk::~Desk()
+{
+    // The pages go with the QWidget base, after this object has stopped
+    // being a desk.
+    disconnect(focusWatch);
+    ended = true;
+}
+
+void Desk::ShowScreen(Screen& screen)
+{
+    const bool wasHidden = screen.isHidden();
+    std::erase(stack, &screen);
+    stack.push_back(&screen);
+    screen.show();
+    screen.raise();
+    // The screen becomes active after its on-show handler, even when that
+    // handler fails.
+    struct ActivateAfterwards {
+        Desk& desk;
+        Screen& screen;
+        ~ActivateAfterwards()
+        {
+            if (!desk.stack.empty() && desk.stack.back() == &screen)
+                desk.activate(screen);
+        }
+    } activation {*this, screen};
+    if (wasHidden)
+        dispatch(screen.OnShowHandler);
+}
+
+void Desk::CloseScreen(Screen& screen)
+{
+    if (&screen == mainScreen) {
+        endRequested = true;
+        finishIfEnding();
+        return;
+    }
+    if (screen.isHidden())
+        return;
+    const bool wasActive = active == &screen;
+    // Park the keyboard focus so that Qt does not pass it to a widget of
+    // another page on its own.
+    if (screen.isAncestorOf(QApplication::focusWidget()))
+        setFocus(Qt::OtherFocusReason);
+    screen.hide();
+    std::erase(stack, &screen);
+    if (wasActive) {
+        active = nullptr;
+        if (!stack.empty())
+            activate(*stack.back());
+    }
+}
+
+void Desk::TriggerClick(TButton& button)
+{
+    dispatch(button.OnClick);
+}
+
+void Desk::FocusField(TEdit& field)
+{
+    Screen* screen = screenOf(&field);
+    if (!screen || screen->isHidden() || field.isHidden() || !field.isEnabled())
+        throw ScreenError(u"Ein deaktiviertes oder unsichtbares Fenster kann nicht den Fokus erhalten"_s);
+    if (active != screen) {
+        screen->rememberFocus(&field);
+        std::erase(stack, screen);
+        stack.push_back(screen);
+        screen->raise();
+        activate(*screen);
+    }
+    field.setFocus(Qt::OtherFocusReason);
+    field.selectAll();
+}
+
+void Desk::BeginDrag(QWidget& source)
+{
+    drag->begin(source);
+}
+
+bool Desk::dragging() const
+{
+    return drag->running();
+}
+
+void Desk::ShowMessage(const QString& text)
+{
+    // Timer events go on while the box is open; each is a handler of its own.
+    const int saved = std::exchange(depth, 0);
+    Dialogs::message(this, text);
+    depth = saved;
+}
+
+void Desk::ShowError(const QString& text)
+{
+    const int saved = std::exchange(depth, 0);
+    Dialogs::error(this, text);
+    depth = saved;
+}
+
+void Desk::dispatch(const std::function<void()>& handler)
+{
+    if (!handler || ended)
+        return;
+    if (depth > 0) {
+        // A handler run from inside another: a failure ends the outer one too.
+        ++depth;
+        struct Leave {
+            int& depth;
+            ~Leave() { --depth; }
+        } leave {depth};
+        handler();
+        return;
+    }
+    QString failure;
+    bool failed = false;
+    depth = 1;
+    try {
+        handler();
+    } catch (const ScreenError& error) {
+        failed = true;
+        failure = error.text();
+    } catch (const std::exception& error) {
+        failed = true;
+        failure = QString::fromLocal8Bit(error.what());
+    }
+    depth = 0;
+    if (failed)
+        ShowError(failure);
+    finishIfEnding();
+}
+
+std::vector<Screen*> Desk::visibleScreens() const
+{
+    return {stack.rbegin(), stack.rend()};
+}
+
+void Desk::activate(Screen& screen)
+{
+    active = &screen;
+    if (QWidget* remembered = screen.rememberedFocus()) {
+        remembered->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    const std::vector<QWidget*> stops = screen.tabStops();
+    if (stops.empty()) {
+        screen.setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    // The first widget in TabOrder; a field gets its text selected.
+    stops.front()->setFocus(Qt::TabFocusReason);
+}
+
+void Desk::focusChanged(QWidget* old, QWidget* now)
+{
+    Screen* screen = screenOf(now);
+    if (screen && screen == active)
+        screen->rememberFocus(now == screen ? nullptr : now);
+    auto* field = dynamic_cast<TEdit*>(old);
+    if (field && now && now != old && dynamic_cast<TabStop*>(now) && screenOf(field) == screen)
+        dispatch(field->OnExit);
+}
+
+void Desk::finishIfEnding()
+{
+    if (!endRequested || ended || depth > 0)
+        return;
+    ended = true;
+    if (OnEnd)
+        OnEnd();
+}
+
+void Desk::closeEvent(QCloseEvent* event)
+{
+    // The window system's close request closes the active screen only.
+    event->ignore();
+    if (active)
+        dispatch([this] { CloseScreen(*active); });
+}
+
+void Desk::resizeEvent(QResizeEvent*)
+{
+    for (QObject* child : children()) {
+        if (auto* screen = dynamic_cast<Screen*>(child))
+            screen->setGeometry(rect());
+    }
+}

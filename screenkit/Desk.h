@@ -1,0 +1,87 @@
+// The desk is the one full-screen window. Every screen is a page on it; the
+// desk keeps their stacking order and which one is active. Events reach a
+// widget, the widget calls its handler through dispatch(), and a failure in a
+// handler ends that handler and shows the error box.
+//
+//   Project1 -> Program (screens/) -> Desk, Screen, widgets (screenkit/) -> Qt
+//
+// ShowScreen/CloseScreen move pages, the desk's focus watcher raises OnExit
+// of fields, DragDrop runs drags that handlers start, and Platform holds the
+// few services a test replaces (sound, printer, timer supply, clock).
+#pragma once
+
+#include "Dialogs.h"
+#include "Errors.h"
+#include "Printing.h"
+#include "Screen.h"
+
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class DragDrop;
+
+struct Platform {
+    std::function<void()> beep;
+    std::function<std::unique_ptr<Printer>()> defaultPrinter;
+    std::function<bool()> timerAvailable;
+    static Platform system();
+};
+
+class Desk : public QWidget {
+public:
+    explicit Desk(Platform platform = Platform::system());
+    ~Desk() override;
+
+    // The screen whose closing ends the program.
+    void setMainScreen(Screen& screen) { mainScreen = &screen; }
+
+    void ShowScreen(Screen& screen);
+    void CloseScreen(Screen& screen);
+    void TriggerClick(TButton& button);
+    // A handler giving a field the keyboard focus: its screen becomes the
+    // active one and the whole text is selected.
+    void FocusField(TEdit& field);
+    void BeginDrag(QWidget& source);
+
+    // Modal boxes; the handler that opens one waits until it is closed.
+    void ShowMessage(const QString& text);
+    void ShowError(const QString& text);
+
+    // Runs a handler; a ScreenError ends it and is shown in the error box.
+    void dispatch(const std::function<void()>& handler);
+
+    Screen* activeScreen() const { return active; }
+    // Visible screens from the top down.
+    std::vector<Screen*> visibleScreens() const;
+    bool dragging() const;
+    bool hasEnded() const { return ended; }
+    Platform& platform() { return services; }
+
+    // Called once when the main screen has been closed and the handler
+    // that closed it has finished.
+    std::function<void()> OnEnd;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool focusNextPrevChild(bool) override { return true; }
+
+private:
+    friend class Screen;
+    void activate(Screen& screen);
+    void focusChanged(QWidget* old, QWidget* now);
+    void finishIfEnding();
+
+    Platform services;
+    std::vector<Screen*> stack; // visible screens, bottom first
+    Screen* active = nullptr;
+    Screen* mainScreen = nullptr;
+    std::unique_ptr<DragDrop> drag;
+    QMetaObject::Connection focusWatch;
+    int depth = 0;
+    bool endRequested = false;
+    bool ended = false;
+};

@@ -1,0 +1,42 @@
+// Printing on the system's default printer: start a job, set the font,
+// draw texts at device points, end the job. Positions are the printer's
+// own device pixels from the top-left of the printable area, with the
+// top-left of the text's first character cell at the point; font sizes are
+// points, so the text has the same size on every printer.
+#pragma once
+
+#include <QString>
+#include <memory>
+#include <vector>
+
+class Printer {
+public:
+    virtual ~Printer() = default;
+    // Fails with a ScreenError before anything is printed: no default
+    // printer, or a printer that cannot be opened.
+    virtual void beginJob() = 0;
+    virtual void setFont(const QString& face, int points) = 0;
+    virtual void drawText(int x, int y, const QString& text) = 0;
+    virtual void endJob() = 0;
+};
+
+// The system's default printer through Qt's print support.
+std::unique_ptr<Printer> systemDefaultPrinter();
+
+// Keeps every call in order, for tests.
+class PrintRecorder {
+public:
+    struct Call {
+        enum Kind { BeginJob, SetFont, DrawText, EndJob } kind = BeginJob;
+        QString text = {}; // face for SetFont, text for DrawText
+        int x = 0; // points for SetFont
+        int y = 0;
+        bool operator==(const Call&) const = default;
+    };
+
+    std::vector<Call> calls;
+    // When set, beginJob fails with this text.
+    QString failure;
+
+    std::unique_ptr<Printer> printer();
+};

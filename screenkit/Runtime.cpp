@@ -1,0 +1,25 @@
+#include "Runtime.h"
+
+#include <QDateTime>
+#include <QLocale>
+
+std::int32_t RandomGenerator::RandomBelow(std::int32_t n)
+{
+    state = state * 134775813u + 1u;
+    return std::int32_t((std::uint64_t(state) * std::uint64_t(std::uint32_t(n))) >> 32);
+}
+
+std::uint32_t RandomGenerator::timeOfDayMs()
+{
+    return std::uint32_t(QDateTime::currentDateTimeUtc().time().msecsSinceStartOfDay());
+}
+
+QString IntToStr(std::int32_t value)
+{
+    return QString::number(value);
+}
+
+QString DateToStr(const QDate& date)
+{
+    return QLocale::system().toString(date, QLocale::ShortFormat);
+}

@@ -1,0 +1,120 @@
+#include "Screen.h"
+
+#include "Desk.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <algorithm>
+
+Screen::Screen(Desk& desk, const ScreenStyle& style)
+    : QWidget(&desk)
+    , desk(desk)
+    , style(style)
+{
+    setVisible(false);
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, background());
+    setPalette(palette);
+    setFont(Fonts::resolve(style.font));
+    setFocusPolicy(Qt::NoFocus);
+    setGeometry(desk.rect());
+}
+
+TLabel* Screen::addLabel(const LabelSpec& spec)
+{
+    auto* label = new TLabel(*this, spec);
+    placeAmongGraphics(label);
+    return label;
+}
+
+TEdit* Screen::addEdit(const EditSpec& spec)
+{
+    auto* edit = new TEdit(*this, spec);
+    placeAmongControls(edit);
+    return edit;
+}
+
+TButton* Screen::addButton(const ButtonSpec& spec)
+{
+    auto* button = new TButton(*this, spec);
+    placeAmongControls(button);
+    return button;
+}
+
+TImage* Screen::addImage(const ImageSpec& spec)
+{
+    auto* image = new TImage(*this, spec);
+    placeAmongGraphics(image);
+    return image;
+}
+
+TTimer* Screen::addTimer(const TimerSpec& spec)
+{
+    timers.push_back(std::make_unique<TTimer>(*this, spec));
+    return timers.back().get();
+}
+
+// Labels and images lie beneath every field and button, each above the
+// graphics created before it.
+void Screen::placeAmongGraphics(QWidget* widget)
+{
+    if (!controls.empty())
+        widget->stackUnder(controls.front());
+}
+
+void Screen::placeAmongControls(QWidget* widget)
+{
+    controls.push_back(widget);
+}
+
+std::vector<QWidget*> Screen::tabStops() const
+{
+    std::vector<QWidget*> stops;
+    for (QWidget* control : controls) {
+        if (!control->isHidden() && control->isEnabled())
+            stops.push_back(control);
+    }
+    std::stable_sort(stops.begin(), stops.end(), [](QWidget* a, QWidget* b) {
+        return dynamic_cast<TabStop*>(a)->TabOrder < dynamic_cast<TabStop*>(b)->TabOrder;
+    });
+    return stops;
+}
+
+QWidget* Screen::rememberedFocus() const
+{
+    if (focused && !focused->isHidden() && focused->isEnabled())
+        return focused;
+    return nullptr;
+}
+
+bool Screen::focusNextPrevChild(bool next)
+{
+    const std::vector<QWidget*> stops = tabStops();
+    if (stops.empty())
+        return true;
+    const auto current = std::find(stops.begin(), stops.end(), QApplication::focusWidget());
+    const auto count = std::ptrdiff_t(stops.size());
+    std::ptrdiff_t index;
+    if (current == stops.end())
+        index = next ? 0 : count - 1;
+    else
+        index = ((current - stops.begin()) + (next ? 1 : count - 1)) % count;
+    stops[std::size_t(index)]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
+void Screen::mousePressEvent(QMouseEvent* event)
+{
+    // A press on the background stays with the screen and moves no focus.
+    event->accept();
+}
+
+Screen* screenOf(const QWidget* widget)
+{
+    for (auto* w = const_cast<QWidget*>(widget); w; w = w->parentWidget()) {
+        if (auto* screen = dynamic_cast<Screen*>(w))
+            return screen;
+    }
+    return nullptr;
+}

@@ -1,0 +1,66 @@
+// A screen is one full-size page of the desk. Its constructor builds its
+// widgets from specs in creation order; the screen keeps them stacked the
+// platform's way (fields and buttons above labels and images), remembers
+// which of them held the keyboard focus while it is covered, and moves the
+// focus with TAB and Shift+TAB in TabOrder.
+#pragma once
+
+#include "Widgets.h"
+
+#include <QPointer>
+#include <QSize>
+#include <QWidget>
+#include <memory>
+#include <vector>
+
+class Desk;
+
+struct ScreenStyle {
+    TColor background = clBtnFace;
+    QSize designSize; // where the layout was drawn; nothing depends on it
+    bool visibleAtCreation = false;
+    FontSpec font = {};
+};
+
+class Screen : public QWidget {
+public:
+    Screen(Desk& desk, const ScreenStyle& style);
+
+    Desk& desk;
+
+    bool visibleAtCreation() const { return style.visibleAtCreation; }
+    const FontSpec& defaultFont() const { return style.font; }
+    QColor background() const { return Colour(style.background); }
+
+    TLabel* addLabel(const LabelSpec& spec);
+    TEdit* addEdit(const EditSpec& spec);
+    TButton* addButton(const ButtonSpec& spec);
+    TImage* addImage(const ImageSpec& spec);
+    TTimer* addTimer(const TimerSpec& spec);
+
+    // Runs inside ShowScreen when the screen goes from hidden to visible.
+    std::function<void()> OnShowHandler;
+
+    // Fields and buttons that can take the focus now, in TabOrder.
+    std::vector<QWidget*> tabStops() const;
+    // The widget that held the focus when the screen was last active, if
+    // it can still take it.
+    QWidget* rememberedFocus() const;
+    void rememberFocus(QWidget* widget) { focused = widget; }
+
+protected:
+    bool focusNextPrevChild(bool next) override;
+    void mousePressEvent(QMouseEvent*) override;
+
+private:
+    void placeAmongControls(QWidget* widget);
+    void placeAmongGraphics(QWidget* widget);
+
+    ScreenStyle style;
+    std::vector<QWidget*> controls; // fields and buttons, in creation order
+    std::vector<std::unique_ptr<TTimer>> timers;
+    QPointer<QWidget> focused;
+};
+
+// The screen a widget lies on, or null.
+Screen* screenOf(const QWidget* widget);

@@ -1,0 +1,191 @@
+// The five widget kinds a screen is built from. Each is created by its
+// screen from a spec (see Screen.h), carries its events as plain callback
+// members bound once by the screen, and runs them through the desk's
+// dispatch() so that a failing handler ends only itself.
+#pragma once
+
+#include "Fonts.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <functional>
+#include <optional>
+
+class Screen;
+
+enum class TCursor { crDefault, crHandPoint, crDrag, crNoDrop };
+enum class TMouseButton { mbLeft, mbRight, mbMiddle };
+enum class TDragState { dsDragEnter, dsDragMove, dsDragLeave };
+
+Qt::CursorShape cursorShape(TCursor cursor);
+
+// A widget that a dragged widget can be dropped on. Without OnDragOver it
+// never accepts; OnDragOver receives an accept flag preset to true.
+struct DropTarget {
+    virtual ~DropTarget() = default;
+    std::function<void(QWidget* source, QPoint pos, TDragState state, bool& accept)> OnDragOver;
+    std::function<void(QWidget* source, QPoint pos)> OnDragDrop;
+};
+
+// Labels, fields and buttons that hold the keyboard focus in TabOrder.
+struct TabStop {
+    virtual ~TabStop() = default;
+    int TabOrder = 0;
+};
+
+struct LabelSpec {
+    int left = 0;
+    int top = 0;
+    int width = 0; // used when autoSize is off or wordWrap is on
+    int height = 0; // used when autoSize is off
+    QString caption = {};
+    FontSpec font = {};
+    std::optional<TColor> colour = {}; // fill; the screen's colour when not given
+    bool transparent = false;
+    bool autoSize = true;
+    bool wordWrap = false;
+    bool centreVertically = false;
+    TCursor cursor = TCursor::crDefault;
+    bool visible = true;
+};
+
+class TLabel : public QLabel, public DropTarget {
+public:
+    TLabel(Screen& screen, const LabelSpec& spec);
+
+    QString caption() const { return text(); }
+    void setCaption(const QString& caption);
+    void setTop(int top) { move(x(), top); }
+    QColor colour() const { return fill; }
+    void setColour(TColor colour);
+
+    std::function<void()> OnClick;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mousePressEvent(QMouseEvent*) override;
+    void mouseReleaseEvent(QMouseEvent*) override;
+    void mouseDoubleClickEvent(QMouseEvent*) override;
+
+private:
+    void adjustToText();
+
+    Screen& screen;
+    QColor fill;
+    QColor textColour;
+    bool autoSize;
+    bool wordWrap;
+    bool transparent;
+    bool centreVertically;
+    bool leftPressed = false;
+};
+
+struct EditSpec {
+    int left = 0;
+    int top = 0;
+    int width = 121;
+    int height = 21;
+    QString text = {};
+    FontSpec font = {};
+    std::optional<TColor> colour = {}; // clWindow when not given
+    bool readOnly = false;
+    int tabOrder = 0;
+    TCursor cursor = TCursor::crDefault;
+    TCursor dragCursor = TCursor::crDrag;
+    bool visible = true;
+};
+
+class TEdit : public QLineEdit, public TabStop {
+public:
+    TEdit(Screen& screen, const EditSpec& spec);
+
+    void setVisible(bool visible) override;
+    TCursor dragCursor() const { return dragPointer; }
+
+    std::function<void()> OnExit;
+    std::function<void(TMouseButton button)> OnMouseDown;
+    std::function<void(QWidget* target)> OnEndDrag;
+
+protected:
+    void mousePressEvent(QMouseEvent*) override;
+    void mouseReleaseEvent(QMouseEvent*) override;
+    void mouseDoubleClickEvent(QMouseEvent*) override;
+
+private:
+    Screen& screen;
+    TCursor dragPointer;
+};
+
+struct ButtonSpec {
+    int left = 0;
+    int top = 0;
+    int width = 75;
+    int height = 25;
+    QString caption = {};
+    FontSpec font = {};
+    int tabOrder = 0;
+    bool visible = true;
+};
+
+class TButton : public QPushButton, public TabStop {
+public:
+    TButton(Screen& screen, const ButtonSpec& spec);
+
+    void setVisible(bool visible) override;
+
+    std::function<void()> OnClick;
+
+protected:
+    void keyPressEvent(QKeyEvent*) override;
+
+private:
+    Screen& screen;
+};
+
+struct ImageSpec {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    QString picture = {}; // resource path of an SVG drawing
+    QString description = {}; // what the picture shows, for screen readers
+    bool stretch = false;
+};
+
+class TImage : public QWidget {
+public:
+    TImage(Screen& screen, const ImageSpec& spec);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mousePressEvent(QMouseEvent*) override;
+
+private:
+    QString picture;
+    bool stretch;
+};
+
+struct TimerSpec {
+    int interval = 1000;
+    bool enabled = false;
+};
+
+class TTimer {
+public:
+    TTimer(Screen& screen, const TimerSpec& spec);
+
+    bool enabled() const { return on; }
+    // Turning on a timer that is on keeps its rhythm. Fails with the
+    // platform's error when no timer can be had; it then counts as on.
+    void setEnabled(bool enabled);
+    int interval() const { return clock.interval(); }
+
+    std::function<void()> OnTimer;
+
+private:
+    Screen& screen;
+    QTimer clock;
+    bool on = false;
+};

@@ -1,0 +1,32 @@
+#include "Unit1.h"
+
+#include "Unit2.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+TForm1::TForm1(Program& program)
+    : Screen(program.desk, {.background = 16744703, .designSize = {688, 453}})
+    , program(program)
+{
+    const FontSpec title {.height = -16, .bold = true};
+    Label1 = addLabel({.left = 432, .top = 272, .caption = u"Melvaro 2"_s, .font = title});
+    Label2 = addLabel({.left = 320, .top = 312, .caption = u"Neue Konzeption der Brenvik"_s, .font = title});
+    Button1 = addButton(
+        {.left = 496, .top = 376, .width = 97, .height = 33, .caption = u"beginnen"_s, .tabOrder = 0});
+    Timer1 = addTimer({.interval = 1000, .enabled = false});
+
+    Button1->OnClick = [this] { Button1Click(); };
+    Timer1->OnTimer = [this] { Timer1Timer(); };
+}
+
+void TForm1::Button1Click()
+{
+    program.desk.ShowScreen(*program.Form2);
+    // A clock that is on already keeps its rhythm and its count.
+    Timer1->setEnabled(true);
+}
+
+void TForm1::Timer1Timer()
+{
+    ++ElapsedSeconds;
+}

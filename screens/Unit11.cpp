@@ -1,0 +1,11 @@
+#include "Unit11.h"
+
+#include "Unit1.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+TForm11::TForm11(Program& program)
+    : Screen(program.desk, {.background = 16771538, .designSize = {688, 453}})
+    , program(program)
+{
+}

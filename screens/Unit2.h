@@ -1,0 +1,19 @@
+#pragma once
+
+#include "Program.h"
+
+// The instructions: three sentences and "weiter".
+class TForm2 : public Screen {
+public:
+    explicit TForm2(Program& program);
+
+    TLabel* Label1;
+    TLabel* Label2;
+    TLabel* Label3;
+    TButton* Button1;
+
+    void Button1Click();
+
+private:
+    Program& program;
+};

@@ -1,0 +1,84 @@
+#include "Unit3.h"
+
+#include "Unit4.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+TForm3::TForm3(Program& program)
+    : Screen(program.desk, {.background = 16765695, .designSize = {688, 453}})
+    , program(program)
+{
+    const FontSpec option {.height = -16, .bold = true, .colour = clRed};
+    Label1 = addLabel({.left = 342,
+        .top = 224,
+        .width = 258,
+        .height = 29,
+        .caption = u"Zuerst eine Testfrage:"_s,
+        .font = {.height = -24, .bold = true, .colour = clRed},
+        .colour = 16770815,
+        .transparent = true,
+        .wordWrap = true});
+    Label2 = addLabel({.left = 342,
+        .top = 289,
+        .caption = u"Welche Schreibweise ist richtig?"_s,
+        .font = {.face = u"Arial"_s, .height = -16, .bold = true, .colour = clRed},
+        .colour = 16770815,
+        .transparent = true});
+    Label4 = addLabel({.left = 390,
+        .top = 340,
+        .width = 179,
+        .height = 20,
+        .caption = u"a) Interesse"_s,
+        .font = option,
+        .colour = 16755455,
+        .autoSize = false});
+    Label5 = addLabel(
+        {.left = 390, .top = 374, .caption = u"b )Interese"_s, .font = option, .colour = 16755455});
+    Label6 = addLabel(
+        {.left = 390, .top = 408, .caption = u"c) Interreße"_s, .font = option, .colour = 16755455});
+    Label8 = addLabel(
+        {.left = 390, .top = 473, .caption = u"e) Innteresse"_s, .font = option, .colour = 16755455});
+    Label3 = addLabel(
+        {.left = 392, .top = 440, .caption = u"d) Intteresse"_s, .font = option, .colour = 16752639});
+    Button1 = addButton({.left = 447,
+        .top = 524,
+        .width = 57,
+        .height = 41,
+        .caption = u"weiter"_s,
+        .font = option,
+        .tabOrder = 0});
+
+    Label4->OnClick = [this] { Label4Click(); };
+    Label5->OnClick = [this] { Label5Click(); };
+    Label6->OnClick = [this] { Label6Click(); };
+    Label3->OnClick = [this] { Label3Click(); };
+    Label8->OnClick = [this] { Label8Click(); };
+    Button1->OnClick = [this] { Button1Click(); };
+}
+
+void TForm3::Label4Click()
+{
+    program.desk.ShowMessage(u"sehr gut"_s);
+}
+void TForm3::Label5Click()
+{
+    program.desk.ShowMessage(u"schnell gesprochen. Lautverdopplung!"_s);
+}
+void TForm3::Label6Click()
+{
+    program.desk.ShowMessage(u"leider nicht richtig"_s);
+}
+void TForm3::Label3Click()
+{
+    program.desk.ShowMessage(u"leider nicht richtig"_s);
+}
+void TForm3::Label8Click()
+{
+    program.desk.ShowMessage(u"Leider falsch"_s);
+}
+
+void TForm3::Button1Click()
+{
+    program.desk.CloseScreen(*this);
+    program.desk.ShowScreen(*program.Form4);
+}

@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the program and starts it.
+set -euo pipefail
+source "$(dirname "$0")/setup.sh"
+melvaro_install "${MELVARO_PACKAGES[@]}"
+
+build="$MELVARO_SOURCE/build"
+cmake -S "$MELVARO_SOURCE" -B "$build" -DCMAKE_BUILD_TYPE=Release -DMELVARO_TESTS=OFF
+cmake --build "$build" --parallel
+exec "$build/Melvaro2"

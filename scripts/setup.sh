@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Installs what the build and the tests need from Debian's packages, when
+# it is missing. Sourced by run-program.sh and run-tests.sh.
+set -euo pipefail
+
+MELVARO_PACKAGES=(
+    build-essential cmake pkg-config
+    qt6-base-dev qt6-svg-dev libqt6svg6 qt6-qpa-plugins
+    fonts-wine fonts-liberation
+)
+MELVARO_TEST_PACKAGES=(
+    xvfb xdotool x11-utils x11-xkb-utils imagemagick openbox dbus
+    cups cups-client printer-driver-cups-pdf poppler-utils valgrind
+)
+
+melvaro_install() {
+    local missing=()
+    local package
+    for package in "$@"; do
+        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    local sudo=()
+    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+    echo "Installing: ${missing[*]}"
+    "${sudo[@]}" apt-get update
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+}
+
+MELVARO_SOURCE=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
