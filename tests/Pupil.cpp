@@ -9,25 +9,30 @@
 #include <QWindow>
 
 Pupil::Pupil(Program& program)
-    : program(program)
+    : desk(program.desk)
+{
+}
+
+Pupil::Pupil(Desk& desk)
+    : desk(desk)
 {
 }
 
 void Pupil::start()
 {
-    program.start();
-    QVERIFY(QTest::qWaitForWindowActive(&program.desk));
+    desk.showOnDisplay();
+    QVERIFY(QTest::qWaitForWindowActive(&desk));
 }
 
 QWindow* Pupil::window() const
 {
-    return program.desk.windowHandle();
+    return desk.windowHandle();
 }
 
 QPoint Pupil::pointOf(const QWidget* widget, QPoint offset) const
 {
     const QPoint local = offset == QPoint(-1, -1) ? widget->rect().center() : offset;
-    return widget->mapTo(&program.desk, local);
+    return widget->mapTo(&desk, local);
 }
 
 void Pupil::click(const QWidget* widget, Qt::MouseButton button, QPoint offset)
@@ -100,7 +105,7 @@ void Pupil::type(const QString& text)
 
 void Pupil::closeRequest()
 {
-    program.desk.close();
+    desk.close();
 }
 
 QStringList Pupil::answerBoxes(const std::function<void()>& action, Qt::Key answer)
