@@ -234,6 +234,16 @@ private Q_SLOTS:
         TLabel* fixed = f.second->addLabel(
             {.left = 0, .top = 0, .width = 179, .height = 20, .caption = u"x"_s, .autoSize = false});
         QCOMPARE(fixed->size(), QSize(179, 20));
+
+        const QString sentence = u"Zuerst eine Testfrage:"_s;
+        const int oneLine = QFontMetrics(label->font()).horizontalAdvance(sentence);
+        const int lineHeight = QFontMetrics(label->font()).height();
+        TLabel* nearlyFits
+            = f.second->addLabel({.width = oneLine * 98 / 100, .caption = sentence, .wordWrap = true});
+        QCOMPARE(nearlyFits->height(), lineHeight);
+        TLabel* narrow = f.second->addLabel({.width = oneLine / 2, .caption = sentence, .wordWrap = true});
+        QCOMPARE(narrow->width(), oneLine / 2);
+        QVERIFY(narrow->height() >= 2 * lineHeight);
     }
 
     void errorInHandlerSkipsItsRestAndShowsTheBox()
