@@ -98,9 +98,16 @@ void Pupil::backtab(int times)
 
 void Pupil::type(const QString& text)
 {
-    // Keys go to the widget holding the focus, as typing does.
-    for (const QChar character : text)
-        QTest::keyClicks(QApplication::focusWidget(), QString(character));
+    // Keys go to the widget holding the focus, as typing does; umlauts and ß
+    // come as their own keys, as on a German keyboard.
+    for (const QChar character : text) {
+        QWidget* focused = QApplication::focusWidget();
+        if (!focused)
+            return;
+        const auto key = Qt::Key(character.toUpper().unicode());
+        QTest::sendKeyEvent(QTest::Press, focused, key, QString(character), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, focused, key, QString(character), Qt::NoModifier);
+    }
 }
 
 void Pupil::closeRequest()
