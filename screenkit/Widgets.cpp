@@ -69,6 +69,7 @@ TLabel::TLabel(Screen& screen, const LabelSpec& spec)
     , wordWrap(spec.wordWrap)
     , transparent(spec.transparent)
     , centreVertically(spec.centreVertically)
+    , lineHeight(spec.height)
 {
     setTextFormat(Qt::PlainText);
     setFont(Fonts::resolve(spec.font));
@@ -99,16 +100,17 @@ void TLabel::adjustToText()
         return;
     const QFontMetrics metrics(font());
     const int oneLine = metrics.horizontalAdvance(text());
+    const int height = lineHeight > 0 ? lineHeight : metrics.height();
     // The substitute faces run up to a few per cent wider than the ones the
     // layouts were drawn with; a text that just fitted its box on one line
     // keeps to one line rather than breaking its last word off.
     if (wordWrap && oneLine > width() * (100 + SubstituteWidthTolerance) / 100) {
         const QRect lines = metrics.boundingRect(QRect(0, 0, width(), 100000), Qt::TextWordWrap, text());
-        resize(width(), std::max(lines.height(), metrics.height()));
+        resize(width(), std::max(lines.height(), height));
     } else if (wordWrap) {
-        resize(std::max(width(), oneLine), metrics.height());
+        resize(std::max(width(), oneLine), height);
     } else {
-        resize(oneLine, metrics.height());
+        resize(oneLine, height);
     }
 }
 

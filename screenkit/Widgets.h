@@ -39,7 +39,10 @@ struct LabelSpec {
     int left = 0;
     int top = 0;
     int width = 0; // used when autoSize is off or wordWrap is on
-    int height = 0; // used when autoSize is off
+    // The layout's height. With autoSize on it is the line height the text
+    // is given (the substitute faces measure lines a little differently);
+    // without a height the font's own line height is used.
+    int height = 0;
     QString caption = {};
     FontSpec font = {};
     std::optional<TColor> colour = {}; // fill; the screen's colour when not given
@@ -79,6 +82,7 @@ private:
     bool wordWrap;
     bool transparent;
     bool centreVertically;
+    int lineHeight;
     bool leftPressed = false;
 };
 

@@ -9,8 +9,9 @@ TForm1::TForm1(Program& program)
     , program(program)
 {
     const FontSpec title {.height = -16, .bold = true};
-    Label1 = addLabel({.left = 432, .top = 272, .caption = u"Melvaro 2"_s, .font = title});
-    Label2 = addLabel({.left = 320, .top = 312, .caption = u"Neue Konzeption der Brenvik"_s, .font = title});
+    Label1 = addLabel({.left = 432, .top = 272, .height = 20, .caption = u"Melvaro 2"_s, .font = title});
+    Label2 = addLabel(
+        {.left = 320, .top = 312, .height = 20, .caption = u"Neue Konzeption der Brenvik"_s, .font = title});
     Button1 = addButton(
         {.left = 496, .top = 376, .width = 97, .height = 33, .caption = u"beginnen"_s, .tabOrder = 0});
     Timer1 = addTimer({.interval = 1000, .enabled = false});

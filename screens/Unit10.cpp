@@ -12,6 +12,7 @@ TForm10::TForm10(Program& program)
 {
     Label1 = addLabel({.left = 168,
         .top = 136,
+        .height = 18,
         .caption = u"Geht es diesmal gleich weiter?"_s,
         .font = {.face = u"Arial"_s, .height = -16, .colour = clRed},
         .colour = 8454143});

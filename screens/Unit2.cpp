@@ -13,8 +13,11 @@ TForm2::TForm2(Program& program)
         .top = 320,
         .caption = u"Bei Auswahlantworten ist immer nur eine Lösung richtig"_s,
         .font = sentence});
-    Label2 = addLabel(
-        {.left = 232, .top = 280, .caption = u"Bei einigen Aufgaben musst du anklicken"_s, .font = sentence});
+    Label2 = addLabel({.left = 232,
+        .top = 280,
+        .height = 29,
+        .caption = u"Bei einigen Aufgaben musst du anklicken"_s,
+        .font = sentence});
     Label3 = addLabel({.left = 51,
         .top = 360,
         .caption = u"An der angezeigten Punktzahl erkennst du, ob die Antwort richtig ist oder falsch"_s,

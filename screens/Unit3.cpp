@@ -32,14 +32,30 @@ TForm3::TForm3(Program& program)
         .font = option,
         .colour = 16755455,
         .autoSize = false});
-    Label5 = addLabel(
-        {.left = 390, .top = 374, .caption = u"b )Interese"_s, .font = option, .colour = 16755455});
-    Label6 = addLabel(
-        {.left = 390, .top = 408, .caption = u"c) Interreße"_s, .font = option, .colour = 16755455});
-    Label8 = addLabel(
-        {.left = 390, .top = 473, .caption = u"e) Innteresse"_s, .font = option, .colour = 16755455});
-    Label3 = addLabel(
-        {.left = 392, .top = 440, .caption = u"d) Intteresse"_s, .font = option, .colour = 16752639});
+    Label5 = addLabel({.left = 390,
+        .top = 374,
+        .height = 20,
+        .caption = u"b )Interese"_s,
+        .font = option,
+        .colour = 16755455});
+    Label6 = addLabel({.left = 390,
+        .top = 408,
+        .height = 20,
+        .caption = u"c) Interreße"_s,
+        .font = option,
+        .colour = 16755455});
+    Label8 = addLabel({.left = 390,
+        .top = 473,
+        .height = 20,
+        .caption = u"e) Innteresse"_s,
+        .font = option,
+        .colour = 16755455});
+    Label3 = addLabel({.left = 392,
+        .top = 440,
+        .height = 20,
+        .caption = u"d) Intteresse"_s,
+        .font = option,
+        .colour = 16752639});
     Button1 = addButton({.left = 447,
         .top = 524,
         .width = 57,

@@ -63,11 +63,15 @@ TForm4::TForm4(Program& program)
     const FontSpec large {.height = -19, .bold = true, .colour = clRed};
     const TColor optionColour = 16755455;
     Label2 = addLabel({.left = 40, .top = 32, .caption = u"bisher erreichte Punktzahl:"_s});
-    Label1 = addLabel({.left = 101, .top = 244, .font = large, .transparent = true});
-    Label3 = addLabel({.left = OptionLeft, .top = CreationLayout[0], .font = large, .colour = optionColour});
-    Label4 = addLabel({.left = OptionLeft, .top = CreationLayout[1], .font = large, .colour = optionColour});
-    Label5 = addLabel({.left = OptionLeft, .top = CreationLayout[2], .font = large, .colour = optionColour});
-    Label6 = addLabel({.left = OptionLeft, .top = CreationLayout[3], .font = large, .colour = optionColour});
+    Label1 = addLabel({.left = 101, .top = 244, .height = 24, .font = large, .transparent = true});
+    Label3 = addLabel(
+        {.left = OptionLeft, .top = CreationLayout[0], .height = 24, .font = large, .colour = optionColour});
+    Label4 = addLabel(
+        {.left = OptionLeft, .top = CreationLayout[1], .height = 24, .font = large, .colour = optionColour});
+    Label5 = addLabel(
+        {.left = OptionLeft, .top = CreationLayout[2], .height = 24, .font = large, .colour = optionColour});
+    Label6 = addLabel(
+        {.left = OptionLeft, .top = CreationLayout[3], .height = 24, .font = large, .colour = optionColour});
     Edit1 = addEdit({.left = 128, .top = 48, .width = 41, .height = 21, .tabOrder = 1});
     Button1 = addButton({.tabOrder = 0, .visible = false});
 

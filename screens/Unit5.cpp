@@ -17,6 +17,7 @@ TForm5::TForm5(Program& program)
     const FontSpec arial {.face = u"Arial"_s, .height = -21, .colour = clRed};
     Label1 = addLabel({.left = 224,
         .top = 288,
+        .height = 24,
         .caption = u"Nun mal sehen, ob du gut getanzt hast ....."_s,
         .font = arial});
     // Created after Label1, so the dancer's feet are painted over its top.
@@ -28,6 +29,7 @@ TForm5::TForm5(Program& program)
         .description = u"Eine tanzende Figur mit goldenem Haar und erhobenen Armen"_s});
     Label2 = addLabel({.left = 48,
         .top = 336,
+        .height = 24,
         .caption = u".. oder den Durchgang nochmals machen musst ...."_s,
         .font = arial});
     Button1 = addButton({.left = 569,

@@ -79,8 +79,11 @@ TForm8::TForm8(Program& program)
             .autoSize = false,
             .centreVertically = true});
     };
-    Label1 = addLabel(
-        {.left = 128, .top = 48, .caption = u"Es ist immer nur eine Möglichkeit richtig!"_s, .font = arial});
+    Label1 = addLabel({.left = 128,
+        .top = 48,
+        .height = 18,
+        .caption = u"Es ist immer nur eine Möglichkeit richtig!"_s,
+        .font = arial});
     Label2 = tile(200, clOlive);
     Label3 = tile(440, clRed);
     Label4 = tile(280, clYellow);
