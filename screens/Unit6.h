@@ -2,14 +2,106 @@
 
 #include "Program.h"
 
-// Stage B: word tiles dragged into gaps.
+struct GapAnswer;
+
+// Stage B: fourteen sentences with one gap each, and below them 28 word
+// tiles, a right and a wrong one for every gap. The pupil drags a tile onto
+// a gap; a tile of the gap's own pair fills the gap with its text and takes
+// both tiles of the pair away, and only the right one earns a point.
+// "weiter" hands over to the checkpoint TForm7 and blanks the page at once,
+// ready for a repeat.
 class TForm6 : public Screen {
 public:
     explicit TForm6(Program& program);
 
-    TEdit* edit7;
+    TLabel* Label44;
+    TLabel* Label31;
+    TEdit* edit7; // the score field
+    TButton* Button1;
+
+    // The sentence lines: text before the gap, the gap, text after it.
+    TLabel* Label2;
+    TLabel* Label29;
+    TLabel* Label1;
+    TLabel* Label3;
+    TLabel* Label30;
+    TLabel* Label4;
+    TLabel* Label5;
+    TLabel* Label32;
+    TLabel* Label6;
+    TLabel* Label7;
+    TLabel* Label33;
+    TLabel* Label8;
+    TLabel* Label9;
+    TLabel* Label34;
+    TLabel* Label10;
+    TLabel* Label11;
+    TLabel* Label35;
+    TLabel* Label12;
+    TLabel* Label13;
+    TLabel* Label36;
+    TLabel* Label14;
+    TLabel* Label15;
+    TLabel* Label45;
+    TLabel* Label16;
+    TLabel* Label17;
+    TLabel* Label46;
+    TLabel* Label18;
+    TLabel* Label19;
+    TLabel* Label39;
+    TLabel* Label20;
+    TLabel* Label21;
+    TLabel* Label40;
+    TLabel* Label22;
+    TLabel* Label23;
+    TLabel* Label41;
+    TLabel* Label24;
+    TLabel* Label25;
+    TLabel* Label42;
+    TLabel* Label26;
+    TLabel* Label27;
+    TLabel* Label43;
+    TLabel* Label28;
+
+    // The word tiles.
+    TEdit* Edit1;
+    TEdit* Edit2;
+    TEdit* Edit3;
+    TEdit* Edit4;
+    TEdit* Edit5;
+    TEdit* Edit6;
+    TEdit* Edit8;
+    TEdit* Edit9;
+    TEdit* Edit10;
+    TEdit* Edit11;
+    TEdit* Edit12;
+    TEdit* Edit13;
+    TEdit* Edit14;
+    TEdit* Edit15;
+    TEdit* Edit18;
+    TEdit* Edit19;
+    TEdit* Edit20;
+    TEdit* Edit21;
+    TEdit* Edit22;
+    TEdit* Edit23;
+    TEdit* Edit24;
+    TEdit* Edit25;
+    TEdit* Edit26;
+    TEdit* Edit27;
+    TEdit* Edit30;
+    TEdit* Edit31;
+    TEdit* Edit32;
+    TEdit* Edit33;
 
     void FormShow();
+    // Every tile's mouse-down: a left press starts dragging that tile.
+    void TileMouseDown(TEdit& tile, TMouseButton button);
+    // Every gap's drag-over: any tile may be dropped on any gap.
+    void GapDragOver(QWidget* source, bool& accept);
+    // Every gap's drop: the rule for one gap and its pair of tiles.
+    void GapDragDrop(const GapAnswer& gap, QWidget* source);
+    void Edit1EndDrag(QWidget* target);
+    void Button1Click();
 
 private:
     Program& program;

@@ -1,0 +1,435 @@
+#include "Pupil.h"
+#include "screens/Unit1.h"
+#include "screens/Unit6.h"
+#include "screens/Unit7.h"
+#include "screens/Unit8.h"
+
+#include <QGuiApplication>
+#include <QTest>
+#include <memory>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+struct Pair {
+    TLabel* TForm6::*gap;
+    TEdit* TForm6::*right;
+    TEdit* TForm6::*wrong;
+    const char16_t* rightWord;
+    const char16_t* wrongWord;
+};
+
+const Pair Pairs[] = {
+    {&TForm6::Label29, &TForm6::Edit1, &TForm6::Edit2, u"einigermaßen", u"einigermassen"},
+    {&TForm6::Label30, &TForm6::Edit3, &TForm6::Edit4, u"verließ", u"verlies"},
+    {&TForm6::Label32, &TForm6::Edit5, &TForm6::Edit6, u"Pass", u"Paß"},
+    {&TForm6::Label33, &TForm6::Edit8, &TForm6::Edit9, u"gewiss", u"gewiß"},
+    {&TForm6::Label34, &TForm6::Edit10, &TForm6::Edit11, u"hinreißendes", u"hinreisendes"},
+    {&TForm6::Label35, &TForm6::Edit12, &TForm6::Edit13, u"äußerlich", u"äuserlich"},
+    {&TForm6::Label36, &TForm6::Edit14, &TForm6::Edit15, u"Optimismus", u"Optimissmus"},
+    {&TForm6::Label45, &TForm6::Edit32, &TForm6::Edit33, u"Pessimismus", u"Pesimismus"},
+    {&TForm6::Label46, &TForm6::Edit30, &TForm6::Edit31, u"außerdem", u"auserdem"},
+    {&TForm6::Label39, &TForm6::Edit18, &TForm6::Edit19, u"beschlossen", u"beschloßen"},
+    {&TForm6::Label40, &TForm6::Edit20, &TForm6::Edit21, u"gefühllos", u"gefühlloß"},
+    {&TForm6::Label41, &TForm6::Edit22, &TForm6::Edit23, u"festgestellt", u"feßtgestellt"},
+    {&TForm6::Label42, &TForm6::Edit24, &TForm6::Edit25, u"hastig", u"hasstig"},
+    {&TForm6::Label43, &TForm6::Edit26, &TForm6::Edit27, u"berufsmäßig", u"berufsmäsig"},
+};
+
+struct Line {
+    TLabel* TForm6::*before;
+    int beforeWidth;
+    TLabel* TForm6::*gap;
+    TLabel* TForm6::*after;
+    int afterWidth;
+};
+
+// Design widths of the sentence texts.
+const Line Lines[] = {
+    {&TForm6::Label2, 84, &TForm6::Label29, &TForm6::Label1, 118},
+    {&TForm6::Label3, 37, &TForm6::Label30, &TForm6::Label4, 311},
+    {&TForm6::Label5, 248, &TForm6::Label32, &TForm6::Label6, 110},
+    {&TForm6::Label7, 66, &TForm6::Label33, &TForm6::Label8, 200},
+    {&TForm6::Label9, 206, &TForm6::Label34, &TForm6::Label10, 81},
+    {&TForm6::Label11, 49, &TForm6::Label35, &TForm6::Label12, 298},
+    {&TForm6::Label13, 228, &TForm6::Label36, &TForm6::Label14, 6},
+    {&TForm6::Label15, 22, &TForm6::Label45, &TForm6::Label16, 125},
+    {&TForm6::Label17, 332, &TForm6::Label46, &TForm6::Label18, 111},
+    {&TForm6::Label19, 96, &TForm6::Label39, &TForm6::Label20, 333},
+    {&TForm6::Label21, 221, &TForm6::Label40, &TForm6::Label22, 6},
+    {&TForm6::Label23, 159, &TForm6::Label41, &TForm6::Label24, 258},
+    {&TForm6::Label25, 445, &TForm6::Label42, &TForm6::Label26, 6},
+    {&TForm6::Label27, 361, &TForm6::Label43, &TForm6::Label28, 6},
+};
+
+// A point of the page that no widget covers, between sentences and tiles.
+constexpr QPoint Background {600, 515};
+
+// A program whose beeps are counted, on Stage B as the checkpoint of
+// Stage A leaves it: the screen raised and Score at 0.
+struct StageB {
+    int beeps = 0;
+    std::unique_ptr<Program> program;
+    std::unique_ptr<Pupil> pupil;
+    TForm6* form = nullptr;
+
+    StageB()
+    {
+        Platform platform = Platform::system();
+        platform.beep = [this] { ++beeps; };
+        program = std::make_unique<Program>(platform);
+        pupil = std::make_unique<Pupil>(*program);
+        pupil->start();
+        form = program->Form6;
+        program->Form1->Score = 0;
+        program->desk.ShowScreen(*form);
+    }
+
+    TLabel* gap(const Pair& pair) const { return form->*pair.gap; }
+    TEdit* right(const Pair& pair) const { return form->*pair.right; }
+    TEdit* wrong(const Pair& pair) const { return form->*pair.wrong; }
+    int score() const { return program->Form1->Score; }
+
+    void drop(const QWidget* tile, const QWidget* gap) { pupil->drag(tile, gap); }
+    void weiter() { pupil->click(form->Button1); }
+    void checkpoint() { pupil->click(program->Form7->Button1); }
+};
+
+QStringList captions(const StageB& stage)
+{
+    QStringList texts;
+    for (const Pair& pair : Pairs)
+        texts << stage.gap(pair)->caption();
+    return texts;
+}
+
+}
+
+class StageBTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void firstEntryOnlyRaisesTheScreen()
+    {
+        Program program;
+        Pupil pupil(program);
+        pupil.start();
+        program.Form1->Score = 7;
+        program.desk.ShowScreen(*program.Form6);
+        QCOMPARE(program.desk.activeScreen(), program.Form6);
+        QCOMPARE(program.Form6->edit7->text(), u"0"_s);
+    }
+
+    void passMark_data()
+    {
+        QTest::addColumn<int>("right");
+        QTest::addColumn<int>("wrong");
+        QTest::addColumn<bool>("passes");
+        QTest::newRow("fourteen right") << 14 << 0 << true;
+        QTest::newRow("thirteen right, one wrong") << 13 << 1 << true;
+        QTest::newRow("twelve right, two open") << 12 << 0 << false;
+        QTest::newRow("weiter at once") << 0 << 0 << false;
+    }
+
+    // Right tiles of the first gaps, then wrong ones, then "weiter" and the
+    // checkpoint.
+    void passMark()
+    {
+        QFETCH(int, right);
+        QFETCH(int, wrong);
+        QFETCH(bool, passes);
+        StageB stage;
+        for (int i = 0; i < right + wrong; ++i) {
+            const Pair& pair = Pairs[i];
+            stage.drop(i < right ? stage.right(pair) : stage.wrong(pair), stage.gap(pair));
+            QCOMPARE(
+                stage.gap(pair)->caption(), QString::fromUtf16(i < right ? pair.rightWord : pair.wrongWord));
+        }
+        QCOMPARE(stage.score(), right);
+        QCOMPARE(stage.form->edit7->text(), QString::number(right));
+
+        stage.weiter();
+        QCOMPARE(stage.program->desk.activeScreen(), stage.program->Form7);
+        QVERIFY(stage.form->isHidden());
+        QCOMPARE(stage.score(), right); // "weiter" leaves the count to the checkpoint
+
+        stage.checkpoint();
+        QVERIFY(stage.program->Form7->isHidden());
+        QCOMPARE(stage.program->desk.activeScreen(),
+            passes ? static_cast<Screen*>(stage.program->Form8) : stage.form);
+        QCOMPARE(stage.form->isHidden(), passes);
+        QCOMPARE(stage.score(), 0);
+        QCOMPARE(stage.form->edit7->text(), u"0"_s);
+        QCOMPARE(stage.beeps, 0);
+    }
+
+    // On a repeat the stage's on-show handler shows the finished pass's
+    // score before the checkpoint sets the field to "0".
+    void repeatShowsTheOldScoreThenZero()
+    {
+        StageB stage;
+        stage.weiter();
+        stage.program->Form1->Score = 12;
+        QStringList shown;
+        connect(stage.form->edit7, &QLineEdit::textChanged, [&](const QString& text) { shown << text; });
+        stage.checkpoint();
+        QCOMPARE(shown, QStringList({u"12"_s, u"0"_s}));
+        QCOMPARE(stage.program->desk.activeScreen(), stage.form);
+    }
+
+    void wrongTileAnswersItsGapOnce_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::newRow("gap 1") << 0;
+        QTest::newRow("gap 9, the regular gap") << 8;
+        QTest::newRow("gap 14") << 13;
+    }
+
+    void wrongTileAnswersItsGapOnce()
+    {
+        QFETCH(int, index);
+        StageB stage;
+        const Pair& pair = Pairs[index];
+        const QPoint rightPlace = stage.pupil->pointOf(stage.right(pair));
+        stage.drop(stage.wrong(pair), stage.gap(pair));
+        QCOMPARE(stage.gap(pair)->caption(), QString::fromUtf16(pair.wrongWord));
+        QVERIFY(stage.right(pair)->isHidden());
+        QVERIFY(stage.wrong(pair)->isHidden());
+        QCOMPARE(stage.score(), 0);
+        QCOMPARE(stage.form->edit7->text(), u"0"_s);
+
+        // Where the right tile lay is bare background now: nothing to drag.
+        stage.pupil->drag(rightPlace, stage.pupil->pointOf(stage.gap(pair)));
+        QCOMPARE(stage.gap(pair)->caption(), QString::fromUtf16(pair.wrongWord));
+        QCOMPARE(stage.score(), 0);
+    }
+
+    void anotherPairsTileChangesNothing()
+    {
+        StageB stage;
+        const QStringList blanks = captions(stage);
+        const QRect place = stage.form->Edit1->geometry();
+        stage.drop(stage.form->Edit1, stage.form->Label30);
+        stage.drop(stage.form->Edit3, stage.form->Label29);
+        stage.drop(stage.form->Edit27, stage.form->Label42);
+        QCOMPARE(captions(stage), blanks);
+        QVERIFY(stage.form->Edit1->isVisible());
+        QVERIFY(stage.form->Edit3->isVisible());
+        QVERIFY(stage.form->Edit27->isVisible());
+        QCOMPARE(stage.form->Edit1->geometry(), place);
+        QCOMPARE(stage.score(), 0);
+        QCOMPARE(stage.beeps, 0); // Edit1 was dropped on a gap: it had a target
+    }
+
+    void releaseWithoutTarget_data()
+    {
+        QTest::addColumn<QString>("tile");
+        QTest::addColumn<QString>("place");
+        QTest::addColumn<int>("beeps");
+        const QStringList places {
+            u"red text"_s, u"another tile"_s, u"background"_s, u"score field"_s, u"click"_s};
+        for (const QString& place : places) {
+            QTest::addRow("Edit1 on %s", qPrintable(place)) << u"Edit1"_s << place << 1;
+            QTest::addRow("Edit2 on %s", qPrintable(place)) << u"Edit2"_s << place << 0;
+            QTest::addRow("Edit26 on %s", qPrintable(place)) << u"Edit26"_s << place << 0;
+        }
+    }
+
+    // Only "einigermaßen" beeps when its drag finds no gap, a plain click
+    // included; the tile stays where it was.
+    void releaseWithoutTarget()
+    {
+        QFETCH(QString, tile);
+        QFETCH(QString, place);
+        QFETCH(int, beeps);
+        StageB stage;
+        TEdit* source = tile == u"Edit1"_s ? stage.form->Edit1
+            : tile == u"Edit2"_s           ? stage.form->Edit2
+                                           : stage.form->Edit26;
+        const QRect where = source->geometry();
+        const QStringList blanks = captions(stage);
+        const QPoint from = stage.pupil->pointOf(source);
+        if (place == u"click"_s) {
+            stage.pupil->clickAt(from);
+        } else {
+            const QPoint to = place == u"red text"_s ? stage.pupil->pointOf(stage.form->Label1)
+                : place == u"another tile"_s         ? stage.pupil->pointOf(stage.form->Edit12)
+                : place == u"score field"_s          ? stage.pupil->pointOf(stage.form->edit7)
+                                                     : Background;
+            stage.pupil->drag(from, to);
+        }
+        QVERIFY(!stage.program->desk.dragging());
+        QCOMPARE(stage.beeps, beeps);
+        QVERIFY(source->isVisible());
+        QCOMPARE(source->geometry(), where);
+        QCOMPARE(captions(stage), blanks);
+        QCOMPARE(stage.score(), 0);
+    }
+
+    void onlyTheLeftButtonDrags_data()
+    {
+        QTest::addColumn<Qt::MouseButton>("button");
+        QTest::newRow("right") << Qt::RightButton;
+        QTest::newRow("middle") << Qt::MiddleButton;
+    }
+
+    void onlyTheLeftButtonDrags()
+    {
+        QFETCH(Qt::MouseButton, button);
+        StageB stage;
+        stage.pupil->press(stage.pupil->pointOf(stage.form->Edit1), button);
+        QVERIFY(!stage.program->desk.dragging());
+        stage.pupil->moveTo(stage.pupil->pointOf(stage.form->Label29));
+        stage.pupil->release(stage.pupil->pointOf(stage.form->Label29), button);
+        QCOMPARE(stage.form->Label29->caption(), QString(25, u' '));
+        QVERIFY(stage.form->Edit1->isVisible());
+        QCOMPARE(stage.score(), 0);
+        QCOMPARE(stage.beeps, 0); // no drag, so no end of one
+    }
+
+    void escapeCancelsTheDrag()
+    {
+        StageB stage;
+        const QPoint gap = stage.pupil->pointOf(stage.form->Label29);
+        stage.pupil->press(stage.pupil->pointOf(stage.form->Edit1));
+        stage.pupil->moveTo(gap + QPoint(0, 20));
+        stage.pupil->moveTo(gap);
+        QVERIFY(stage.program->desk.dragging());
+        stage.pupil->key(Qt::Key_Escape);
+        QVERIFY(!stage.program->desk.dragging());
+        QCOMPARE(stage.beeps, 1); // cancelled: ended without a target
+        stage.pupil->release(gap);
+        QCOMPARE(stage.form->Label29->caption(), QString(25, u' '));
+        QVERIFY(stage.form->Edit1->isVisible());
+        QCOMPARE(stage.score(), 0);
+        QCOMPARE(stage.beeps, 1);
+    }
+
+    // Over a gap the pointer is the tile's drag pointer, elsewhere no-drop.
+    void pointerWhileDragging_data()
+    {
+        QTest::addColumn<QString>("tile");
+        QTest::addColumn<Qt::CursorShape>("overGap");
+        QTest::newRow("einigermaßen") << u"Edit1"_s << Qt::PointingHandCursor;
+        QTest::newRow("Pass") << u"Edit5"_s << Qt::DragMoveCursor;
+    }
+
+    void pointerWhileDragging()
+    {
+        QFETCH(QString, tile);
+        QFETCH(Qt::CursorShape, overGap);
+        StageB stage;
+        TEdit* source = tile == u"Edit1"_s ? stage.form->Edit1 : stage.form->Edit5;
+        const QPoint gap = stage.pupil->pointOf(stage.form->Label33);
+        stage.pupil->press(stage.pupil->pointOf(source));
+        stage.pupil->moveTo(Background);
+        QVERIFY(QGuiApplication::overrideCursor());
+        QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::ForbiddenCursor);
+        stage.pupil->moveTo(gap);
+        QCOMPARE(QGuiApplication::overrideCursor()->shape(), overGap);
+        stage.pupil->moveTo(stage.pupil->pointOf(stage.form->Label8));
+        QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::ForbiddenCursor);
+        stage.pupil->release(Background);
+        QVERIFY(!QGuiApplication::overrideCursor());
+    }
+
+    // The background starts no drag: a press on bare page, or where a tile
+    // was before its pair answered, never brings a word into a gap.
+    void backgroundStartsNoDrag()
+    {
+        StageB stage;
+        TEdit* hinreissendes = stage.form->Edit10;
+        const QPoint tilePlace = stage.pupil->pointOf(hinreissendes);
+        stage.pupil->drag(Background, stage.pupil->pointOf(stage.form->Label34));
+        QCOMPARE(stage.form->Label34->caption(), QString(61, u' '));
+
+        stage.drop(hinreissendes, stage.form->Label34);
+        QCOMPARE(stage.score(), 1);
+        for (const QPoint from : {Background, tilePlace}) {
+            stage.pupil->drag(from, stage.pupil->pointOf(stage.form->Label34));
+            QCOMPARE(stage.score(), 1);
+        }
+        QCOMPARE(stage.form->edit7->text(), u"1"_s);
+    }
+
+    // Tiles are fields: the gap receives the text a tile holds when it is
+    // dropped, and which tile it was decides the point.
+    void gapShowsTheTileAsTyped()
+    {
+        StageB stage;
+        stage.pupil->click(stage.form->Edit3);
+        QCOMPARE(QApplication::focusWidget(), stage.form->Edit3);
+        stage.pupil->key(Qt::Key_End);
+        stage.pupil->type(u"t"_s);
+        QCOMPARE(stage.form->Edit3->text(), u"verließt"_s);
+        stage.drop(stage.form->Edit3, stage.form->Label30);
+        QCOMPARE(stage.form->Label30->caption(), u"verließt"_s);
+        QCOMPARE(stage.score(), 1);
+    }
+
+    void repeatStartsBlank()
+    {
+        StageB stage;
+        std::vector<QRect> places;
+        for (const Pair& pair : Pairs)
+            places.insert(places.end(), {stage.right(pair)->geometry(), stage.wrong(pair)->geometry()});
+        for (int i = 0; i < 6; ++i)
+            stage.drop(i % 2 ? stage.wrong(Pairs[i]) : stage.right(Pairs[i]), stage.gap(Pairs[i]));
+        stage.drop(stage.right(Pairs[13]), stage.gap(Pairs[13]));
+        stage.weiter();
+
+        // Blank already while the checkpoint shows.
+        for (const Pair& pair : Pairs)
+            QCOMPARE(stage.gap(pair)->caption(), QString(pair.gap == &TForm6::Label43 ? 12 : 13, u' '));
+        stage.checkpoint();
+        QCOMPARE(stage.program->desk.activeScreen(), stage.form);
+        QCOMPARE(stage.form->edit7->text(), u"0"_s);
+        std::size_t i = 0;
+        for (const Pair& pair : Pairs) {
+            QVERIFY(stage.right(pair)->isVisible());
+            QVERIFY(stage.wrong(pair)->isVisible());
+            QCOMPARE(stage.right(pair)->geometry(), places[i++]);
+            QCOMPARE(stage.wrong(pair)->geometry(), places[i++]);
+        }
+        QCOMPARE(stage.gap(Pairs[0])->width(), stage.gap(Pairs[1])->width());
+
+        // The new pass counts afresh.
+        stage.drop(stage.right(Pairs[0]), stage.gap(Pairs[0]));
+        QCOMPARE(stage.gap(Pairs[0])->caption(), u"einigermaßen"_s);
+        QCOMPARE(stage.score(), 1);
+        QCOMPARE(stage.form->edit7->text(), u"1"_s);
+    }
+
+    void sentenceLines_data()
+    {
+        QTest::addColumn<int>("index");
+        for (int i = 0; i < int(std::size(Lines)); ++i)
+            QTest::addRow("line %d", i + 1) << i;
+    }
+
+    // Texts keep their design widths, so the text before a gap never runs
+    // under it and each line reads as one sentence.
+    void sentenceLines()
+    {
+        QFETCH(int, index);
+        Program program;
+        const Line& line = Lines[index];
+        const TForm6& form = *program.Form6;
+        TLabel* before = form.*line.before;
+        TLabel* gap = form.*line.gap;
+        TLabel* after = form.*line.after;
+        for (const auto& [label, design] : {std::pair {before, line.beforeWidth}, {after, line.afterWidth}}) {
+            const int allowed = std::max(3, design * 5 / 100);
+            QVERIFY2(std::abs(label->width() - design) <= allowed,
+                qPrintable(u"\"%1\" is %2 px wide, designed %3"_s.arg(label->caption())
+                               .arg(label->width())
+                               .arg(design)));
+        }
+        QVERIFY(before->geometry().right() < gap->x());
+        QCOMPARE(gap->y(), before->y());
+        QCOMPARE(after->y(), before->y());
+    }
+};
+
+QTEST_MAIN(StageBTest)
+#include "tst_stage_b.moc"
