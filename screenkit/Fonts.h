@@ -17,7 +17,12 @@ struct FontSpec {
 };
 
 namespace Fonts {
-// Makes the substitute faces known to the font database; safe to call again.
+// Gives fontconfig the program's own small configuration instead of the
+// system's; takes effect only before the first font is looked up (best
+// before the application object exists), and only once.
+void useOwnConfiguration();
+// Makes the substitute faces known to the font database (after
+// useOwnConfiguration()); safe to call again.
 void registerSubstitutes();
 QFont resolve(const FontSpec& spec);
 }

@@ -12,6 +12,10 @@ MELVARO_TEST_PACKAGES=(
     xvfb xdotool x11-utils x11-xkb-utils imagemagick openbox dbus
     cups cups-client printer-driver-cups-pdf poppler-utils valgrind
 )
+# Only for bench/run.sh: Xlib for the outside watcher.
+MELVARO_BENCH_PACKAGES=(
+    libx11-dev
+)
 
 melvaro_install() {
     local missing=()

@@ -1,0 +1,25 @@
+// The floor every start-up figure is compared with: what any Qt Widgets
+// program pays to show one empty frameless full-screen window, painted in
+// the title screen's colour so that it can be watched the same way.
+#pragma once
+
+#include <QColor>
+#include <QPalette>
+#include <QScreen>
+#include <QWidget>
+
+inline constexpr QRgb TitleColour = 0xFF80FF;
+
+inline void showFloorWindow(QWidget& window)
+{
+    window.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    window.setAutoFillBackground(true);
+    QPalette palette = window.palette();
+    palette.setColor(QPalette::Window, QColor::fromRgb(TitleColour));
+    window.setPalette(palette);
+    // As the desk does: without a window manager a full-screen request
+    // keeps the window's own size.
+    window.setGeometry(window.screen()->geometry());
+    window.showFullScreen();
+    window.activateWindow();
+}
