@@ -151,9 +151,10 @@ TForm6::TForm6(Program& program)
 {
     Label44 = addLabel({.left = 296,
         .top = 8,
+        .height = 29,
         .caption = u"Ziehe die richtigen Wörter in die Lücken!"_s,
         .font = {.height = -24, .bold = true, .colour = clPurple}});
-    Label31 = addLabel({.left = 16, .top = 24, .caption = u"Punkte"_s});
+    Label31 = addLabel({.left = 16, .top = 24, .height = 13, .caption = u"Punkte"_s});
     edit7 = addEdit({.left = 56, .top = 24, .width = 97, .height = 21, .text = u" "_s});
     Button1 = addButton({.left = 904, .top = 256, .width = 75, .height = 25, .caption = u"weiter"_s});
 
@@ -161,16 +162,19 @@ TForm6::TForm6(Program& program)
     for (const SentenceLine& line : Lines) {
         this->*line.before.label = addLabel({.left = line.before.left,
             .top = line.top,
+            .height = 24,
             .caption = line.before.caption.toString(),
             .font = sentence});
         this->*line.gap.label = addLabel({.left = line.gap.left,
             .top = line.top,
+            .height = 19,
             .caption = blank(line.gap.spaces),
             .font = {.face = u"Arial"_s, .height = -16, .bold = line.gap.bold},
             .colour = 8421631,
             .cursor = line.gap.cursor});
         this->*line.after.label = addLabel({.left = line.after.left,
             .top = line.top,
+            .height = 24,
             .caption = line.after.caption.toString(),
             .font = sentence});
     }

@@ -19,14 +19,19 @@ TForm7::TForm7(Program& program)
         .description = u"Ein aufrechter Dinosaurier mit gefletschten Zähnen"_s,
         .stretch = true});
     // Lies partly over the picture and covers it with the screen colour.
-    Label1 = addLabel(
-        {.left = 392, .top = 192, .caption = u"Die zweite Stufe ist geschafft"_s, .font = heading});
+    Label1 = addLabel({.left = 392,
+        .top = 192,
+        .height = 22,
+        .caption = u"Die zweite Stufe ist geschafft"_s,
+        .font = heading});
     Label2 = addLabel({.left = 128,
         .top = 240,
+        .height = 22,
         .caption = u"Jetzt aber schnell weiter, bevor er zuschlägt ....."_s,
         .font = heading});
     Label3 = addLabel({.left = 176,
         .top = 304,
+        .height = 20,
         .caption = u"Nochmals oder geht es weiter?"_s,
         .font = {.height = -16, .colour = clRed}});
     Button1 = addButton({.left = 752,
