@@ -80,10 +80,11 @@ public:
         // QPrinter on a null printer info silently picks the first queue.
         if (info.isNull())
             throw ScreenError(NoDefaultPrinter);
+        // A stopped or unreachable queue reports an error state.
+        if (info.state() == QPrinter::Error)
+            throw ScreenError(InvalidPrinter);
         printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
         printer->setResolution(ownResolution(info));
-        if (printer->printerState() == QPrinter::Error)
-            throw ScreenError(InvalidPrinter);
         page.clear();
     }
 
