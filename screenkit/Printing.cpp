@@ -3,25 +3,75 @@
 #include "Errors.h"
 #include "Fonts.h"
 
-#include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <optional>
+
+#if MELVARO_HAVE_CUPS
+#include <cups/cups.h>
+#endif
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// Device pixels are the printer's own: the layout of a page assumes the
-// printer's resolution, not Qt's 1200 dpi high-resolution pipeline.
+const QString NoDefaultPrinter = u"Zur Zeit ist kein Standard-Drucker gewählt"_s;
+const QString InvalidPrinter = u"Ausgewählter Drucker ist ungültig"_s;
+
+// Used when the printer names no resolution of its own.
 constexpr int FallbackResolution = 600;
 
+#if MELVARO_HAVE_CUPS
+// The one place that asks CUPS directly: Qt's public API lists the
+// resolutions a queue supports but not which one is its default (for a
+// PPD queue the PPD's DefaultResolution, which CUPS publishes as
+// printer-resolution-default).
+std::optional<int> cupsDefaultResolution(const QString& printerName)
+{
+    // Qt names a CUPS instance "queue/instance".
+    const QStringList parts = printerName.split(u'/');
+    const QByteArray queue = parts.front().toLocal8Bit();
+    const QByteArray instance = parts.size() > 1 ? parts.at(1).toLocal8Bit() : QByteArray();
+    cups_dest_t* dest = cupsGetNamedDest(
+        CUPS_HTTP_DEFAULT, queue.constData(), instance.isEmpty() ? nullptr : instance.constData());
+    if (!dest)
+        return std::nullopt;
+    std::optional<int> resolution;
+    if (cups_dinfo_t* info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest)) {
+        if (ipp_attribute_t* attribute
+            = cupsFindDestDefault(CUPS_HTTP_DEFAULT, dest, info, "printer-resolution")) {
+            int vertical = 0;
+            ipp_res_t units = IPP_RES_PER_INCH;
+            const int horizontal = ippGetResolution(attribute, 0, &vertical, &units);
+            if (horizontal > 0)
+                resolution = units == IPP_RES_PER_CM ? qRound(horizontal * 2.54) : horizontal;
+        }
+        cupsFreeDestInfo(info);
+    }
+    cupsFreeDests(1, dest);
+    return resolution;
+}
+#endif
+
+// Device pixels are the printer's own: a page laid out in device pixels
+// assumes the printer's resolution, not the 1200 dpi of Qt's
+// high-resolution pipeline, at which the lines would crowd together.
 int ownResolution(const QPrinterInfo& info)
 {
+#if MELVARO_HAVE_CUPS
+    if (const std::optional<int> resolution = cupsDefaultResolution(info.printerName()))
+        return *resolution;
+#endif
     const QList<int> resolutions = info.supportedResolutions();
     return resolutions.size() == 1 ? resolutions.front() : FallbackResolution;
 }
 
+// Qt's CUPS engine cannot abort a document once its painter is open
+// (QPrinter::abort() does nothing there, and ending the painter submits the
+// job), so the page is kept until endJob and painted in one go: a job that
+// fails or is dropped before then never reaches the printer.
 class QtPrinter final : public Printer {
 public:
     void beginJob() override
@@ -29,31 +79,51 @@ public:
         const QPrinterInfo info = QPrinterInfo::defaultPrinter();
         // QPrinter on a null printer info silently picks the first queue.
         if (info.isNull())
-            throw ScreenError(u"Zur Zeit ist kein Standard-Drucker gewählt"_s);
+            throw ScreenError(NoDefaultPrinter);
+        // A stopped or unreachable queue reports an error state.
+        if (info.state() == QPrinter::Error)
+            throw ScreenError(InvalidPrinter);
         printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
         printer->setResolution(ownResolution(info));
-        if (printer->printerState() == QPrinter::Error || !painter.begin(printer.get()))
-            throw ScreenError(u"Ausgewählter Drucker ist ungültig"_s);
+        page.clear();
     }
 
     void setFont(const QString& face, int points) override
     {
-        QFont font = Fonts::resolve({.face = face, .height = -10});
+        font = Fonts::resolve({.face = face});
         font.setPointSize(points);
-        painter.setFont(font);
     }
 
-    void drawText(int x, int y, const QString& text) override
+    void drawText(int x, int y, const QString& text) override { page.push_back({font, x, y, text}); }
+
+    void endJob() override
     {
-        const QFontMetricsF metrics(painter.font(), printer.get());
-        painter.drawText(QPointF(x, y + metrics.ascent()), text);
+        QPainter painter;
+        if (!painter.begin(printer.get()))
+            throw ScreenError(InvalidPrinter);
+        for (const Line& line : page) {
+            painter.setFont(line.font);
+            // The point is the top-left of the character cell, Qt draws
+            // from the baseline.
+            const QFontMetricsF metrics(line.font, printer.get());
+            painter.drawText(QPointF(line.x, line.y + metrics.ascent()), line.text);
+        }
+        if (!painter.end())
+            throw ScreenError(InvalidPrinter);
+        page.clear();
     }
-
-    void endJob() override { painter.end(); }
 
 private:
+    struct Line {
+        QFont font;
+        int x;
+        int y;
+        QString text;
+    };
+
     std::unique_ptr<QPrinter> printer;
-    QPainter painter;
+    QFont font = Fonts::resolve({});
+    std::vector<Line> page;
 };
 
 class RecordingPrinter final : public Printer {
@@ -62,24 +132,42 @@ public:
         : recorder(recorder)
     {
     }
+    ~RecordingPrinter() override
+    {
+        if (started)
+            recorder.calls.push_back({PrintRecorder::Call::Abort});
+    }
     void beginJob() override
     {
-        if (!recorder.failure.isEmpty())
-            throw ScreenError(recorder.failure);
-        recorder.calls.push_back({PrintRecorder::Call::BeginJob});
+        record({PrintRecorder::Call::BeginJob});
+        started = true;
     }
     void setFont(const QString& face, int points) override
     {
-        recorder.calls.push_back({PrintRecorder::Call::SetFont, face, points});
+        record({PrintRecorder::Call::SetFont, face, points});
     }
     void drawText(int x, int y, const QString& text) override
     {
-        recorder.calls.push_back({PrintRecorder::Call::DrawText, text, x, y});
+        record({PrintRecorder::Call::DrawText, text, x, y});
     }
-    void endJob() override { recorder.calls.push_back({PrintRecorder::Call::EndJob}); }
+    void endJob() override
+    {
+        record({PrintRecorder::Call::EndJob});
+        started = false;
+    }
 
 private:
+    void record(const PrintRecorder::Call& call)
+    {
+        if (!recorder.failure.isEmpty() && recorder.failingCall == call.kind)
+            throw ScreenError(recorder.failure);
+        recorder.calls.push_back(call);
+        if (recorder.observer)
+            recorder.observer(call);
+    }
+
     PrintRecorder& recorder;
+    bool started = false;
 };
 
 }

@@ -6,17 +6,21 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
 class Printer {
 public:
+    // A job that was started and not ended is aborted: nothing of it comes
+    // out, so a failure halfway through leaves no half page.
     virtual ~Printer() = default;
     // Fails with a ScreenError before anything is printed: no default
     // printer, or a printer that cannot be opened.
     virtual void beginJob() = 0;
     virtual void setFont(const QString& face, int points) = 0;
     virtual void drawText(int x, int y, const QString& text) = 0;
+    // Hands the page to the printer.
     virtual void endJob() = 0;
 };
 
@@ -27,7 +31,7 @@ std::unique_ptr<Printer> systemDefaultPrinter();
 class PrintRecorder {
 public:
     struct Call {
-        enum Kind { BeginJob, SetFont, DrawText, EndJob } kind = BeginJob;
+        enum Kind { BeginJob, SetFont, DrawText, EndJob, Abort } kind = BeginJob;
         QString text = {}; // face for SetFont, text for DrawText
         int x = 0; // points for SetFont
         int y = 0;
@@ -35,8 +39,12 @@ public:
     };
 
     std::vector<Call> calls;
-    // When set, beginJob fails with this text.
+    // When set, calls of the kind failingCall fail with this text instead
+    // of being recorded.
     QString failure;
+    Call::Kind failingCall = Call::BeginJob;
+    // Runs after each recorded call, so a test can act while a job runs.
+    std::function<void(const Call&)> observer;
 
     std::unique_ptr<Printer> printer();
 };

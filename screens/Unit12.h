@@ -2,10 +2,33 @@
 
 #include "Program.h"
 
-// The result screen.
+#include <cstdint>
+
+// The result screen: on request the seconds since "beginnen", the seconds
+// per question and the grade they make; then "ja" for the certificate or
+// "nein" to end the program.
 class TForm12 : public Screen {
 public:
     explicit TForm12(Program& program);
+
+    TLabel* Label1;
+    TLabel* Label2; // TotalSeconds
+    TLabel* Label3;
+    TLabel* Label5; // the grade sentence, printed on the certificate
+    TLabel* Label6;
+    TLabel* Label7; // SecondsPerQuestion, printed on the certificate
+    TLabel* Label4;
+    TButton* Button1;
+    TButton* Button2;
+    TButton* Button3;
+
+    // The figures of the last press of "Ergebnis:".
+    std::int32_t TotalSeconds = 0;
+    std::int32_t SecondsPerQuestion = 0;
+
+    void Button1Click();
+    void Button2Click();
+    void Button3Click();
 
 private:
     Program& program;

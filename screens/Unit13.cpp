@@ -1,11 +1,69 @@
 #include "Unit13.h"
 
 #include "Unit1.h"
+#include "Unit12.h"
 
 using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// Printer device pixels, so the page spreads over the paper at the
+// printer's own resolution; sizes are points.
+constexpr int Left = 400;
+const QString Face = u"arial"_s;
+
+}
 
 TForm13::TForm13(Program& program)
     : Screen(program.desk, {.background = clBtnFace, .designSize = {688, 453}})
     , program(program)
 {
+    Label1 = addLabel({.left = 408, .top = 280, .caption = u"Dein Name bitte!"_s});
+    Button1 = addButton(
+        {.left = 336, .top = 392, .width = 145, .height = 65, .caption = u"drucken"_s, .tabOrder = 0});
+    Edit1 = addEdit({.left = 296, .top = 312, .width = 345, .height = 21, .text = u" "_s, .tabOrder = 1});
+    Button2 = addButton(
+        {.left = 504, .top = 392, .width = 121, .height = 65, .caption = u"beenden"_s, .tabOrder = 2});
+
+    Button1->OnClick = [this] { Button1Click(); };
+    Button2->OnClick = [this] { Button2Click(); };
+}
+
+// Every text goes to the page exactly as it stands. A failure ends the
+// handler with "drucken" still there, so the pupil can try again.
+void TForm13::Button1Click()
+{
+    const QString name = Edit1->text();
+    const QString date = DateToStr(QDate::currentDate());
+    const std::unique_ptr<Printer> printer = program.desk.platform().defaultPrinter();
+    printer->beginJob();
+    printer->setFont(Face, 16);
+    printer->drawText(Left, 600, date);
+    printer->drawText(Left, 900, name);
+    printer->setFont(Face, 14);
+    printer->drawText(Left, 1100, u"hat beim heutigen Übungsprogramm"_s);
+    printer->setFont(Face, 20);
+    printer->drawText(Left, 1400, u"Melvaro 2 intensiv"_s);
+    printer->setFont(Face, 14);
+    printer->drawText(Left, 1700, u"für die richtige Beantwortung einer Frage:"_s);
+    printer->setFont(Face, 18);
+    printer->drawText(Left, 2000, program.Form12->Label7->caption());
+    printer->setFont(Face, 14);
+    printer->drawText(Left, 2200, u"Sekunden benötigt."_s);
+    printer->drawText(Left, 2500, program.Form12->Label5->caption());
+    // The name is read again for the foot of the page.
+    printer->drawText(Left, 2800, Edit1->text());
+    Button1->setVisible(false);
+    try {
+        printer->endJob();
+    } catch (...) {
+        // The page did not go out: the pupil must be able to print again.
+        Button1->setVisible(true);
+        throw;
+    }
+}
+
+void TForm13::Button2Click()
+{
+    program.desk.CloseScreen(*program.Form1);
 }

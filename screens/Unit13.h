@@ -2,10 +2,20 @@
 
 #include "Program.h"
 
-// The certificate screen.
+// The certificate screen: the pupil types a name and prints one page with
+// the date, the name, the seconds per question and the grade sentence of
+// the result screen; "drucken" goes once the page has gone to the printer.
 class TForm13 : public Screen {
 public:
     explicit TForm13(Program& program);
+
+    TLabel* Label1;
+    TButton* Button1;
+    TEdit* Edit1; // the pupil's name
+    TButton* Button2;
+
+    void Button1Click();
+    void Button2Click();
 
 private:
     Program& program;

@@ -5,7 +5,7 @@ set -euo pipefail
 
 MELVARO_PACKAGES=(
     build-essential cmake pkg-config
-    qt6-base-dev qt6-svg-dev libqt6svg6 qt6-qpa-plugins
+    qt6-base-dev qt6-svg-dev libqt6svg6 qt6-qpa-plugins libcups2-dev libfontconfig-dev
     fonts-wine fonts-liberation
 )
 MELVARO_TEST_PACKAGES=(

@@ -1,0 +1,220 @@
+// Prints the certificate for real: through a CUPS queue that writes PDF
+// files (cups-pdf), made the default printer, then reads the page back with
+// pdftotext. Starts the CUPS scheduler when it is not running and stops it
+// again afterwards; skips only where CUPS cannot be started at all.
+#include "Pupil.h"
+#include "screens/Unit1.h"
+#include "screens/Unit12.h"
+#include "screens/Unit13.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTest>
+#include <csignal>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QString Queue = u"PDF"_s;
+const QStringList AdminPaths {u"/usr/sbin"_s, u"/sbin"_s, u"/usr/bin"_s, u"/bin"_s};
+
+QString tool(const QString& name)
+{
+    const QString found = QStandardPaths::findExecutable(name);
+    return found.isEmpty() ? QStandardPaths::findExecutable(name, AdminPaths) : found;
+}
+
+struct Result {
+    int exitCode = -1;
+    QString output;
+};
+
+Result run(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit)
+        return {};
+    return {process.exitCode(), QString::fromUtf8(process.readAll())};
+}
+
+bool schedulerRunning()
+{
+    return run(tool(u"lpstat"_s), {u"-r"_s}).output.contains(u"is running"_s);
+}
+
+QStringList pdfsIn(const QDir& dir)
+{
+    return dir.entryList({u"*.pdf"_s}, QDir::Files);
+}
+
+// Umlauts and "ß" go as key events carrying their text, as a German
+// keyboard sends them (Pupil::type sends Latin-1 keys only).
+void typeText(const QString& text)
+{
+    for (const QChar character : text)
+        QTest::sendKeyEvent(
+            QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, QString(character), Qt::NoModifier);
+}
+
+}
+
+class PrintCupsTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        const QString cupsd = tool(u"cupsd"_s);
+        if (cupsd.isEmpty() || tool(u"lpstat"_s).isEmpty() || tool(u"lpadmin"_s).isEmpty())
+            QSKIP("CUPS cannot be started here: cupsd, lpstat or lpadmin is not installed");
+        if (!schedulerRunning()) {
+            const Result started = run(cupsd, {});
+            QTRY_VERIFY_WITH_TIMEOUT(schedulerRunning(), 5000);
+            if (!schedulerRunning())
+                QSKIP(qPrintable(u"CUPS cannot be started here: cupsd said: "_s + started.output));
+            startedScheduler = true;
+        }
+        QVERIFY2(
+            !tool(u"pdftotext"_s).isEmpty(), "pdftotext (poppler-utils) is needed to read the page back");
+
+        if (run(tool(u"lpstat"_s), {u"-p"_s, Queue}).exitCode != 0) {
+            // Without the pdftocairo renderer the PDF's fonts become Type 3
+            // and pdftotext cannot read the text back.
+            const Result added = run(tool(u"lpadmin"_s),
+                {u"-p"_s, Queue, u"-E"_s, u"-v"_s, u"cups-pdf:/"_s, u"-m"_s,
+                    u"lsb/usr/cups-pdf/CUPS-PDF_opt.ppd"_s, u"-o"_s, u"PageSize=A4"_s, u"-o"_s,
+                    u"pdftops-renderer-default=pdftocairo"_s});
+            QVERIFY2(added.exitCode == 0, qPrintable(u"cannot add the PDF queue: "_s + added.output));
+        }
+        const QRegularExpression defaultLine(u"system default destination: (\\S+)"_s);
+        previousDefault = defaultLine.match(run(tool(u"lpstat"_s), {u"-d"_s}).output).captured(1);
+        QCOMPARE(run(tool(u"lpadmin"_s), {u"-d"_s, Queue}).exitCode, 0);
+        run(tool(u"cupsenable"_s), {Queue});
+    }
+
+    void cleanupTestCase()
+    {
+        if (!previousDefault.isEmpty() && previousDefault != Queue)
+            run(tool(u"lpadmin"_s), {u"-d"_s, previousDefault});
+        if (!startedScheduler)
+            return;
+        QFile pidFile(u"/run/cups/cupsd.pid"_s);
+        if (pidFile.open(QIODevice::ReadOnly)) {
+            const pid_t pid = pidFile.readAll().trimmed().toInt();
+            if (pid > 0)
+                ::kill(pid, SIGTERM);
+        }
+    }
+
+    void certificateComesOutOfTheQueue()
+    {
+        const QDir outbox(QDir::homePath() + u"/PDF"_s);
+        const QStringList before = pdfsIn(outbox);
+
+        Program program;
+        Pupil pupil(program);
+        pupil.start();
+        program.Form1->ElapsedSeconds = 300;
+        program.desk.ShowScreen(*program.Form12);
+        pupil.click(program.Form12->Button1);
+        pupil.click(program.Form12->Button2);
+        TForm13& page = *program.Form13;
+        pupil.tab();
+        typeText(u"Jörg Weiß"_s);
+        QCOMPARE(pupil.answerBoxes([&] { pupil.click(page.Button1); }), QStringList());
+        QVERIFY(page.Button1->isHidden());
+
+        QString pdf;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                if (!run(tool(u"lpstat"_s), {u"-o"_s, Queue}).output.trimmed().isEmpty())
+                    return false;
+                QStringList added = pdfsIn(outbox);
+                for (const QString& old : before)
+                    added.removeAll(old);
+                if (added.size() != 1)
+                    return false;
+                pdf = outbox.filePath(added.front());
+                return true;
+            }(),
+            30000);
+        const auto removePdf = qScopeGuard([&] { QFile::remove(pdf); });
+
+        QStringList lines;
+        for (const QString& line :
+            run(tool(u"pdftotext"_s), {u"-layout"_s, pdf, u"-"_s}).output.split(u'\n')) {
+            if (!line.trimmed().isEmpty())
+                lines << line.trimmed();
+        }
+        const QStringList expected {
+            DateToStr(QDate::currentDate()),
+            u"Jörg Weiß"_s,
+            u"hat beim heutigen Übungsprogramm"_s,
+            u"Melvaro 2 intensiv"_s,
+            u"für die richtige Beantwortung einer Frage:"_s,
+            u"6"_s,
+            u"Sekunden benötigt."_s,
+            u"Das entspricht der Note zwei-drei"_s,
+            u"Jörg Weiß"_s,
+        };
+        QCOMPARE(lines, expected);
+
+        // Device pixels are the queue's own 300 dpi: line tops at the
+        // printable area's edge (10 pt) plus y * 72 / 300 points, from two
+        // to about nine and a third inches down, all starting at x = 400.
+        const QString boxes = run(tool(u"pdftotext"_s), {u"-bbox"_s, pdf, u"-"_s}).output;
+        const QRegularExpression word(u"<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\""_s);
+        QList<QPointF> lineStarts;
+        qreal lastTop = -100;
+        for (auto match = word.globalMatch(boxes); match.hasNext();) {
+            const auto found = match.next();
+            const QPointF start(found.captured(1).toDouble(), found.captured(2).toDouble());
+            if (start.y() - lastTop > 5)
+                lineStarts << start;
+            lastTop = start.y();
+        }
+        const QList<int> tops {600, 900, 1100, 1400, 1700, 2000, 2200, 2500, 2800};
+        QCOMPARE(lineStarts.size(), tops.size());
+        for (qsizetype i = 0; i < tops.size(); ++i) {
+            const QPointF expectedStart(10 + 400 * 72.0 / 300, 10 + tops[i] * 72.0 / 300);
+            QVERIFY2(qAbs(lineStarts[i].x() - expectedStart.x()) < 3
+                    && qAbs(lineStarts[i].y() - expectedStart.y()) < 3,
+                qPrintable(u"line %1 starts at (%2, %3) pt, not (%4, %5)"_s.arg(i + 1)
+                               .arg(lineStarts[i].x())
+                               .arg(lineStarts[i].y())
+                               .arg(expectedStart.x())
+                               .arg(expectedStart.y())));
+        }
+    }
+
+    void stoppedQueueIsInvalid()
+    {
+        const QDir outbox(QDir::homePath() + u"/PDF"_s);
+        const QStringList before = pdfsIn(outbox);
+        QCOMPARE(run(tool(u"cupsdisable"_s), {Queue}).exitCode, 0);
+        const auto enable = qScopeGuard([] { run(tool(u"cupsenable"_s), {Queue}); });
+
+        Program program;
+        Pupil pupil(program);
+        pupil.start();
+        program.desk.ShowScreen(*program.Form13);
+        TForm13& page = *program.Form13;
+        QCOMPARE(
+            pupil.answerBox([&] { pupil.click(page.Button1); }), u"Ausgewählter Drucker ist ungültig."_s);
+        QVERIFY(page.Button1->isVisible());
+        QCOMPARE(run(tool(u"lpstat"_s), {u"-o"_s, Queue}).output.trimmed(), QString());
+        QCOMPARE(pdfsIn(outbox), before);
+    }
+
+private:
+    bool startedScheduler = false;
+    QString previousDefault;
+};
+
+QTEST_MAIN(PrintCupsTest)
+#include "tst_print_cups.moc"
