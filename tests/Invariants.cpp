@@ -2,6 +2,8 @@
 
 #include "screens/Unit1.h"
 #include "screens/Unit10.h"
+#include "screens/Unit4.h"
+#include "screens/Unit8.h"
 #include "screens/Unit6.h"
 
 #include <algorithm>
@@ -32,5 +34,17 @@ QString checkInvariants(const Program& program)
         return u"Score is %1"_s.arg(score);
     if (program.Form1->ElapsedSeconds < 0)
         return u"ElapsedSeconds is negative"_s;
+    const auto inRange = [](std::int32_t value, std::int32_t low, std::int32_t high) {
+        return low <= value && value <= high;
+    };
+    if (!inRange(program.Form4->QuestionIndex, 0, 16) || !inRange(program.Form4->Rotation, 0, 4))
+        return u"Stage A counters out of range"_s;
+    if (!inRange(program.Form8->QuestionIndex, 0, 16) || !inRange(program.Form8->Rotation, 0, 4))
+        return u"Stage C counters out of range"_s;
+    // A stage screen on top is always at one of its questions.
+    if (desk.activeScreen() == program.Form4 && !inRange(program.Form4->QuestionIndex, 1, 15))
+        return u"Stage A is on top without a sentence"_s;
+    if (desk.activeScreen() == program.Form8 && !inRange(program.Form8->QuestionIndex, 1, 15))
+        return u"Stage C is on top without a word"_s;
     return {};
 }

@@ -5,6 +5,8 @@
 #include "Invariants.h"
 #include "Pupil.h"
 #include "screens/Unit1.h"
+#include "screens/Unit12.h"
+#include "screens/Unit13.h"
 
 #include <QApplication>
 #include <QTest>
@@ -89,8 +91,7 @@ private:
     // leaves them out so that it covers the rest.
     bool ends(const QWidget* widget) const
     {
-        const auto* button = dynamic_cast<const TButton*>(widget);
-        return button && (button->text() == u"nein"_s || button->text() == u"beenden"_s);
+        return widget == program->Form12->Button3 || widget == program->Form13->Button2;
     }
     bool endsAt(QPoint point) const
     {
