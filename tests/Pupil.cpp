@@ -94,8 +94,17 @@ void Pupil::backtab(int times)
 void Pupil::type(const QString& text)
 {
     // Keys go to the widget holding the focus, as typing does.
-    for (const QChar character : text)
-        QTest::keyClicks(QApplication::focusWidget(), QString(character));
+    for (const QChar character : text) {
+        if (character.unicode() < 0x80) {
+            QTest::keyClicks(QApplication::focusWidget(), QString(character));
+            continue;
+        }
+        // keyClicks knows ASCII keys only; a letter such as "ä" is the key
+        // named by its capital (Qt::Key_Adiaeresis), carrying the letter.
+        const auto key = Qt::Key(character.toUpper().unicode());
+        QTest::sendKeyEvent(
+            QTest::Click, QApplication::focusWidget(), key, QString(character), Qt::NoModifier);
+    }
 }
 
 void Pupil::closeRequest()
