@@ -48,6 +48,15 @@ std::optional<TMouseButton> mouseButton(Qt::MouseButton button)
     }
 }
 
+// Some substitute faces report an ascent that ends below the accents of
+// capitals (Wine's Tahoma by 2 to 6 pixels), where the platform's line
+// height includes them. A label keeps that room above its text, or the dots
+// of "Ä", "Ö" and "Ü" would be cut off at its top edge.
+int accentRoom(const QFontMetrics& metrics)
+{
+    return std::max(0, -metrics.boundingRect(u"ÄÖÜ"_s).top() - metrics.ascent());
+}
+
 // Hiding the focused widget leaves the focus with its screen, so that Qt
 // does not hand it to some widget of another page.
 void parkFocusBeforeHiding(QWidget& widget, Screen& screen, bool visible)
@@ -96,11 +105,12 @@ void TLabel::adjustToText()
     if (!autoSize)
         return;
     const QFontMetrics metrics(font());
+    const int room = accentRoom(metrics);
     if (wordWrap) {
         const QRect lines = metrics.boundingRect(QRect(0, 0, width(), 100000), Qt::TextWordWrap, text());
-        resize(width(), std::max(lines.height(), metrics.height()));
+        resize(width(), room + std::max(lines.height(), metrics.height()));
     } else {
-        resize(metrics.horizontalAdvance(text()), metrics.height());
+        resize(metrics.horizontalAdvance(text()), room + metrics.height());
     }
 }
 
@@ -111,9 +121,13 @@ void TLabel::paintEvent(QPaintEvent*)
         painter.fillRect(rect(), fill);
     painter.setPen(textColour);
     painter.setFont(font());
+    // The widget clips at its edges; drawText would clip at the text area,
+    // cutting off the accents in the room above it whenever a glyph reaches
+    // past the advance of the text.
     const int flags = Qt::AlignLeft | (centreVertically ? Qt::AlignVCenter : Qt::AlignTop)
-        | (wordWrap ? Qt::TextWordWrap : Qt::TextSingleLine);
-    painter.drawText(rect(), flags, text());
+        | (wordWrap ? Qt::TextWordWrap : Qt::TextSingleLine) | Qt::TextDontClip;
+    const QRect area = centreVertically ? rect() : rect().adjusted(0, accentRoom(QFontMetrics(font())), 0, 0);
+    painter.drawText(area, flags, text());
 }
 
 void TLabel::mousePressEvent(QMouseEvent* event)
