@@ -64,6 +64,20 @@ private Q_SLOTS:
         QCOMPARE(run.stage.Label5->caption(), u"INIZIATIVEN"_s);
     }
 
+    void misspelledWordsKeepTheirDots()
+    {
+        StageD run;
+        // "Ä" and "A" are equally wide: if the label cut off the dots above
+        // its capitals, both would paint the same.
+        for (auto [label, withoutDots] : {std::pair {run.stage.Label8, u"AHRA"_s},
+                 std::pair {run.stage.Label9, u"REALIDAD"_s}, std::pair {run.stage.Label13, u"OGOLOGI"_s}}) {
+            const QImage withDots = label->grab().toImage();
+            label->setCaption(withoutDots);
+            QCOMPARE(label->size(), withDots.size() / withDots.devicePixelRatio());
+            QVERIFY2(label->grab().toImage() != withDots, qPrintable(withoutDots));
+        }
+    }
+
     void fourteenRightAnswersLeadToTheResultScreen()
     {
         StageD run;
