@@ -50,6 +50,15 @@ std::optional<TMouseButton> mouseButton(Qt::MouseButton button)
 
 constexpr int SubstituteWidthTolerance = 5; // per cent
 
+// Some substitute faces report an ascent that ends below the accents of
+// capitals (Wine's Tahoma by 2 to 6 pixels), where the platform's line
+// height includes them. A label keeps that room above its text, or the dots
+// of "Ä", "Ö" and "Ü" would be cut off at its top edge.
+int accentRoom(const QFontMetrics& metrics)
+{
+    return std::max(0, -metrics.boundingRect(u"ÄÖÜ"_s).top() - metrics.ascent());
+}
+
 // Hiding the focused widget leaves the focus with its screen, so that Qt
 // does not hand it to some widget of another page.
 void parkFocusBeforeHiding(QWidget& widget, Screen& screen, bool visible)
@@ -100,13 +109,14 @@ void TLabel::adjustToText()
         return;
     const QFontMetrics metrics(font());
     const int oneLine = metrics.horizontalAdvance(text());
-    const int height = lineHeight > 0 ? lineHeight : metrics.height();
+    const int room = accentRoom(metrics);
+    const int height = std::max(lineHeight, room + metrics.height());
     // The substitute faces run up to a few per cent wider than the ones the
     // layouts were drawn with; a text that just fitted its box on one line
     // keeps to one line rather than breaking its last word off.
     if (wordWrap && oneLine > width() * (100 + SubstituteWidthTolerance) / 100) {
         const QRect lines = metrics.boundingRect(QRect(0, 0, width(), 100000), Qt::TextWordWrap, text());
-        resize(width(), std::max(lines.height(), height));
+        resize(width(), std::max(room + lines.height(), height));
     } else if (wordWrap) {
         resize(std::max(width(), oneLine), height);
     } else {
@@ -121,9 +131,13 @@ void TLabel::paintEvent(QPaintEvent*)
         painter.fillRect(rect(), fill);
     painter.setPen(textColour);
     painter.setFont(font());
+    // The widget clips at its edges; drawText would clip at the text area,
+    // cutting off the accents in the room above it whenever a glyph reaches
+    // past the advance of the text.
     const int flags = Qt::AlignLeft | (centreVertically ? Qt::AlignVCenter : Qt::AlignTop)
-        | (wordWrap ? Qt::TextWordWrap : Qt::TextSingleLine);
-    painter.drawText(rect(), flags, text());
+        | (wordWrap ? Qt::TextWordWrap : Qt::TextSingleLine) | Qt::TextDontClip;
+    const QRect area = centreVertically ? rect() : rect().adjusted(0, accentRoom(QFontMetrics(font())), 0, 0);
+    painter.drawText(area, flags, text());
 }
 
 void TLabel::mousePressEvent(QMouseEvent* event)

@@ -1,18 +1,202 @@
 #include "Unit9.h"
 
 #include "Unit1.h"
+#include "Unit11.h"
+
+#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+struct Answer {
+    TEdit* TForm9::*field;
+    QStringView compared; // the exact text that earns the point
+    QStringView writtenBack; // what the field shows once it has been left
+};
+
+// Field 1 writes back only after a right answer; field 4 writes back its
+// word without the trailing space the others carry.
+constexpr std::array<Answer, 14> Answers {{
+    {&TForm9::Edit1, u"Ära", u"Ära "},
+    {&TForm9::Edit2, u"Konflikte", u"Konflikte "},
+    {&TForm9::Edit3, u"Relativität", u"Relativität "},
+    {&TForm9::Edit4, u"Fantasie", u"Fantasie"},
+    {&TForm9::Edit5, u"Revolution", u"Revolution "},
+    {&TForm9::Edit6, u"Erosion", u"Erosion "},
+    {&TForm9::Edit7, u"Realität", u"Realität "},
+    {&TForm9::Edit8, u"Rentabilität", u"Rentabilität "},
+    {&TForm9::Edit9, u"Konzentration", u"Konzentration "},
+    {&TForm9::Edit10, u"Region", u"Region "},
+    {&TForm9::Edit11, u"Investition", u"Investition "},
+    {&TForm9::Edit12, u"Ökonomie", u"Ökonomie "},
+    {&TForm9::Edit13, u"Ökologie", u"Ökologie "},
+    {&TForm9::Edit14, u"Theorie", u"Theorie "},
+}};
+
+// A locked field has been judged in this pass already and earns nothing
+// more: field 4 writes back exactly its compared word, so without this TAB
+// through the fields again would count it on every round. The typed text
+// is compared in its composed form, so that an "Ä" an input method delivers
+// as "A" and a combining diaeresis is the "Ä" the pupil sees; case and
+// spaces stay significant.
+bool earnsPoint(const TEdit& field, const Answer& answer)
+{
+    return !field.isReadOnly() && field.text().normalized(QString::NormalizationForm_C) == answer.compared;
+}
+
+}
 
 TForm9::TForm9(Program& program)
     : Screen(program.desk, {.background = 8454143, .designSize = {1024, 721}})
     , program(program)
 {
-    Edit1 = addEdit({.left = 160,
-        .top = 296,
-        .width = 113,
-        .height = 24,
-        .text = u" "_s,
-        .font = {.height = -13, .bold = true},
-        .tabOrder = 0});
+    const FontSpec heading {.face = u"Arial"_s, .height = -16, .colour = clRed};
+    const FontSpec hint {.face = u"Arial"_s, .height = -19, .bold = true, .colour = clRed};
+    Label1 = addLabel({.left = 184,
+        .top = 56,
+        .caption = u"Schreibe in die Lücken die auf dieser Seite erscheinenden Wörter --- aber richtig !!!"_s,
+        .font = heading});
+    Label2 = addLabel(
+        {.left = 376, .top = 88, .caption = u"Hier sind sie falsch geschrieben!"_s, .font = heading});
+    Label33 = addLabel({.left = 32, .top = 48, .caption = u"Punkte:"_s});
+    Edit15 = addEdit({.left = 72, .top = 40, .width = 73, .height = 21, .text = u" "_s, .tabOrder = 14});
+    Label34 = addLabel(
+        {.left = 320, .top = 248, .caption = u"Zum nächsten Satz mit der TAB Taste!"_s, .font = hint});
+    Label35 = addLabel({.left = 208,
+        .top = 632,
+        .caption = u"wenn du fertig bist, musst du nochmals die TAB Taste drücken!"_s,
+        .font = hint});
+    Button1 = addButton({.left = 464,
+        .top = 672,
+        .width = 137,
+        .height = 41,
+        .caption = u"weiter........."_s,
+        .tabOrder = 15});
+
+    const auto misspelled = [this](int left, int top, const QString& caption) {
+        return addLabel({.left = left,
+            .top = top,
+            .caption = caption,
+            .font = {.height = -16, .bold = true, .colour = clFuchsia}});
+    };
+    Label15 = misspelled(344, 112, u"RELADIVIDÄD"_s);
+    Label17 = misspelled(520, 112, u"REFFOLLUTION"_s);
+    Label12 = misspelled(40, 144, u"INFESTZION"_s);
+    Label14 = misspelled(160, 144, u"ÖCKONOMI"_s);
+    Label4 = misspelled(272, 144, u"FANDASI"_s);
+    Label6 = misspelled(392, 144, u"KONTZÄNTRAZION"_s);
+    Label8 = misspelled(608, 144, u"ÄHRA"_s);
+    Label10 = misspelled(712, 144, u"RECKION"_s);
+    Label16 = misspelled(816, 144, u"RENDABILLIDÄD"_s);
+    Label13 = misspelled(112, 168, u"ÖGOLOGI"_s);
+    Label3 = misspelled(240, 168, u"TEORI"_s);
+    Label5 = misspelled(328, 168, u"INIZIATIVEN"_s);
+    Label7 = misspelled(520, 168, u"KONFLICKTE"_s);
+    Label11 = misspelled(656, 168, u"EROTION"_s);
+    Label9 = misspelled(776, 168, u"REALIDÄD"_s);
+
+    const auto field = [this](int left, int top, int tabOrder) {
+        return addEdit({.left = left,
+            .top = top,
+            .width = 113,
+            .height = 24,
+            .text = u" "_s,
+            .font = {.height = -13, .bold = true},
+            .tabOrder = tabOrder});
+    };
+    const auto prompt = [this](int left, int top, const QString& caption) {
+        return addLabel({.left = left,
+            .top = top,
+            .caption = caption,
+            .font = {.face = u"Arial"_s, .height = -16, .bold = true}});
+    };
+    Edit1 = field(160, 296, 0);
+    Label18 = prompt(64, 304, u"Eine neue "_s);
+    Label19 = prompt(288, 304, u"der Zusammenarbeit."_s);
+    Edit2 = field(320, 328, 1);
+    Label20 = prompt(64, 336, u"Internationale Spannungen und "_s);
+    Edit3 = field(320, 368, 2);
+    Label21 = prompt(64, 368, u"Bezogenheit, Bedingtheit:"_s);
+    Edit4 = field(320, 400, 3);
+    Label22 = prompt(64, 400, u"Vorstellung, Traumgebilde:"_s);
+    Edit5 = field(320, 432, 4);
+    Label24 = prompt(64, 432, u"gewaltsamer Umsturz"_s);
+    Edit6 = field(360, 456, 5);
+    Label27 = prompt(64, 464, u"Zerstörung durch Wasser, Eis, Wind:"_s);
+    Edit7 = field(320, 488, 6);
+    Label28 = prompt(64, 496, u"Wirklichkeit, Gegebenheit:"_s);
+    Edit8 = field(872, 296, 7);
+    Label26 = prompt(568, 304, u"Verhältnis Gewinn/eingesetztes Kapital:"_s);
+    Edit9 = field(568, 360, 8);
+    Label25 = prompt(568, 336, u"die .....von Kohlendioxid in der Atmosphäre"_s);
+    Edit10 = field(720, 384, 9);
+    Label23 = prompt(568, 392, u"Gegend, Bereich"_s);
+    Edit11 = field(832, 416, 10);
+    Label32 = prompt(568, 424, u"Geldanlage"_s);
+    Edit12 = field(568, 480, 11);
+    Label31 = prompt(568, 456, u"Wirtschaftswissenschaft, sparsames Umgehen"_s);
+    Edit13 = field(568, 536, 12);
+    Label30 = prompt(568, 512, u"Beziehung der Lebewesen zu ihrer Umwelt"_s);
+    Edit14 = field(832, 568, 13);
+    Label29 = prompt(568, 576, u"Überlegung, Lehrmeinung:"_s);
+
+    Edit1->OnExit = [this] { Edit1Exit(); };
+    Edit2->OnExit = [this] { Edit2Exit(); };
+    Edit3->OnExit = [this] { Edit3Exit(); };
+    Edit4->OnExit = [this] { Edit4Exit(); };
+    Edit5->OnExit = [this] { Edit5Exit(); };
+    Edit6->OnExit = [this] { Edit6Exit(); };
+    Edit7->OnExit = [this] { Edit7Exit(); };
+    Edit8->OnExit = [this] { Edit8Exit(); };
+    Edit9->OnExit = [this] { Edit9Exit(); };
+    Edit10->OnExit = [this] { Edit10Exit(); };
+    Edit11->OnExit = [this] { Edit11Exit(); };
+    Edit12->OnExit = [this] { Edit12Exit(); };
+    Edit13->OnExit = [this] { Edit13Exit(); };
+    Edit14->OnExit = [this] { Edit14Exit(); };
+    Button1->OnClick = [this] { Button1Click(); };
+}
+
+std::array<TEdit*, 14> TForm9::answerFields() const
+{
+    std::array<TEdit*, 14> fields {};
+    std::ranges::transform(
+        Answers, fields.begin(), [this](const Answer& answer) { return this->*answer.field; });
+    return fields;
+}
+
+// Field 1 keeps a wrong answer as typed; only a right one is rewritten.
+void TForm9::Edit1Exit()
+{
+    const Answer& answer = Answers[0];
+    if (earnsPoint(*Edit1, answer)) {
+        Edit1->setText(answer.writtenBack.toString());
+        ++program.Form1->Score;
+    }
+    Edit1->setReadOnly(true);
+    showScore();
+}
+
+// Whatever was typed, the field then shows the correct form and is locked.
+void TForm9::judge(int number)
+{
+    const Answer& answer = Answers[std::size_t(number - 1)];
+    TEdit& field = *(this->*answer.field);
+    if (earnsPoint(field, answer))
+        ++program.Form1->Score;
+    showScore();
+    field.setText(answer.writtenBack.toString());
+    field.setReadOnly(true);
+}
+
+void TForm9::showScore()
+{
+    Edit15->setText(IntToStr(program.Form1->Score));
+}
+
+void TForm9::Button1Click()
+{
+    program.desk.ShowScreen(*program.Form11);
+    program.desk.CloseScreen(*this);
 }

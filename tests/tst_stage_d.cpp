@@ -1,0 +1,328 @@
+#include "Pupil.h"
+#include "screens/Unit1.h"
+#include "screens/Unit11.h"
+#include "screens/Unit12.h"
+#include "screens/Unit9.h"
+
+#include <QApplication>
+#include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// What the pupil should type into fields 1 to 14, and what each field
+// shows once it has been left.
+const QStringList RightAnswers {u"Ära"_s, u"Konflikte"_s, u"Relativität"_s, u"Fantasie"_s, u"Revolution"_s,
+    u"Erosion"_s, u"Realität"_s, u"Rentabilität"_s, u"Konzentration"_s, u"Region"_s, u"Investition"_s,
+    u"Ökonomie"_s, u"Ökologie"_s, u"Theorie"_s};
+const QStringList WrittenBack {u"Ära "_s, u"Konflikte "_s, u"Relativität "_s, u"Fantasie"_s, u"Revolution "_s,
+    u"Erosion "_s, u"Realität "_s, u"Rentabilität "_s, u"Konzentration "_s, u"Region "_s, u"Investition "_s,
+    u"Ökonomie "_s, u"Ökologie "_s, u"Theorie "_s};
+
+// A run that has just come through Stage C's checkpoint: Stage D shown,
+// no points yet, the focus in field 1.
+struct StageD {
+    Program program;
+    Pupil pupil {program};
+    TForm9& stage = *program.Form9;
+
+    StageD()
+    {
+        pupil.start();
+        program.desk.ShowScreen(stage);
+        program.Form1->Score = 0;
+        program.desk.FocusField(*stage.Edit1);
+    }
+
+    TEdit* field(int number) const { return stage.answerFields()[std::size_t(number - 1)]; }
+    int score() const { return program.Form1->Score; }
+
+    // Types into each field in turn and moves on with TAB: the right word,
+    // or a wrong one for the fields listed.
+    void answerAll(const QList<int>& wrongFields = {})
+    {
+        for (int number = 1; number <= 14; ++number) {
+            pupil.type(wrongFields.contains(number) ? u"falsch"_s : RightAnswers[number - 1]);
+            pupil.tab();
+        }
+    }
+};
+
+}
+
+class StageDTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void startsInFieldOneWithItsBlankSelected()
+    {
+        StageD run;
+        QCOMPARE(QApplication::focusWidget(), run.stage.Edit1);
+        QCOMPARE(run.stage.Edit1->selectedText(), u" "_s);
+        // Nothing writes the score field before the first field is left.
+        QCOMPARE(run.stage.Edit15->text(), u" "_s);
+        QCOMPARE(run.stage.Label5->caption(), u"INIZIATIVEN"_s);
+    }
+
+    void misspelledWordsKeepTheirDots()
+    {
+        StageD run;
+        // "Ä" and "A" are equally wide: if the label cut off the dots above
+        // its capitals, both would paint the same.
+        for (auto [label, withoutDots] : {std::pair {run.stage.Label8, u"AHRA"_s},
+                 std::pair {run.stage.Label9, u"REALIDAD"_s}, std::pair {run.stage.Label13, u"OGOLOGI"_s}}) {
+            const QImage withDots = label->grab().toImage();
+            label->setCaption(withoutDots);
+            QCOMPARE(label->size(), withDots.size() / withDots.devicePixelRatio());
+            QVERIFY2(label->grab().toImage() != withDots, qPrintable(withoutDots));
+        }
+    }
+
+    void fourteenRightAnswersLeadToTheResultScreen()
+    {
+        StageD run;
+        run.answerAll();
+        QCOMPARE(run.score(), 14);
+        QCOMPARE(run.stage.Edit15->text(), u"14"_s);
+        for (int number = 1; number <= 14; ++number) {
+            QCOMPARE(run.field(number)->text(), WrittenBack[number - 1]);
+            QVERIFY(run.field(number)->isReadOnly());
+        }
+        run.pupil.click(run.stage.Button1);
+        QCOMPARE(run.program.desk.activeScreen(), run.program.Form11);
+        QVERIFY(run.stage.isHidden());
+        run.pupil.click(run.program.Form11->Button1);
+        QCOMPARE(run.program.desk.activeScreen(), run.program.Form12);
+        QVERIFY(run.program.Form11->isHidden());
+        QCOMPARE(run.score(), 14);
+    }
+
+    void passMark_data()
+    {
+        QTest::addColumn<QList<int>>("wrongFields");
+        QTest::addColumn<bool>("passes");
+        QTest::newRow("13 right") << QList<int> {9} << true;
+        QTest::newRow("13 right, field 1 wrong") << QList<int> {1} << true;
+        QTest::newRow("12 right") << QList<int> {4, 14} << false;
+        QTest::newRow("none right") << QList<int> {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14} << false;
+    }
+
+    void passMark()
+    {
+        QFETCH(QList<int>, wrongFields);
+        QFETCH(bool, passes);
+        StageD run;
+        run.answerAll(wrongFields);
+        QCOMPARE(run.score(), 14 - wrongFields.size());
+        run.pupil.click(run.stage.Button1);
+        run.pupil.click(run.program.Form11->Button1);
+        QVERIFY(run.program.Form11->isHidden());
+        if (passes) {
+            QCOMPARE(run.program.desk.activeScreen(), run.program.Form12);
+            QCOMPARE(run.score(), 14 - wrongFields.size());
+            return;
+        }
+        // A repeat: blank, editable fields, no points, the focus in field 1.
+        QCOMPARE(run.program.desk.activeScreen(), &run.stage);
+        QCOMPARE(run.score(), 0);
+        QCOMPARE(run.stage.Edit15->text(), u"0"_s);
+        for (TEdit* field : run.stage.answerFields()) {
+            QCOMPARE(field->text(), u"  "_s);
+            QVERIFY(!field->isReadOnly());
+        }
+        QCOMPARE(QApplication::focusWidget(), run.stage.Edit1);
+        QCOMPARE(run.stage.Edit1->selectedText(), u"  "_s);
+        // Typing replaces the blanks, in field 1 as in the fields TAB reaches.
+        run.answerAll();
+        QCOMPARE(run.score(), 14);
+        run.pupil.click(run.stage.Button1);
+        run.pupil.click(run.program.Form11->Button1);
+        QCOMPARE(run.program.desk.activeScreen(), run.program.Form12);
+    }
+
+    void tabbingThroughWithoutTypingEarnsNothing()
+    {
+        StageD run;
+        run.pupil.tab(14);
+        QCOMPARE(QApplication::focusWidget(), run.stage.Edit15);
+        QCOMPARE(run.score(), 0);
+        QCOMPARE(run.stage.Edit15->text(), u"0"_s);
+        QCOMPARE(run.field(1)->text(), u" "_s);
+        for (int number = 2; number <= 14; ++number)
+            QCOMPARE(run.field(number)->text(), WrittenBack[number - 1]);
+        for (TEdit* field : run.stage.answerFields())
+            QVERIFY(field->isReadOnly());
+    }
+
+    void lockedFieldsStillRaiseTheirExit()
+    {
+        StageD run;
+        run.pupil.tab(14);
+        QCOMPARE(run.stage.Edit15->text(), u"0"_s);
+        // Every exit shows Score anew: a score set behind the stage's back
+        // shows which exits ran.
+        run.program.Form1->Score = 7;
+        run.pupil.backtab(); // leaves the score field, which judges nothing
+        QCOMPARE(run.stage.Edit15->text(), u"0"_s);
+        run.pupil.backtab(); // leaves locked field 14
+        QCOMPARE(run.stage.Edit15->text(), u"7"_s);
+        run.program.Form1->Score = 8;
+        run.pupil.click(run.stage.Edit1); // leaves locked field 13
+        QCOMPARE(run.stage.Edit15->text(), u"8"_s);
+        // Shift+TAB from the first field wraps round to the button.
+        run.program.Form1->Score = 9;
+        run.pupil.backtab();
+        QCOMPARE(QApplication::focusWidget(), run.stage.Button1);
+        QCOMPARE(run.stage.Edit15->text(), u"9"_s);
+        run.pupil.tab();
+        QCOMPARE(QApplication::focusWidget(), run.stage.Edit1);
+        QCOMPARE(run.program.desk.activeScreen(), &run.stage);
+    }
+
+    void wrongAnswers_data()
+    {
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        // Field 1 keeps what was typed; the others show the correct form.
+        QTest::newRow("field 1, other spelling") << 1 << u"Aera"_s << u"Aera"_s;
+        QTest::newRow("field 1, small letter") << 1 << u"ära"_s << u"ära"_s;
+        QTest::newRow("field 1, trailing space") << 1 << u"Ära "_s << u"Ära "_s;
+        QTest::newRow("field 2, small letter") << 2 << u"konflikte"_s << u"Konflikte "_s;
+        QTest::newRow("field 3, missing umlaut") << 3 << u"Relativitat"_s << u"Relativität "_s;
+        QTest::newRow("field 4, leading space") << 4 << u" Fantasie"_s << u"Fantasie"_s;
+        QTest::newRow("field 14, empty") << 14 << QString() << u"Theorie "_s;
+    }
+
+    void wrongAnswers()
+    {
+        QFETCH(int, number);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        StageD run;
+        run.pupil.tab(number - 1);
+        QCOMPARE(QApplication::focusWidget(), run.field(number));
+        if (typed.isEmpty())
+            run.pupil.key(Qt::Key_Delete);
+        else
+            run.pupil.type(typed);
+        run.pupil.tab();
+        QCOMPARE(run.score(), 0);
+        QCOMPARE(run.field(number)->text(), shown);
+        QVERIFY(run.field(number)->isReadOnly());
+        // A locked field takes the focus but not the right word.
+        run.pupil.backtab();
+        QCOMPARE(QApplication::focusWidget(), run.field(number));
+        run.pupil.type(RightAnswers[number - 1]);
+        run.pupil.tab();
+        QCOMPARE(run.field(number)->text(), shown);
+        QCOMPARE(run.score(), 0);
+    }
+
+    void fieldEnteredByMouseKeepsItsBlank_data()
+    {
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("shown");
+        // The caret lands behind the one-space blank.
+        QTest::newRow("field 1") << 1 << u" Ära"_s;
+        QTest::newRow("field 2") << 2 << u"Konflikte "_s;
+        QTest::newRow("field 12") << 12 << u"Ökonomie "_s;
+    }
+
+    void fieldEnteredByMouseKeepsItsBlank()
+    {
+        QFETCH(int, number);
+        QFETCH(QString, shown);
+        StageD run;
+        TEdit* field = run.field(number);
+        // Field 1 holds the focus already; the click only moves the caret.
+        run.pupil.click(field);
+        QCOMPARE(QApplication::focusWidget(), field);
+        QVERIFY(!field->hasSelectedText());
+        run.pupil.type(RightAnswers[number - 1]);
+        // Leaving it by a click into another field judges it.
+        run.pupil.click(run.field(number + 1));
+        QCOMPARE(run.score(), 0);
+        QCOMPARE(field->text(), shown);
+        QVERIFY(field->isReadOnly());
+    }
+
+    void laterExitsAddNothing()
+    {
+        StageD run;
+        run.answerAll();
+        QCOMPARE(run.score(), 14);
+        // Back and forth over field 4, whose written-back text is its word.
+        QCOMPARE(QApplication::focusWidget(), run.stage.Edit15);
+        run.pupil.backtab(11);
+        QCOMPARE(QApplication::focusWidget(), run.stage.Edit4);
+        run.pupil.backtab();
+        run.pupil.tab(2);
+        QCOMPARE(QApplication::focusWidget(), run.stage.Edit5);
+        // Once more round every field and the button with TAB, and by mouse.
+        run.pupil.tab(16);
+        run.pupil.click(run.stage.Edit4);
+        run.pupil.click(run.stage.Edit1);
+        run.pupil.click(run.stage.Edit4);
+        run.pupil.click(run.stage.Edit2);
+        QCOMPARE(run.score(), 14);
+        QCOMPARE(run.stage.Edit15->text(), u"14"_s);
+        for (int number = 1; number <= 14; ++number)
+            QCOMPARE(run.field(number)->text(), WrittenBack[number - 1]);
+    }
+
+    void weiterJudgesTheFocusedFieldFirst_data()
+    {
+        QTest::addColumn<int>("number");
+        QTest::newRow("field 1") << 1;
+        QTest::newRow("field 4") << 4;
+        QTest::newRow("field 14") << 14;
+    }
+
+    void weiterJudgesTheFocusedFieldFirst()
+    {
+        QFETCH(int, number);
+        StageD run;
+        run.pupil.tab(number - 1);
+        run.pupil.type(RightAnswers[number - 1]);
+        run.pupil.click(run.stage.Button1);
+        QCOMPARE(run.score(), 1);
+        QCOMPARE(run.field(number)->text(), WrittenBack[number - 1]);
+        QCOMPARE(run.program.desk.activeScreen(), run.program.Form11);
+        // The points counted when the stage was left reach the checkpoint.
+        QCOMPARE(run.program.Form9->Edit15->text(), u"1"_s);
+    }
+
+    void decomposedUmlautsCompareEqual_data()
+    {
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("points");
+        QTest::addColumn<QString>("shown");
+        const QString diaeresis(QChar(0x0308));
+        QTest::newRow("Ära") << 1 << u"A"_s + diaeresis + u"ra"_s << 1 << u"Ära "_s;
+        QTest::newRow("Ökonomie") << 12 << u"O"_s + diaeresis + u"konomie"_s << 1 << u"Ökonomie "_s;
+        QTest::newRow("Realität") << 7 << u"Realita"_s + diaeresis + u"t"_s << 1 << u"Realität "_s;
+        // Only the composition is forgiven, not the case.
+        QTest::newRow("ära") << 1 << u"a"_s + diaeresis + u"ra"_s << 0 << u"a"_s + diaeresis + u"ra"_s;
+    }
+
+    void decomposedUmlautsCompareEqual()
+    {
+        QFETCH(int, number);
+        QFETCH(QString, text);
+        QFETCH(int, points);
+        QFETCH(QString, shown);
+        StageD run;
+        run.pupil.tab(number - 1);
+        QCOMPARE(QApplication::focusWidget(), run.field(number));
+        // As an input method delivers it: base letter and combining mark.
+        run.field(number)->insert(text);
+        run.pupil.tab();
+        QCOMPARE(run.score(), points);
+        QCOMPARE(run.field(number)->text(), shown);
+    }
+};
+
+QTEST_MAIN(StageDTest)
+#include "tst_stage_d.moc"
