@@ -10,7 +10,9 @@ int main(int argc, char* argv[])
     Fonts::useOwnConfiguration(); // before Qt looks up any font
     QApplication application(argc, argv);
     Program program;
-    program.desk.OnEnd = [] { QCoreApplication::quit(); };
+    // exit(), not quit(): quit() asks every window to close first, and the
+    // desk answers a close request by closing only its active screen.
+    program.desk.OnEnd = [] { QCoreApplication::exit(0); };
     program.start();
     return QApplication::exec();
 }

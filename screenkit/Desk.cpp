@@ -212,7 +212,12 @@ void Desk::finishIfEnding()
 
 void Desk::closeEvent(QCloseEvent* event)
 {
-    // The window system's close request closes the active screen only.
+    // The window system's close request closes the active screen only; once
+    // the run has ended the window may go.
+    if (ended) {
+        event->accept();
+        return;
+    }
     event->ignore();
     if (active)
         dispatch([this] { CloseScreen(*active); });

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the program and its tests with
-# AddressSanitizer and UndefinedBehaviorSanitizer, and runs every test.
+# AddressSanitizer and UndefinedBehaviorSanitizer, runs every test, then runs
+# one whole road under valgrind's memcheck from a plain build.
 set -euo pipefail
 source "$(dirname "$0")/setup.sh"
 melvaro_install "${MELVARO_PACKAGES[@]}" "${MELVARO_TEST_PACKAGES[@]}"
@@ -8,5 +9,10 @@ melvaro_install "${MELVARO_PACKAGES[@]}" "${MELVARO_TEST_PACKAGES[@]}"
 build="$MELVARO_SOURCE/build-test"
 cmake -S "$MELVARO_SOURCE" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DMELVARO_SANITIZE=ON -DMELVARO_TESTS=ON
 cmake --build "$build" --parallel
-cd "$build"
-ctest --output-on-failure --label-exclude soak "$@"
+(cd "$build" && ctest --output-on-failure --parallel 2 --label-exclude soak "$@")
+
+# valgrind cannot run a sanitized program: one offscreen road from a plain build.
+plain="$MELVARO_SOURCE/build-memcheck"
+cmake -S "$MELVARO_SOURCE" -B "$plain" -DCMAKE_BUILD_TYPE=Debug -DMELVARO_TESTS=ON -DMELVARO_MEMCHECK=ON
+cmake --build "$plain" --parallel --target tst_road
+(cd "$plain" && ctest --output-on-failure --label-regex memcheck)
