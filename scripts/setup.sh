@@ -10,7 +10,7 @@ MELVARO_PACKAGES=(
 )
 MELVARO_TEST_PACKAGES=(
     xvfb xdotool x11-utils x11-xkb-utils imagemagick openbox dbus
-    cups cups-client printer-driver-cups-pdf poppler-utils valgrind
+    cups cups-client printer-driver-cups-pdf poppler-utils valgrind python3
 )
 
 melvaro_install() {
