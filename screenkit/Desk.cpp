@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QScreen>
 #include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
@@ -35,6 +36,15 @@ Desk::~Desk()
     // being a desk.
     disconnect(focusWatch);
     ended = true;
+}
+
+void Desk::showOnDisplay()
+{
+    // Without a window manager a full-screen request keeps the window's own
+    // size, so take the display's geometry first.
+    setGeometry(screen()->geometry());
+    showFullScreen();
+    activateWindow();
 }
 
 void Desk::ShowScreen(Screen& screen)

@@ -35,6 +35,9 @@ public:
     explicit Desk(Platform platform = Platform::system());
     ~Desk() override;
 
+    // Shows the desk over the whole display.
+    void showOnDisplay();
+
     // The screen whose closing ends the program.
     void setMainScreen(Screen& screen) { mainScreen = &screen; }
 

@@ -17,7 +17,7 @@ class Desk;
 
 struct ScreenStyle {
     TColor background = clBtnFace;
-    QSize designSize; // where the layout was drawn; nothing depends on it
+    QSize designSize = {}; // where the layout was drawn; nothing depends on it
     bool visibleAtCreation = false;
     FontSpec font = {};
 };

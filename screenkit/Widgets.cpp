@@ -48,6 +48,8 @@ std::optional<TMouseButton> mouseButton(Qt::MouseButton button)
     }
 }
 
+constexpr int SubstituteWidthTolerance = 5; // per cent
+
 // Hiding the focused widget leaves the focus with its screen, so that Qt
 // does not hand it to some widget of another page.
 void parkFocusBeforeHiding(QWidget& widget, Screen& screen, bool visible)
@@ -96,11 +98,17 @@ void TLabel::adjustToText()
     if (!autoSize)
         return;
     const QFontMetrics metrics(font());
-    if (wordWrap) {
+    const int oneLine = metrics.horizontalAdvance(text());
+    // The substitute faces run up to a few per cent wider than the ones the
+    // layouts were drawn with; a text that just fitted its box on one line
+    // keeps to one line rather than breaking its last word off.
+    if (wordWrap && oneLine > width() * (100 + SubstituteWidthTolerance) / 100) {
         const QRect lines = metrics.boundingRect(QRect(0, 0, width(), 100000), Qt::TextWordWrap, text());
         resize(width(), std::max(lines.height(), metrics.height()));
+    } else if (wordWrap) {
+        resize(std::max(width(), oneLine), metrics.height());
     } else {
-        resize(metrics.horizontalAdvance(text()), metrics.height());
+        resize(oneLine, metrics.height());
     }
 }
 

@@ -14,8 +14,6 @@
 #include "Unit8.h"
 #include "Unit9.h"
 
-#include <QScreen>
-
 Program::Program(Platform platform)
     : desk(std::move(platform))
 {
@@ -51,9 +49,5 @@ template <typename Form> Form* Program::create()
 
 void Program::start()
 {
-    // Without a window manager a full-screen request keeps the window's own
-    // size, so take the display's geometry first.
-    desk.setGeometry(desk.screen()->geometry());
-    desk.showFullScreen();
-    desk.activateWindow();
+    desk.showOnDisplay();
 }

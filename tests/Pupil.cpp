@@ -9,25 +9,30 @@
 #include <QWindow>
 
 Pupil::Pupil(Program& program)
-    : program(program)
+    : desk(program.desk)
+{
+}
+
+Pupil::Pupil(Desk& desk)
+    : desk(desk)
 {
 }
 
 void Pupil::start()
 {
-    program.start();
-    QVERIFY(QTest::qWaitForWindowActive(&program.desk));
+    desk.showOnDisplay();
+    QVERIFY(QTest::qWaitForWindowActive(&desk));
 }
 
 QWindow* Pupil::window() const
 {
-    return program.desk.windowHandle();
+    return desk.windowHandle();
 }
 
 QPoint Pupil::pointOf(const QWidget* widget, QPoint offset) const
 {
     const QPoint local = offset == QPoint(-1, -1) ? widget->rect().center() : offset;
-    return widget->mapTo(&program.desk, local);
+    return widget->mapTo(&desk, local);
 }
 
 void Pupil::click(const QWidget* widget, Qt::MouseButton button, QPoint offset)
@@ -93,14 +98,21 @@ void Pupil::backtab(int times)
 
 void Pupil::type(const QString& text)
 {
-    // Keys go to the widget holding the focus, as typing does.
-    for (const QChar character : text)
-        QTest::keyClicks(QApplication::focusWidget(), QString(character));
+    // Keys go to the widget holding the focus, as typing does; umlauts and ß
+    // come as their own keys, as on a German keyboard.
+    for (const QChar character : text) {
+        QWidget* focused = QApplication::focusWidget();
+        if (!focused)
+            return;
+        const auto key = Qt::Key(character.toUpper().unicode());
+        QTest::sendKeyEvent(QTest::Press, focused, key, QString(character), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, focused, key, QString(character), Qt::NoModifier);
+    }
 }
 
 void Pupil::closeRequest()
 {
-    program.desk.close();
+    desk.close();
 }
 
 QStringList Pupil::answerBoxes(const std::function<void()>& action, Qt::Key answer)

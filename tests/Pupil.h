@@ -16,8 +16,10 @@ class QWindow;
 class Pupil {
 public:
     explicit Pupil(Program& program);
+    // For a desk with screens of a test's own.
+    explicit Pupil(Desk& desk);
 
-    // Shows the desk and waits until it is the active window.
+    // Shows the desk full screen and waits until it is the active window.
     void start();
 
     QPoint pointOf(const QWidget* widget, QPoint offset = {-1, -1}) const; // centre by default
@@ -45,5 +47,5 @@ public:
     QWindow* window() const;
 
 private:
-    Program& program;
+    Desk& desk;
 };

@@ -1,0 +1,36 @@
+#include "Invariants.h"
+
+#include "screens/Unit1.h"
+#include "screens/Unit10.h"
+#include "screens/Unit6.h"
+
+#include <algorithm>
+
+using namespace Qt::Literals::StringLiterals;
+
+QString checkInvariants(const Program& program)
+{
+    const Desk& desk = program.desk;
+    const std::vector<Screen*> visible = desk.visibleScreens();
+    if (visible.empty() || desk.activeScreen() != visible.front())
+        return u"the active screen is not the top visible one"_s;
+    for (const Screen* screen : visible) {
+        if (screen->isHidden())
+            return u"a screen counted as visible is hidden"_s;
+    }
+    if (std::find(visible.begin(), visible.end(), program.Form1) == visible.end())
+        return u"the title screen is not visible"_s;
+    // Beneath the top only the title screen and the two screens visible from
+    // start-up may lie.
+    for (std::size_t i = 1; i < visible.size(); ++i) {
+        const Screen* screen = visible[i];
+        if (screen != program.Form1 && screen != program.Form6 && screen != program.Form10)
+            return u"a page lies beneath another page"_s;
+    }
+    const std::int32_t score = program.Form1->Score;
+    if (score < 0 || score > 15)
+        return u"Score is %1"_s.arg(score);
+    if (program.Form1->ElapsedSeconds < 0)
+        return u"ElapsedSeconds is negative"_s;
+    return {};
+}

@@ -1,0 +1,181 @@
+// The title screen and its clock, the instructions and the practice question.
+#include "Pupil.h"
+#include "screens/Unit1.h"
+#include "screens/Unit2.h"
+#include "screens/Unit3.h"
+#include "screens/Unit4.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+#include <map>
+
+using namespace Qt::Literals::StringLiterals;
+
+class IntroTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void beginnenLeadsToTheInstructionsAndStartsTheClock()
+    {
+        Program program;
+        Pupil pupil(program);
+        pupil.start();
+        QVERIFY(!program.Form1->Timer1->enabled());
+        QCOMPARE(QApplication::focusWidget(), program.Form1->Button1);
+        pupil.key(Qt::Key_Space); // the only button holds the focus
+        QCOMPARE(program.desk.activeScreen(), program.Form2);
+        QVERIFY(program.Form1->Timer1->enabled());
+        QCOMPARE(program.Form1->ElapsedSeconds, 0);
+        QTRY_COMPARE_WITH_TIMEOUT(program.Form1->ElapsedSeconds, 1, 3000);
+    }
+
+    void secondBeginnenKeepsTheClocksRhythm()
+    {
+        Program program;
+        Pupil pupil(program);
+        pupil.start();
+        pupil.click(program.Form1->Button1);
+        QTest::qWait(600);
+        pupil.closeRequest(); // uncovers the title screen
+        QCOMPARE(program.desk.activeScreen(), program.Form1);
+        pupil.click(program.Form1->Button1);
+        QCOMPARE(program.desk.activeScreen(), program.Form2);
+        // A restarted clock would tick only a full second after this press.
+        QTRY_COMPARE_WITH_TIMEOUT(program.Form1->ElapsedSeconds, 1, 800);
+    }
+
+    void refusedClockIsReportedAndCountsAsOn()
+    {
+        Program program({.beep = {}, .defaultPrinter = {}, .timerAvailable = [] { return false; }});
+        Pupil pupil(program);
+        pupil.start();
+        const QString shown = pupil.answerBox([&] { pupil.click(program.Form1->Button1); });
+        QCOMPARE(shown, u"Nicht genügend Timer verfügbar."_s);
+        QCOMPARE(program.desk.activeScreen(), program.Form2);
+        QVERIFY(program.Form1->Timer1->enabled());
+        QTest::qWait(1100);
+        QCOMPARE(program.Form1->ElapsedSeconds, 0);
+    }
+
+    void closingTheTitleScreenEndsTheProgram()
+    {
+        Program program;
+        Pupil pupil(program);
+        pupil.start();
+        pupil.closeRequest();
+        QVERIFY(program.desk.hasEnded());
+    }
+
+    void instructionsLeadToThePracticeQuestion()
+    {
+        Program program;
+        Pupil pupil(program);
+        pupil.start();
+        pupil.click(program.Form1->Button1);
+        pupil.click(program.Form2->Button1);
+        QCOMPARE(program.desk.activeScreen(), program.Form3);
+        QVERIFY(program.Form2->isHidden());
+        QCOMPARE(QApplication::focusWidget(), program.Form3->Button1);
+    }
+
+    void practiceOptionsAnswerWithTheirMessage_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("a") << u"a) Interesse"_s << u"sehr gut"_s;
+        QTest::newRow("b") << u"b )Interese"_s << u"schnell gesprochen. Lautverdopplung!"_s;
+        QTest::newRow("c") << u"c) Interreße"_s << u"leider nicht richtig"_s;
+        QTest::newRow("d") << u"d) Intteresse"_s << u"leider nicht richtig"_s;
+        QTest::newRow("e") << u"e) Innteresse"_s << u"Leider falsch"_s;
+    }
+    void practiceOptionsAnswerWithTheirMessage()
+    {
+        QFETCH(QString, option);
+        QFETCH(QString, message);
+        Program program;
+        Pupil pupil(program);
+        pupil.start();
+        program.desk.ShowScreen(*program.Form3);
+        TLabel* label = nullptr;
+        for (TLabel* candidate : program.Form3->findChildren<TLabel*>()) {
+            if (candidate->caption() == option)
+                label = candidate;
+        }
+        QVERIFY(label);
+        // Twice: the question keeps no record.
+        QCOMPARE(pupil.answerBoxes([&] {
+            pupil.click(label);
+            pupil.click(label);
+        }),
+            (QStringList {message, message}));
+        QCOMPARE(program.desk.activeScreen(), program.Form3);
+    }
+
+    void practiceKeysReachOnlyWeiter()
+    {
+        Program program;
+        Pupil pupil(program);
+        pupil.start();
+        program.desk.ShowScreen(*program.Form3);
+        pupil.tab(3);
+        QCOMPARE(QApplication::focusWidget(), program.Form3->Button1);
+        pupil.key(Qt::Key_Return);
+        QCOMPARE(program.desk.activeScreen(), program.Form4);
+        QCOMPARE(program.Form1->Score, 0);
+    }
+
+    void clockCountsWhileTheMessageBoxIsOpen()
+    {
+        Program program;
+        Pupil pupil(program);
+        pupil.start();
+        pupil.click(program.Form1->Button1);
+        pupil.click(program.Form2->Button1);
+        // Answer the box only once the clock has ticked underneath it.
+        QTimer answer;
+        answer.setInterval(10);
+        connect(&answer, &QTimer::timeout, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            if (box && program.Form1->ElapsedSeconds >= 1)
+                QTest::keyClick(box->windowHandle(), Qt::Key_Return);
+        });
+        answer.start();
+        pupil.click(program.Form3->Label4);
+        QVERIFY(program.Form1->ElapsedSeconds >= 1);
+    }
+
+    void labelWidthsMatchTheDesign_data()
+    {
+        QTest::addColumn<int>("form");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<int>("width");
+        QTest::newRow("instructions Label1") << 2 << u"Label1"_s << 590;
+        QTest::newRow("instructions Label2") << 2 << u"Label2"_s << 439;
+        QTest::newRow("instructions Label3") << 2 << u"Label3"_s << 839;
+        QTest::newRow("practice Label2 (Arial)") << 3 << u"Label2"_s << 247;
+        QTest::newRow("practice b)") << 3 << u"Label5"_s << 89;
+        QTest::newRow("practice c)") << 3 << u"Label6"_s << 96;
+        QTest::newRow("practice e)") << 3 << u"Label8"_s << 108;
+        QTest::newRow("practice d)") << 3 << u"Label3"_s << 104;
+    }
+    void labelWidthsMatchTheDesign()
+    {
+        QFETCH(int, form);
+        QFETCH(QString, label);
+        QFETCH(int, width);
+        Program program;
+        const std::map<QString, TLabel*> labels = form == 2
+            ? std::map<QString, TLabel*> {{u"Label1"_s, program.Form2->Label1},
+                {u"Label2"_s, program.Form2->Label2}, {u"Label3"_s, program.Form2->Label3}}
+            : std::map<QString, TLabel*> {{u"Label2"_s, program.Form3->Label2},
+                {u"Label5"_s, program.Form3->Label5}, {u"Label6"_s, program.Form3->Label6},
+                {u"Label8"_s, program.Form3->Label8}, {u"Label3"_s, program.Form3->Label3}};
+        const int actual = labels.at(label)->width();
+        const int allowed = std::max(3, width * 5 / 100);
+        QVERIFY2(
+            std::abs(actual - width) <= allowed, qPrintable(u"%1 px against %2 px"_s.arg(actual).arg(width)));
+    }
+};
+
+QTEST_MAIN(IntroTest)
+#include "tst_intro.moc"

@@ -1,0 +1,195 @@
+// A pupil who clicks, drags and types anything, anywhere, in any order: a
+// seeded stream of real events on the active screen, with the program's
+// invariants checked after every event. A failing seed is printed so that
+// it can be replayed with MELVARO_MONKEY_SEED.
+#include "Invariants.h"
+#include "Pupil.h"
+#include "screens/Unit1.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+#include <random>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+int setting(const char* name, int fallback)
+{
+    bool ok = false;
+    const int value = qEnvironmentVariableIntValue(name, &ok);
+    return ok ? value : fallback;
+}
+
+class Monkey {
+public:
+    Monkey(std::uint32_t seed, int events)
+        : seed(seed)
+        , events(events)
+        , random(seed)
+    {
+    }
+
+    // Runs the stream; returns an empty text or what went wrong.
+    QString run()
+    {
+        fresh();
+        // Any box that opens is answered at once, as a pupil would.
+        QTimer boxes;
+        boxes.setInterval(0);
+        QObject::connect(&boxes, &QTimer::timeout, [] {
+            if (QWidget* box = QApplication::activeModalWidget())
+                QTest::keyClick(box->windowHandle(), Qt::Key_Return);
+        });
+        boxes.start();
+        for (int step = 0; step < events; ++step) {
+            const QString event = act();
+            const QString broken = checkInvariants(*program);
+            if (!broken.isEmpty())
+                return u"seed %1, event %2 (%3): %4"_s.arg(seed).arg(step).arg(event, broken);
+            if (program->desk.hasEnded())
+                fresh();
+        }
+        return {};
+    }
+
+private:
+    void fresh()
+    {
+        pupil.reset();
+        program.reset();
+        recorder = std::make_unique<PrintRecorder>();
+        program = std::make_unique<Program>(Platform {
+            .beep = [] {},
+            .defaultPrinter = [this] { return recorder->printer(); },
+            .timerAvailable = [] { return true; },
+        });
+        pupil = std::make_unique<Pupil>(*program);
+        pupil->start();
+    }
+
+    int below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); }
+
+    QPoint anywhere() { return {below(1024), below(768)}; }
+
+    // The widgets a pupil can see on the active screen.
+    QList<QWidget*> visibleWidgets() const
+    {
+        QList<QWidget*> widgets;
+        for (QWidget* child :
+            program->desk.activeScreen()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (!child->isHidden())
+                widgets << child;
+        }
+        return widgets;
+    }
+
+    // "nein", "beenden" and closing the title screen end a run; the stream
+    // leaves them out so that it covers the rest.
+    bool ends(const QWidget* widget) const
+    {
+        const auto* button = dynamic_cast<const TButton*>(widget);
+        return button && (button->text() == u"nein"_s || button->text() == u"beenden"_s);
+    }
+    bool endsAt(QPoint point) const
+    {
+        const Screen* screen = program->desk.activeScreen();
+        return ends(screen->childAt(screen->mapFrom(&program->desk, point)));
+    }
+
+    QPoint somewhere()
+    {
+        const QList<QWidget*> widgets = visibleWidgets();
+        if (widgets.isEmpty() || below(3) == 0)
+            return anywhere();
+        const QWidget* widget = widgets.at(below(int(widgets.size())));
+        return pupil->pointOf(
+            widget, {below(std::max(1, widget->width())), below(std::max(1, widget->height()))});
+    }
+
+    QString act()
+    {
+        static const std::array buttons {
+            Qt::LeftButton, Qt::LeftButton, Qt::LeftButton, Qt::RightButton, Qt::MiddleButton};
+        static const std::array keys {Qt::Key_Tab, Qt::Key_Backtab, Qt::Key_Return, Qt::Key_Space,
+            Qt::Key_Escape, Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Left, Qt::Key_End};
+        static const QStringList texts {
+            u"a"_s, u"Ära"_s, u"ß"_s, u"Ökonomie"_s, u"Realität"_s, u"Konflikte"_s, u" "_s, u"xyz"_s, u"ü"_s};
+        switch (below(8)) {
+        case 0:
+        case 1: {
+            const QPoint point = somewhere();
+            if (endsAt(point))
+                return u"skip"_s;
+            pupil->clickAt(point, buttons.at(std::size_t(below(int(buttons.size())))));
+            return u"click"_s;
+        }
+        case 2: {
+            const QPoint point = somewhere();
+            if (endsAt(point))
+                return u"skip"_s;
+            QTest::mouseDClick(pupil->window(), Qt::LeftButton, Qt::NoModifier, point);
+            return u"double click"_s;
+        }
+        case 3:
+        case 4: {
+            const QPoint from = somewhere();
+            const QPoint to = somewhere();
+            if (endsAt(from) || endsAt(to))
+                return u"skip"_s;
+            pupil->press(from);
+            const int steps = below(4);
+            for (int step = 1; step <= steps; ++step)
+                pupil->moveTo(from + (to - from) * step / steps);
+            if (below(5) == 0)
+                pupil->key(Qt::Key_Escape);
+            pupil->release(to, below(6) == 0 ? Qt::RightButton : Qt::LeftButton);
+            return u"drag"_s;
+        }
+        case 5: {
+            const Qt::Key key = keys.at(std::size_t(below(int(keys.size()))));
+            if ((key == Qt::Key_Return || key == Qt::Key_Space) && ends(QApplication::focusWidget()))
+                return u"skip"_s;
+            pupil->key(key, key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+            return u"key"_s;
+        }
+        case 6:
+            if (QApplication::focusWidget() && !ends(QApplication::focusWidget()))
+                pupil->type(texts.at(below(int(texts.size()))));
+            return u"type"_s;
+        default:
+            if (program->desk.activeScreen() == program->Form1)
+                return u"skip"_s;
+            pupil->closeRequest();
+            return u"close request"_s;
+        }
+    }
+
+    std::uint32_t seed;
+    int events;
+    std::mt19937 random;
+    std::unique_ptr<PrintRecorder> recorder;
+    std::unique_ptr<Program> program;
+    std::unique_ptr<Pupil> pupil;
+};
+
+}
+
+class MonkeyTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void randomPupilsBreakNothing()
+    {
+        const int seeds = setting("MELVARO_MONKEY_SEEDS", 200);
+        const int events = setting("MELVARO_MONKEY_EVENTS", 1000);
+        const int first = setting("MELVARO_MONKEY_SEED", 1);
+        for (int seed = first; seed < first + seeds; ++seed) {
+            const QString failure = Monkey(std::uint32_t(seed), events).run();
+            QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        }
+    }
+};
+
+QTEST_MAIN(MonkeyTest)
+#include "tst_monkey.moc"
