@@ -9,7 +9,7 @@ MELVARO_PACKAGES=(
     fonts-wine fonts-liberation
 )
 MELVARO_TEST_PACKAGES=(
-    xvfb xdotool x11-utils x11-xkb-utils imagemagick openbox dbus
+    xvfb xdotool xclip x11-apps x11-utils x11-xkb-utils imagemagick openbox dbus
     cups cups-client printer-driver-cups-pdf poppler-utils valgrind python3
 )
 

@@ -2,6 +2,7 @@
 """Runs one end-to-end road against the built program:
 
     e2e.py ROAD --program PATH --display N --out DIR
+    e2e.py layout --out SCREENSHOTS
 
 Exit status 0 when the road held, 1 with the reason on stderr when not."""
 
@@ -16,8 +17,8 @@ from harness import RoadFailure
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("road", choices=sorted(roads.ROADS))
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--display", type=int, required=True)
+    parser.add_argument("--program")
+    parser.add_argument("--display", type=int)
     parser.add_argument("--out", required=True)
     parser.add_argument("--cpack", help="the cpack program (package check)")
     parser.add_argument("--build", help="the build folder (package check)")

@@ -15,6 +15,7 @@ import datetime
 import os
 import shutil
 import signal
+import struct
 import subprocess
 import tempfile
 import time
@@ -46,38 +47,58 @@ def platform_colour(value):
 
 
 class Frame:
-    """One screenshot of the whole display, read as a PPM."""
+    """One screenshot of the whole display: pixels as (r, g, b)."""
 
-    def __init__(self, ppm):
-        # Header: P6 <width> <height> <maxval>, each followed by whitespace.
+    def __init__(self, width, height, data, stride, channels, source, kind):
+        self.width, self.height = width, height
+        self.data, self.stride, self.channels = data, stride, channels
+        self.source, self.kind = source, kind  # the file's bytes, for saving
+
+    @classmethod
+    def from_xwd(cls, xwd):
+        header = struct.unpack(">25I", xwd[:100])
+        size, _, form, depth, width, height = header[:6]
+        byte_order, bits_per_pixel, stride = header[7], header[11], header[12]
+        masks, colours = header[14:17], header[19]
+        if form != 2 or depth != 24 or bits_per_pixel != 32 or byte_order != 0 or masks != (0xFF0000, 0xFF00, 0xFF):
+            raise RoadFailure(f"unexpected screenshot format {header}")
+        # Little-endian 32-bit pixels: blue, green, red, unused.
+        return cls(width, height, xwd[size + 12 * colours :], stride, 4, xwd, "xwd")
+
+    @classmethod
+    def from_png(cls, path):
+        ppm = subprocess.run(["convert", str(path), "-depth", "8", "ppm:-"], capture_output=True, check=True).stdout
+        # The header's fields, skipping comments: magic, width, height, maxval.
         fields, offset = [], 0
         while len(fields) < 4:
-            while ppm[offset : offset + 1].isspace():
-                offset += 1
             if ppm[offset : offset + 1] == b"#":
                 offset = ppm.index(b"\n", offset) + 1
-                continue
-            end = offset
-            while not ppm[end : end + 1].isspace():
-                end += 1
-            fields.append(ppm[offset:end])
-            offset = end
-        if fields[0] != b"P6" or fields[3] != b"255":
-            raise RoadFailure("unexpected screenshot format")
-        self.width, self.height = int(fields[1]), int(fields[2])
-        self.data = ppm[offset + 1 :]
-        self.ppm = ppm
+            elif ppm[offset : offset + 1].isspace():
+                offset += 1
+            else:
+                end = offset
+                while not ppm[end : end + 1].isspace():
+                    end += 1
+                fields.append(ppm[offset:end])
+                offset = end
+        magic, width, height, maxval = fields
+        data = ppm[offset + 1 :]
+        if magic != b"P6" or maxval != b"255":
+            raise RoadFailure(f"unexpected picture format in {path}")
+        width, height = int(width), int(height)
+        return cls(width, height, data, width * 3, 3, ppm, "ppm")
 
     def pixel(self, x, y):
-        i = (y * self.width + x) * 3
+        i = y * self.stride + x * self.channels
+        if self.channels == 4:
+            return (self.data[i + 2], self.data[i + 1], self.data[i])
         return tuple(self.data[i : i + 3])
 
     def region(self, left, top, width, height):
-        rows = []
-        for y in range(top, top + height):
-            i = (y * self.width + left) * 3
-            rows.append(self.data[i : i + width * 3])
-        return b"".join(rows)
+        return b"".join(
+            self.data[y * self.stride + left * self.channels : y * self.stride + (left + width) * self.channels]
+            for y in range(top, top + height)
+        )
 
     def run_length(self, x, y, rgb):
         """How many pixels from (x, y) to the right have the colour rgb."""
@@ -87,7 +108,7 @@ class Frame:
         return n
 
     def save_png(self, path):
-        subprocess.run(["convert", "ppm:-", str(path)], input=self.ppm, check=True)
+        subprocess.run(["convert", f"{self.kind}:-", str(path)], input=self.source, check=True)
 
 
 class Session(contextlib.AbstractContextManager):
@@ -317,6 +338,13 @@ class Session(contextlib.AbstractContextManager):
         self.window = self.wait_until(window, "the program's window")[0]
         return self.program
 
+    def visible_windows(self):
+        result = self._run(["xdotool", "search", "--onlyvisible", "--pid", str(self.program.pid)], check=False)
+        return result.stdout.split()
+
+    def clipboard(self):
+        return self._run(["xclip", "-o", "-selection", "clipboard"], check=False).stdout
+
     def check_running(self):
         if self.program is not None and self.program.poll() is not None:
             raise RoadFailure(f"the program ended unexpectedly with status {self.program.returncode}"
@@ -335,12 +363,10 @@ class Session(contextlib.AbstractContextManager):
     # ---- looking ------------------------------------------------------------
 
     def frame(self):
-        result = subprocess.run(
-            ["import", "-window", "root", "-depth", "8", "ppm:-"], env=self.env, capture_output=True, timeout=20
-        )
+        result = subprocess.run(["xwd", "-root", "-silent"], env=self.env, capture_output=True, timeout=20)
         if result.returncode != 0:
             raise RoadFailure(f"screenshot failed: {result.stderr.decode(errors='replace')}")
-        self.last_frame = Frame(result.stdout)
+        self.last_frame = Frame.from_xwd(result.stdout)
         return self.last_frame
 
     def wait_for_screen(self, check, what, timeout=10.0):

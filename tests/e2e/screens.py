@@ -105,3 +105,11 @@ NAMES = {
 
 def wait_for(session, screen, timeout=10.0):
     return session.wait_for_screen(SHOWS[screen], f"the {NAMES[screen]} on top", timeout=timeout)
+
+
+def drucken_shown(frame):
+    """The certificate's "drucken" button is painted: its face is the screen's
+    own colour, so look for its border and caption across its middle."""
+    face = frame.pixel(*CORNER)
+    left, top, width, height = DRUCKEN
+    return any(frame.pixel(x, top + height // 2) != face for x in range(left, left + width))
