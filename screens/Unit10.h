@@ -2,10 +2,18 @@
 
 #include "Program.h"
 
-// The checkpoint after Stage C.
+// The checkpoint after Stage C: "weiter" runs the stage again below 14
+// points, otherwise moves on to Stage D with the focus in its first field.
+// It has no on-show handler, so it acts the same whether it was hidden or
+// lay visible beneath the other screens since start-up.
 class TForm10 : public Screen {
 public:
     explicit TForm10(Program& program);
+
+    TLabel* Label1;
+    TButton* Button1;
+
+    void Button1Click();
 
 private:
     Program& program;

@@ -1,18 +1,145 @@
 #include "Unit4.h"
 
 #include "Unit1.h"
+#include "Unit5.h"
+
+#include <array>
 
 using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+struct Sentence {
+    QStringView text; // the gap is marked by two to four dots
+    QStringView right; // Label3
+    std::array<QStringView, 3> wrong; // Label4, Label5, Label6
+};
+
+constexpr std::array<Sentence, 15> Sentences {{
+    {u"... jeder Schultag so langweilig verläuft, ist schrecklich.", u"Dass", {u"Das", u"dass", u"das"}},
+    {u"... meinten wir beide jedenfalls.", u"Das", {u"Dass", u"das", u"dass"}},
+    {u"Dieses Schicksal .... wollten wir mal korrigieren.", u", das", {u"das", u"dass", u", daß"}},
+    {u"Wir sprachen uns mit Kilvan ab .. ist unser Kleinster.", u", das", {u"das", u", dass", u"dass"}},
+    {u"Er war mit dem Gaunerstückchen .. wir vorhatten völlig einverstanden", u", das",
+        {u"das", u", dass", u", daß"}},
+    {u"Aber wie bekamen wir es hin .. die anderen nichts merkten?.", u", dass", {u", das", u"das", u"dass"}},
+    {u"Wir warteten darauf ... alle auf den Hof gingen.", u", dass", {u", das", u"das", u"dass"}},
+    {u"Kilvan sperrten wir in den Schrank. Ob ihm .. Atmen Probleme machen würde?!", u"das",
+        {u", das", u"dass", u"daß"}},
+    {u"Wir sollten eine Inhaltsangabe von einem Stück machen .. wir nicht gelesen hatten.", u", das",
+        {u"das", u"dass", u", dass"}},
+    {u"...Kilvan zu den Zuverlässigsten gehörte hatten wir total vergessen.", u"Dass",
+        {u"Das", u"dass", u"das"}},
+    {u"Da bemerkte Frau Morlitz schon .. er fehlte.", u", dass", {u"dass", u", das", u", daß"}},
+    {u"Als Kilvan mitbekam .. sich draußen nichts regte, schob er einen Zettel durch den Türschlitz.",
+        u", dass", {u"dass", u", das", u", daß"}},
+    {u"Als Frau Morlitz .. als Erste bemerkte, musste sie lachen.", u"das", {u"dass", u", das", u", dass"}},
+    {u"Sie fragte uns, wer .. gewesen sei.", u"das", {u"dass", u", das", u", dass"}},
+    {u".. hatte uns gerade noch gefehlt!", u"Das", {u"Dass", u"das", u"dass"}},
+}};
+
+// Tops of Label3, Label4, Label5 and Label6; all four stand at left 411.
+using Tops = std::array<int, 4>;
+
+constexpr Tops CreationLayout {322, 357, 394, 429};
+
+// Row r - 1 holds the layout for Rotation r: the same four places, turned
+// so that the right option stands 1st, 2nd, 3rd or 4th from the top.
+constexpr std::array<Tops, 4> Layouts {{
+    {296, 344, 392, 440},
+    {344, 392, 440, 296},
+    {392, 440, 296, 344},
+    {440, 296, 344, 392},
+}};
+
+constexpr int OptionLeft = 411;
+
+}
 
 TForm4::TForm4(Program& program)
     : Screen(program.desk, {.background = 16771327, .designSize = {729, 453}})
     , program(program)
 {
+    const FontSpec large {.height = -19, .bold = true, .colour = clRed};
+    const TColor optionColour = 16755455;
+    Label2 = addLabel({.left = 40, .top = 32, .caption = u"bisher erreichte Punktzahl:"_s});
+    Label1 = addLabel({.left = 101, .top = 244, .font = large, .transparent = true});
+    Label3 = addLabel({.left = OptionLeft, .top = CreationLayout[0], .font = large, .colour = optionColour});
+    Label4 = addLabel({.left = OptionLeft, .top = CreationLayout[1], .font = large, .colour = optionColour});
+    Label5 = addLabel({.left = OptionLeft, .top = CreationLayout[2], .font = large, .colour = optionColour});
+    Label6 = addLabel({.left = OptionLeft, .top = CreationLayout[3], .font = large, .colour = optionColour});
+    Edit1 = addEdit({.left = 128, .top = 48, .width = 41, .height = 21, .tabOrder = 1});
+    Button1 = addButton({.tabOrder = 0, .visible = false});
 
     OnShowHandler = [this] { FormShow(); };
+    Button1->OnClick = [this] { Button1Click(); };
+    Label3->OnClick = [this] { Label3Click(); };
+    Label4->OnClick = [this] { Label4Click(); };
+    Label5->OnClick = [this] { Label5Click(); };
+    Label6->OnClick = [this] { Label6Click(); };
 }
 
+// Starts, or restarts, the stage. The options keep the layout they have.
 void TForm4::FormShow()
 {
+    QuestionIndex = 0;
     program.Form1->Score = 0;
+    program.desk.TriggerClick(*Button1);
+}
+
+// The next-question routine. It writes Score before a right answer's point
+// is added, and after the fifteenth answer it leaves the captions on
+// sentence 15 while the checkpoint comes up.
+void TForm4::Button1Click()
+{
+    ++QuestionIndex;
+    Edit1->setText(IntToStr(program.Form1->Score));
+    if (QuestionIndex >= 1 && QuestionIndex <= int(Sentences.size())) {
+        const Sentence& row = Sentences[std::size_t(QuestionIndex - 1)];
+        Label1->setCaption(row.text.toString());
+        Label3->setCaption(row.right.toString());
+        Label4->setCaption(row.wrong[0].toString());
+        Label5->setCaption(row.wrong[1].toString());
+        Label6->setCaption(row.wrong[2].toString());
+    }
+    if (QuestionIndex == int(Sentences.size()) + 1) {
+        program.desk.CloseScreen(*this);
+        program.desk.ShowScreen(*program.Form5);
+    }
+}
+
+// On the fifteenth answer the checkpoint is already on top when the point
+// is counted, so it still reaches Score before "weiter" can be pressed, and
+// the new layout waits on the hidden screen for the next run.
+void TForm4::Label3Click()
+{
+    program.desk.TriggerClick(*Button1);
+    ++program.Form1->Score;
+    program.random.Randomize();
+    Rotation = program.random.RandomBelow(4) + 1;
+    const Tops& tops = Layouts[std::size_t(Rotation - 1)];
+    Label3->setTop(tops[0]);
+    Label4->setTop(tops[1]);
+    Label5->setTop(tops[2]);
+    Label6->setTop(tops[3]);
+    Edit1->setText(IntToStr(program.Form1->Score));
+}
+
+void TForm4::Label4Click()
+{
+    wrongAnswer();
+}
+void TForm4::Label5Click()
+{
+    wrongAnswer();
+}
+void TForm4::Label6Click()
+{
+    wrongAnswer();
+}
+
+void TForm4::wrongAnswer()
+{
+    program.desk.TriggerClick(*Button1);
+    Edit1->setText(IntToStr(program.Form1->Score));
 }

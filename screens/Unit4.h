@@ -2,13 +2,39 @@
 
 #include "Program.h"
 
-// Stage A: the das/dass choice.
+#include <cstdint>
+
+// Stage A: fifteen sentences, each with a gap to fill with "das", "dass" or
+// "daß". Label3 always holds the right option; a right answer counts a
+// point and moves the four options into one of four cyclic layouts drawn
+// at random. After the fifteenth answer the checkpoint Form5 comes up.
 class TForm4 : public Screen {
 public:
     explicit TForm4(Program& program);
 
+    TLabel* Label2;
+    TLabel* Label1; // the sentence
+    TLabel* Label3; // the right option
+    TLabel* Label4;
+    TLabel* Label5;
+    TLabel* Label6;
+    TEdit* Edit1; // the points; editable, never read
+    TButton* Button1; // never shown; its click is the next-question routine
+
+    // The sentence on the screen, 1 to 15; 16 once the stage has ended.
+    std::int32_t QuestionIndex = 0;
+    // The layout drawn at the latest right answer, 1 to 4; 0 before any.
+    std::int32_t Rotation = 0;
+
     void FormShow();
+    void Button1Click();
+    void Label3Click();
+    void Label4Click();
+    void Label5Click();
+    void Label6Click();
 
 private:
+    void wrongAnswer();
+
     Program& program;
 };

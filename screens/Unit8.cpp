@@ -1,18 +1,168 @@
 #include "Unit8.h"
 
 #include "Unit1.h"
+#include "Unit10.h"
+
+#include <optional>
 
 using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// The four forms of each word, in the order of the tiles Label2 to Label5;
+// the first is always the right one.
+constexpr std::array<std::array<QStringView, 4>, 15> Words {{
+    {u"Ökologie", u"Öckologie", u"Ökollogie", u"Ögologie"},
+    {u"Kohlendioxyd", u"Kohlendyoxid", u"Kolendioxid", u"Kollendioxyd"},
+    {u"Ökonomie", u"Ökonnomie", u"Ekonomie", u"Ökonommie"},
+    {u"Atmosphäre", u"Atmosphere", u"Athmosphäre", u"Admosphäre"},
+    {u"Ära", u"Era", u"Ärra", u"Ähra"},
+    {u"Konzentration", u"Kontzentration", u"Konzentrazion", u"Konzenntration"},
+    {u"Revolution", u"Revoluzion", u"Revolutzion", u"Reffolution"},
+    {u"Konflikte", u"Konflickte", u"Konvlikte", u"Konfliekte"},
+    {u"Trends", u"Trents", u"Tränts", u"Drends"},
+    {u"Niveau", u"Nivo", u"Nifo", u"Nivveau"},
+    {u"professionell", u"proffessionell", u"proffässionell", u"brofessionell"},
+    {u" Akkord", u"Ackord", u"Akkort", u"Akhord"}, // the leading space is shown
+    {u"Reserve", u"Reserfe", u"Resserve", u"Reßerve"},
+    {u"provozieren", u"profozieren", u"provotzieren", u"brovotzieren"},
+    {u"Kontakt", u"Kontackt", u"Konntakt", u"Konntackt"},
+}};
+
+struct TilePlace {
+    int top;
+    TColor colour;
+};
+
+// Where a right answer first puts the tiles Label2 to Label5.
+constexpr std::array<TilePlace, 4> BaseLayout {
+    {{200, clRed}, {280, clFuchsia}, {350, clYellow}, {430, clOlive}}};
+
+struct Recolouring {
+    int tile; // 0 to 3: Label2 to Label5
+    TColor colour;
+};
+
+// What each drawn rotation then does to the base layout: new tops for
+// Label2 to Label5, and in rotations 1 to 3 one tile takes another colour.
+struct TileRotation {
+    std::array<int, 4> tops;
+    std::optional<Recolouring> recolouring;
+};
+
+constexpr std::array<TileRotation, 4> Rotations {{
+    {{430, 200, 280, 350}, Recolouring {2, clRed}},
+    {{350, 430, 200, 280}, Recolouring {0, clFuchsia}},
+    {{350, 430, 200, 280}, Recolouring {0, clYellow}},
+    {{280, 350, 430, 200}, std::nullopt},
+}};
+
+constexpr int TileLeft = 384;
+constexpr int TileWidth = 185;
+constexpr int TileHeight = 50;
+
+}
 
 TForm8::TForm8(Program& program)
     : Screen(program.desk, {.background = 14017279, .designSize = {618, 369}})
     , program(program)
 {
+    const FontSpec arial {.face = u"Arial"_s, .height = -16};
+    // Until the first right answer the tiles keep this creation layout.
+    const auto tile = [&](int top, TColor colour) {
+        return addLabel({.left = TileLeft,
+            .top = top,
+            .width = TileWidth,
+            .height = TileHeight,
+            .font = arial,
+            .colour = colour,
+            .autoSize = false,
+            .centreVertically = true});
+    };
+    Label1 = addLabel(
+        {.left = 128, .top = 48, .caption = u"Es ist immer nur eine Möglichkeit richtig!"_s, .font = arial});
+    Label2 = tile(200, clOlive);
+    Label3 = tile(440, clRed);
+    Label4 = tile(280, clYellow);
+    Label5 = tile(360, clFuchsia);
+    Label6 = addLabel({.left = 16, .top = 8, .caption = u"Punkte"_s});
+    Edit1 = addEdit({.left = 24, .top = 32, .width = 49, .height = 21, .tabOrder = 1});
+    Button1 = addButton({.tabOrder = 0, .visible = false});
 
     OnShowHandler = [this] { FormShow(); };
+    Button1->OnClick = [this] { Button1Click(); };
+    Label2->OnClick = [this] { Label2Click(); };
+    Label3->OnClick = [this] { Label3Click(); };
+    Label4->OnClick = [this] { Label4Click(); };
+    Label5->OnClick = [this] { Label5Click(); };
 }
 
 void TForm8::FormShow()
 {
+    QuestionIndex = 0;
     program.Form1->Score = 0;
+    program.desk.TriggerClick(*Button1);
+}
+
+void TForm8::Button1Click()
+{
+    ++QuestionIndex;
+    Edit1->setText(IntToStr(program.Form1->Score));
+    // Past the last word the captions stay, so the hidden screen keeps it.
+    if (QuestionIndex >= 1 && QuestionIndex <= int(Words.size())) {
+        const auto& forms = Words[QuestionIndex - 1];
+        const auto labels = tiles();
+        for (std::size_t i = 0; i < labels.size(); ++i)
+            labels[i]->setCaption(forms[i].toString());
+    }
+    if (QuestionIndex == 16) {
+        program.desk.CloseScreen(*this);
+        program.desk.ShowScreen(*program.Form10);
+    }
+}
+
+void TForm8::Label2Click()
+{
+    // On the fifteenth answer the routine already raises the checkpoint;
+    // the point and the new layout still land before "weiter" can be pressed.
+    program.desk.TriggerClick(*Button1);
+    ++program.Form1->Score;
+
+    const auto labels = tiles();
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        labels[i]->setTop(BaseLayout[i].top);
+        labels[i]->setColour(BaseLayout[i].colour);
+    }
+
+    program.random.Randomize();
+    Rotation = program.random.RandomBelow(4) + 1;
+
+    const TileRotation& rotation = Rotations[Rotation - 1];
+    for (std::size_t i = 0; i < labels.size(); ++i)
+        labels[i]->setTop(rotation.tops[i]);
+    if (rotation.recolouring)
+        labels[rotation.recolouring->tile]->setColour(rotation.recolouring->colour);
+
+    Edit1->setText(IntToStr(program.Form1->Score));
+}
+
+void TForm8::Label3Click()
+{
+    wrongAnswer();
+}
+
+void TForm8::Label4Click()
+{
+    wrongAnswer();
+}
+
+void TForm8::Label5Click()
+{
+    wrongAnswer();
+}
+
+void TForm8::wrongAnswer()
+{
+    // The routine's write of the unchanged score is the only display update.
+    program.desk.TriggerClick(*Button1);
 }

@@ -2,13 +2,41 @@
 
 #include "Program.h"
 
-// Stage C: the foreign-word choice.
+#include <array>
+#include <cstdint>
+
+// Stage C: fifteen foreign words, each offered as four coloured tiles of
+// which Label2 always carries the right form. A right answer moves and
+// recolours the tiles into one of four layouts drawn at random; the layout
+// then holds through wrong answers and repeats of the stage.
 class TForm8 : public Screen {
 public:
     explicit TForm8(Program& program);
 
+    TLabel* Label1;
+    TLabel* Label2; // the right form
+    TLabel* Label3;
+    TLabel* Label4;
+    TLabel* Label5;
+    TLabel* Label6;
+    TEdit* Edit1; // the points
+    TButton* Button1; // never shown: its click is the next-word routine
+
+    // The word on the screen, 1 to 15; 16 once the fifteenth is answered.
+    std::int32_t QuestionIndex = 0;
+    // The layout drawn at the latest right answer, 1 to 4; 0 before any.
+    std::int32_t Rotation = 0;
+
     void FormShow();
+    void Button1Click();
+    void Label2Click();
+    void Label3Click();
+    void Label4Click();
+    void Label5Click();
 
 private:
+    std::array<TLabel*, 4> tiles() const { return {Label2, Label3, Label4, Label5}; }
+    void wrongAnswer();
+
     Program& program;
 };

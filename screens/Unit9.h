@@ -7,6 +7,8 @@ class TForm9 : public Screen {
 public:
     explicit TForm9(Program& program);
 
+    TEdit* Edit1;
+
 private:
     Program& program;
 };
