@@ -132,8 +132,13 @@ class Pupil:
         return tops
 
     def option_look(self, frame, top):
-        width = frame.run_length(OPTION_LEFT, top, OPTION_BAR)
-        return frame.region(OPTION_LEFT, top, width, OPTION_HEIGHT)
+        """The painted bar at top: its size and every pixel of it. Letters
+        cut into the bar on most rows, so its width is that of the widest row."""
+        width = max(frame.run_length(OPTION_LEFT, y, OPTION_BAR) for y in range(top, top + OPTION_HEIGHT))
+        height = 0
+        while frame.pixel(OPTION_LEFT + width - 1, top + height) == OPTION_BAR:
+            height += 1
+        return (width, height, frame.region(OPTION_LEFT, top, width, height))
 
     def right_option_top(self, frame, sentence):
         """Where the right option stands: known from the creation layout, or
