@@ -157,9 +157,9 @@ class Session(contextlib.AbstractContextManager):
         return process
 
     def _run(self, argv, check=True, env=None, timeout=20):
-        result = subprocess.run(
-            argv, env=env or self.env, capture_output=True, text=True, timeout=timeout
-        )
+        # The tools' own messages in English, whatever the desktop's language.
+        env = dict(env or self.env, LC_ALL="C.UTF-8")
+        result = subprocess.run(argv, env=env, capture_output=True, encoding="utf-8", errors="replace", timeout=timeout)
         if check and result.returncode != 0:
             raise RoadFailure(f"{' '.join(argv)} failed: {result.stderr.strip()}")
         return result
@@ -243,6 +243,8 @@ class Session(contextlib.AbstractContextManager):
         # and change the default queue, which must not touch the machine's
         # printers or another test's.
         base = self.work / "cups"
+        # The filters run as the user lp and must reach the spooled job.
+        os.chmod(self.work, 0o755)
         for folder in ("root/ppd", "spool", "cache", "state", "log"):
             (base / folder).mkdir(parents=True)
         (base / "tmp").mkdir(mode=0o1777)
@@ -358,7 +360,8 @@ class Session(contextlib.AbstractContextManager):
         try:
             return self.program.wait(timeout=timeout)
         except subprocess.TimeoutExpired:
-            raise RoadFailure(f"the program did not end within {timeout} s") from None
+            shown = "its window still shown" if self.visible_windows() else "its window gone"
+            raise RoadFailure(f"the program did not end within {timeout} s ({shown})\n{self.program_log()}") from None
 
     # ---- looking ------------------------------------------------------------
 

@@ -10,6 +10,7 @@ from pupil import STAGE_B_GAPS
 WHITE = screens.WHITE
 GAP = platform_colour(8421631)
 FUCHSIA = (255, 0, 255)
+PURPLE = (128, 0, 128)
 
 # Stage B: gap label (left, top, design width); tile (left, top, width).
 STAGE_B_GAP_BOXES = [
@@ -75,16 +76,19 @@ def stage_b(frame):
     for point in ((10, 500), (1000, 700), (900, 400), (5, 740)):
         check.expect(point, background, "the background")
     for number, (left, top, width) in enumerate(STAGE_B_GAP_BOXES, start=1):
+        # The text after a gap may cover its last pixels, so look at its
+        # start and its middle.
         check.expect((left + 2, top + 2), GAP, f"gap {number}")
-        check.expect((left + width - 3, top + 16), GAP, f"gap {number}")
+        check.expect((left + width // 2, top + 16), GAP, f"gap {number}")
         check.expect((left + 2, top + 22), background, f"the background below gap {number}")
     for _, right, wrong in STAGE_B_GAPS:
         for left, top in (right, wrong):
             width = NARROW_TILES.get((left, top), 113)
-            check.expect((left + width - 6, top + 13), GAP, f"the tile at {left}, {top}")
+            # Long words reach the tile's right end: any of its last pixels will do.
+            check.expect_some((left + width - 8, top + 3, 6, 20), GAP, f"the tile at {left}, {top}")
             check.expect((left + width + 3, top + 13), background, f"the background right of the tile at {left}, {top}")
     check.expect((56 + 90, 24 + 10), WHITE, "the score field")
-    check.expect_dark((296, 8, 473, 29), "\"Ziehe die richtigen Wörter in die Lücken!\"")
+    check.expect_some((296, 8, 473, 29), PURPLE, "\"Ziehe die richtigen Wörter in die Lücken!\"")
     check.expect_not(screens.centre(*screens.STAGE_B_WEITER), background, "\"weiter\"")
     return check.faults
 
