@@ -9,8 +9,8 @@ MELVARO_PACKAGES=(
     fonts-wine fonts-liberation
 )
 MELVARO_TEST_PACKAGES=(
-    xvfb xdotool x11-utils x11-xkb-utils imagemagick openbox dbus
-    cups cups-client printer-driver-cups-pdf poppler-utils valgrind
+    xvfb xdotool xclip x11-apps x11-utils x11-xkb-utils imagemagick openbox dbus
+    cups cups-client printer-driver-cups-pdf poppler-utils valgrind python3
 )
 # Only for bench/run.sh: Xlib for the outside watcher.
 MELVARO_BENCH_PACKAGES=(

@@ -1,0 +1,37 @@
+#!/usr/bin/env python3
+"""Runs one end-to-end road against the built program:
+
+    e2e.py ROAD --program PATH --display N --out DIR
+    e2e.py layout --out SCREENSHOTS
+
+Exit status 0 when the road held, 1 with the reason on stderr when not."""
+
+import argparse
+import sys
+import time
+
+import roads
+from harness import RoadFailure
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("road", choices=sorted(roads.ROADS))
+    parser.add_argument("--program")
+    parser.add_argument("--display", type=int)
+    parser.add_argument("--out", required=True)
+    parser.add_argument("--cpack", help="the cpack program (package check)")
+    parser.add_argument("--build", help="the build folder (package check)")
+    arguments = parser.parse_args()
+    started = time.monotonic()
+    try:
+        roads.ROADS[arguments.road](arguments)
+    except RoadFailure as failure:
+        print(f"{arguments.road}: FAILED: {failure}", file=sys.stderr)
+        return 1
+    print(f"{arguments.road}: passed in {time.monotonic() - started:.1f} s")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,423 @@
+"""A pupil's desktop for the end-to-end roads.
+
+A Session starts a real X server (Xvfb, 1024 x 768, German keyboard map), the
+openbox window manager and, when asked, a private CUPS server with a default
+PDF queue; then it starts the built program as a user would and drives it only
+from outside, with xdotool. Every wait is on a condition (a window mapped, a
+pixel colour, a file present, a process ended), polled every few tens of
+milliseconds. Every process the session starts is stopped when it ends, also
+on failure, and dies with the harness if the harness itself is killed.
+"""
+
+import contextlib
+import ctypes
+import datetime
+import os
+import shutil
+import signal
+import struct
+import subprocess
+import tempfile
+import time
+from pathlib import Path
+
+SCREEN_WIDTH, SCREEN_HEIGHT = 1024, 768
+PDF_FOLDER = Path.home() / "PDF"  # cups-pdf writes root's jobs here
+
+
+class RoadFailure(Exception):
+    pass
+
+
+def _die_with_parent():
+    # Runs in the child between fork and exec: a harness killed by CTest's
+    # timeout must not leave an X server or a cupsd behind.
+    ctypes.CDLL("libc.so.6", use_errno=True).prctl(1, signal.SIGKILL)  # PR_SET_PDEATHSIG
+
+
+def colour(value):
+    """'#RRGGBB' -> (r, g, b)."""
+    value = value.lstrip("#")
+    return tuple(int(value[i : i + 2], 16) for i in (0, 2, 4))
+
+
+def platform_colour(value):
+    """A platform colour value (red + 256 green + 65536 blue) -> (r, g, b)."""
+    return (value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF)
+
+
+class Frame:
+    """One screenshot of the whole display: pixels as (r, g, b)."""
+
+    def __init__(self, width, height, data, stride, channels, source, kind):
+        self.width, self.height = width, height
+        self.data, self.stride, self.channels = data, stride, channels
+        self.source, self.kind = source, kind  # the file's bytes, for saving
+
+    @classmethod
+    def from_xwd(cls, xwd):
+        header = struct.unpack(">25I", xwd[:100])
+        size, _, form, depth, width, height = header[:6]
+        byte_order, bits_per_pixel, stride = header[7], header[11], header[12]
+        masks, colours = header[14:17], header[19]
+        if form != 2 or depth != 24 or bits_per_pixel != 32 or byte_order != 0 or masks != (0xFF0000, 0xFF00, 0xFF):
+            raise RoadFailure(f"unexpected screenshot format {header}")
+        # Little-endian 32-bit pixels: blue, green, red, unused.
+        return cls(width, height, xwd[size + 12 * colours :], stride, 4, xwd, "xwd")
+
+    @classmethod
+    def from_png(cls, path):
+        ppm = subprocess.run(["convert", str(path), "-depth", "8", "ppm:-"], capture_output=True, check=True).stdout
+        # The header's fields, skipping comments: magic, width, height, maxval.
+        fields, offset = [], 0
+        while len(fields) < 4:
+            if ppm[offset : offset + 1] == b"#":
+                offset = ppm.index(b"\n", offset) + 1
+            elif ppm[offset : offset + 1].isspace():
+                offset += 1
+            else:
+                end = offset
+                while not ppm[end : end + 1].isspace():
+                    end += 1
+                fields.append(ppm[offset:end])
+                offset = end
+        magic, width, height, maxval = fields
+        data = ppm[offset + 1 :]
+        if magic != b"P6" or maxval != b"255":
+            raise RoadFailure(f"unexpected picture format in {path}")
+        width, height = int(width), int(height)
+        return cls(width, height, data, width * 3, 3, ppm, "ppm")
+
+    def pixel(self, x, y):
+        i = y * self.stride + x * self.channels
+        if self.channels == 4:
+            return (self.data[i + 2], self.data[i + 1], self.data[i])
+        return tuple(self.data[i : i + 3])
+
+    def region(self, left, top, width, height):
+        return b"".join(
+            self.data[y * self.stride + left * self.channels : y * self.stride + (left + width) * self.channels]
+            for y in range(top, top + height)
+        )
+
+    def run_length(self, x, y, rgb):
+        """How many pixels from (x, y) to the right have the colour rgb."""
+        n = 0
+        while x + n < self.width and self.pixel(x + n, y) == rgb:
+            n += 1
+        return n
+
+    def save_png(self, path):
+        subprocess.run(["convert", f"{self.kind}:-", str(path)], input=self.source, check=True)
+
+
+class Session(contextlib.AbstractContextManager):
+    def __init__(self, display, out_dir, printer=False):
+        self.display = display
+        self.out_dir = Path(out_dir)
+        self.out_dir.mkdir(parents=True, exist_ok=True)
+        self.work = Path(tempfile.mkdtemp(prefix=f"melvaro-e2e-{display}-"))
+        self.processes = []  # (name, Popen), in start order
+        self.program = None
+        self.printer = printer
+        self.env = {
+            key: value
+            for key, value in os.environ.items()
+            if key not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "PRINTER", "LPDEST", "LC_ALL", "LC_TIME")
+        }
+        self.env.update(
+            DISPLAY=f":{display}",
+            # A German school desktop: the certificate's date follows these
+            # regional settings.
+            LANG="de_DE.UTF-8",
+            XDG_CONFIG_HOME=str(self.work / "config"),
+            XDG_CACHE_HOME=str(self.work / "cache"),
+            XDG_DATA_HOME=str(self.work / "data"),
+            XDG_RUNTIME_DIR=str(self.work / "runtime"),
+        )
+        (self.work / "runtime").mkdir(mode=0o700)
+        self.last_click = None
+        self.last_frame = None
+        self.pdfs_before = set()
+
+    # ---- processes -------------------------------------------------------
+
+    def _spawn(self, name, argv, env=None):
+        log = open(self.work / f"{name}.log", "wb")
+        process = subprocess.Popen(
+            argv,
+            env=env or self.env,
+            stdin=subprocess.DEVNULL,
+            stdout=log,
+            stderr=subprocess.STDOUT,
+            cwd=self.work,
+            preexec_fn=_die_with_parent,
+        )
+        self.processes.append((name, process))
+        return process
+
+    def _run(self, argv, check=True, env=None, timeout=20):
+        # The tools' own messages in English, whatever the desktop's language.
+        env = dict(env or self.env, LC_ALL="C.UTF-8")
+        result = subprocess.run(argv, env=env, capture_output=True, encoding="utf-8", errors="replace", timeout=timeout)
+        if check and result.returncode != 0:
+            raise RoadFailure(f"{' '.join(argv)} failed: {result.stderr.strip()}")
+        return result
+
+    def wait_until(self, condition, what, timeout=10.0, interval=0.02):
+        deadline = time.monotonic() + timeout
+        while True:
+            result = condition()
+            if result:
+                return result
+            if time.monotonic() > deadline:
+                raise RoadFailure(f"timed out after {timeout} s waiting for {what}")
+            time.sleep(interval)
+
+    def __enter__(self):
+        try:
+            self._start_x()
+            self._start_window_manager()
+            if self.printer:
+                self._start_cups()
+        except BaseException:
+            self.close()
+            raise
+        return self
+
+    def __exit__(self, kind, value, traceback):
+        if kind is not None and self.last_frame is not None:
+            with contextlib.suppress(Exception):
+                self.last_frame.save_png(self.out_dir / "failure.png")
+        self.close()
+        return False
+
+    def close(self):
+        for name, process in reversed(self.processes):
+            if process.poll() is None:
+                process.terminate()
+                try:
+                    process.wait(timeout=5)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+                    process.wait()
+        self.processes.clear()
+        if os.environ.get("MELVARO_E2E_KEEP"):
+            print(f"logs kept in {self.work}")
+        else:
+            shutil.rmtree(self.work, ignore_errors=True)
+
+    # ---- X server and window manager -------------------------------------
+
+    def _start_x(self):
+        lock = Path(f"/tmp/.X{self.display}-lock")
+        if lock.exists() or Path(f"/tmp/.X11-unix/X{self.display}").exists():
+            raise RoadFailure(f"display :{self.display} is in use by another X server")
+        xvfb = self._spawn(
+            "xvfb",
+            ["Xvfb", f":{self.display}", "-screen", "0", f"{SCREEN_WIDTH}x{SCREEN_HEIGHT}x24", "-nolisten", "tcp", "-noreset"],
+        )
+
+        def ready():
+            if xvfb.poll() is not None:
+                raise RoadFailure(f"Xvfb :{self.display} ended with status {xvfb.returncode}")
+            return self._run(["xdpyinfo"], check=False).returncode == 0
+
+        self.wait_until(ready, "the X server")
+        # Without -noreset the map would be lost when the last client goes.
+        self._run(["setxkbmap", "de"])
+
+    def _start_window_manager(self):
+        self._spawn("openbox", ["openbox", "--sm-disable"])
+
+        def managed():
+            result = self._run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False)
+            return "window id" in result.stdout
+
+        self.wait_until(managed, "the window manager")
+
+    # ---- a private CUPS server ---------------------------------------------
+
+    def _start_cups(self):
+        # A CUPS server of our own, on its own socket: the roads add, remove
+        # and change the default queue, which must not touch the machine's
+        # printers or another test's.
+        base = self.work / "cups"
+        # The filters run as the user lp and must reach the spooled job.
+        os.chmod(self.work, 0o755)
+        for folder in ("root/ppd", "spool", "cache", "state", "log"):
+            (base / folder).mkdir(parents=True)
+        (base / "tmp").mkdir(mode=0o1777)
+        os.chmod(base / "tmp", 0o1777)
+        socket = base / "cups.sock"
+        (base / "cups-files.conf").write_text(
+            f"ServerRoot {base}/root\nRequestRoot {base}/spool\nCacheDir {base}/cache\n"
+            f"StateDir {base}/state\nTempDir {base}/tmp\nAccessLog {base}/log/access_log\n"
+            f"ErrorLog {base}/log/error_log\nPageLog {base}/log/page_log\nSystemGroup root\n"
+        )
+        (base / "cupsd.conf").write_text(
+            f"Listen {socket}\nLogLevel warn\nBrowsing No\nWebInterface No\n"
+            "DefaultAuthType None\n<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
+            "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n"
+        )
+        # libcups in the program and in the lp tools finds the server here,
+        # as it would find the system's one through /etc/cups/client.conf.
+        self.env["CUPS_SERVER"] = str(socket)
+        cupsd = self._spawn(
+            "cupsd", ["cupsd", "-f", "-c", str(base / "cupsd.conf"), "-s", str(base / "cups-files.conf")]
+        )
+
+        def running():
+            if cupsd.poll() is not None:
+                raise RoadFailure(f"cupsd ended with status {cupsd.returncode}: {(self.work / 'cupsd.log').read_text()}")
+            return "is running" in self._run(["lpstat", "-r"], check=False).stdout
+
+        self.wait_until(running, "the CUPS server")
+        self._run(
+            ["lpadmin", "-p", "PDF", "-E", "-v", "cups-pdf:/", "-m", "lsb/usr/cups-pdf/CUPS-PDF_opt.ppd",
+             "-o", "PageSize=A4", "-o", "pdftops-renderer-default=pdftocairo"]
+        )
+        self.make_default_printer()
+
+    def make_default_printer(self):
+        self._run(["lpadmin", "-d", "PDF"])
+
+    def remove_default_printer(self):
+        # Deleting the queue is the one way to leave CUPS without a default;
+        # it comes back with the same settings through _add_queue.
+        self._run(["lpadmin", "-x", "PDF"])
+        self.wait_until(lambda: "no system default" in self._run(["lpstat", "-d"], check=False).stdout,
+                        "CUPS to report no default printer")
+
+    def add_default_printer(self):
+        self._run(
+            ["lpadmin", "-p", "PDF", "-E", "-v", "cups-pdf:/", "-m", "lsb/usr/cups-pdf/CUPS-PDF_opt.ppd",
+             "-o", "PageSize=A4", "-o", "pdftops-renderer-default=pdftocairo"]
+        )
+        self.make_default_printer()
+
+    def note_pdfs(self):
+        self.pdfs_before = self._pdfs()
+
+    def _pdfs(self):
+        if not PDF_FOLDER.is_dir():
+            return set()
+        return {(p.name, p.stat().st_mtime_ns) for p in PDF_FOLDER.glob("*.pdf")}
+
+    def wait_for_printout(self, must_contain, timeout=20.0):
+        """The text of the one new PDF that holds must_contain, once its job is done."""
+
+        def printed():
+            if self._run(["lpstat", "-o"], check=False).stdout.strip():
+                return None
+            for name, _ in self._pdfs() - self.pdfs_before:
+                path = PDF_FOLDER / name
+                text = self._run(["pdftotext", "-layout", str(path), "-"], check=False)
+                if text.returncode == 0 and must_contain in text.stdout:
+                    return path, text.stdout
+            return None
+
+        path, text = self.wait_until(printed, "the certificate PDF", timeout=timeout, interval=0.1)
+        shutil.copy(path, self.out_dir / "certificate.pdf")
+        path.unlink()
+        return text
+
+    def print_jobs_done(self):
+        return not self._run(["lpstat", "-o"], check=False).stdout.strip()
+
+    # ---- the program ------------------------------------------------------
+
+    def start_program(self, argv):
+        env = dict(self.env)
+        self.program = self._spawn("program", argv, env=env)
+        self.started_at = time.monotonic()
+
+        def window():
+            self.check_running()
+            result = self._run(["xdotool", "search", "--onlyvisible", "--pid", str(self.program.pid)], check=False)
+            return result.stdout.split()
+
+        self.window = self.wait_until(window, "the program's window")[0]
+        return self.program
+
+    def visible_windows(self):
+        result = self._run(["xdotool", "search", "--onlyvisible", "--pid", str(self.program.pid)], check=False)
+        return result.stdout.split()
+
+    def clipboard(self):
+        return self._run(["xclip", "-o", "-selection", "clipboard"], check=False).stdout
+
+    def check_running(self):
+        if self.program is not None and self.program.poll() is not None:
+            raise RoadFailure(f"the program ended unexpectedly with status {self.program.returncode}"
+                              f"\n{self.program_log()}")
+
+    def program_log(self):
+        path = self.work / "program.log"
+        return path.read_text(errors="replace") if path.exists() else ""
+
+    def wait_for_exit(self, timeout=10.0):
+        try:
+            return self.program.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            shown = "its window still shown" if self.visible_windows() else "its window gone"
+            raise RoadFailure(f"the program did not end within {timeout} s ({shown})\n{self.program_log()}") from None
+
+    # ---- looking ------------------------------------------------------------
+
+    def frame(self):
+        result = subprocess.run(["xwd", "-root", "-silent"], env=self.env, capture_output=True, timeout=20)
+        if result.returncode != 0:
+            raise RoadFailure(f"screenshot failed: {result.stderr.decode(errors='replace')}")
+        self.last_frame = Frame.from_xwd(result.stdout)
+        return self.last_frame
+
+    def wait_for_screen(self, check, what, timeout=10.0):
+        """Polls screenshots until check(frame) is true; returns that frame."""
+
+        def seen():
+            self.check_running()
+            frame = self.frame()
+            return frame if check(frame) else None
+
+        return self.wait_until(seen, what, timeout=timeout, interval=0.03)
+
+    def screenshot(self, name, frame=None):
+        (frame or self.frame()).save_png(self.out_dir / name)
+
+    # ---- acting -------------------------------------------------------------
+
+    def xdotool(self, *args):
+        self.check_running()
+        self._run(["xdotool", *map(str, args)])
+
+    def click(self, x, y):
+        # Two presses close together in time and place would be one double
+        # click, and the second press of a double click is no click.
+        if self.last_click:
+            (lx, ly), when = self.last_click
+            elapsed = time.monotonic() - when
+            if abs(lx - x) < 8 and abs(ly - y) < 8 and elapsed < 0.5:
+                time.sleep(0.5 - elapsed)
+        self.xdotool("mousemove", x, y, "click", 1)
+        self.last_click = ((x, y), time.monotonic())
+
+    def drag(self, start, end, steps=6):
+        (x0, y0), (x1, y1) = start, end
+        command = ["mousemove", x0, y0, "mousedown", 1, "sleep", 0.03]
+        for i in range(1, steps + 1):
+            command += ["mousemove", x0 + (x1 - x0) * i // steps, y0 + (y1 - y0) * i // steps, "sleep", 0.02]
+        command += ["mouseup", 1]
+        self.xdotool(*command)
+        self.last_click = ((x1, y1), time.monotonic())
+
+    def type(self, text):
+        self.xdotool("type", "--delay", 25, text)
+
+    def key(self, *keys):
+        self.xdotool("key", "--delay", 25, *keys)
+
+
+def today_short_german():
+    """Today's date as a German desktop writes it in short form (dd.MM.yy)."""
+    return datetime.date.today().strftime("%d.%m.%y")

@@ -1,0 +1,216 @@
+"""The roads a pupil takes through the program, each driven from outside."""
+
+import shutil
+import subprocess
+from pathlib import Path
+
+import layout
+import screens
+from harness import RoadFailure, Session, today_short_german
+from pupil import Pupil
+from screens import centre
+
+# A name with umlauts and ß, as a pupil types it on a German keyboard.
+NAME = "Jürgen Öhl-Weißäcker"
+
+GRADES = [  # seconds per question up to, sentence
+    (3, "Das entspricht der Note eins"),
+    (5, "Das entspricht der Note eins-zwei"),
+    (8, "Das entspricht der Note zwei-drei"),
+    (11, "Das entspricht der Note drei-vier"),
+    (14, "Das entspricht der Note vier-fünf"),
+    (18, "Das entspricht der Note fünf"),
+    (22, "Das entspricht der Note fünf-sechs"),
+    (130, "Das entspricht der Note sechs"),
+]
+
+
+def expect_exit_status(session, expected=0):
+    status = session.wait_for_exit()
+    if status != expected:
+        raise RoadFailure(f"the program ended with status {status}, not {expected}\n{session.program_log()}")
+
+
+def road3(arguments):
+    """Alt+F4 on the instructions uncovers the title screen, "beginnen" leads
+    on again, and Alt+F4 on the title screen ends the program."""
+    with Session(arguments.display, arguments.out) as session:
+        session.start_program([arguments.program])
+        screens.wait_for(session, 1)
+        session.click(*centre(*screens.BEGINNEN))
+        screens.wait_for(session, 2)
+        session.key("alt+F4")
+        screens.wait_for(session, 1)
+        session.click(*centre(*screens.BEGINNEN))
+        screens.wait_for(session, 2)
+        session.key("alt+F4")
+        screens.wait_for(session, 1)
+        session.key("alt+F4")
+        expect_exit_status(session)
+
+
+def grade(per_question):
+    return next(sentence for limit, sentence in GRADES if per_question <= limit)
+
+
+def through_all_stages(pupil):
+    started = pupil.begin()
+    pupil.through_introduction()
+    pupil.stage_a()
+    pupil.stage_b()
+    pupil.stage_c()
+    pupil.stage_d()
+    return started
+
+
+def expect_certificate(text, seconds):
+    """The nine lines of the printed certificate, in order. seconds is the
+    range the clock can have counted by the press of "Ergebnis:"."""
+    lines = [line.strip() for line in text.splitlines() if line.strip()]
+    per_question = {s // 44 for s in seconds}
+    expected = [today_short_german(), NAME, "hat beim heutigen Übungsprogramm", "Melvaro 2 intensiv",
+                "für die richtige Beantwortung einer Frage:", None, "Sekunden benötigt.", None, NAME]
+    if len(lines) != 9:
+        raise RoadFailure(f"the certificate has {len(lines)} lines, not 9:\n{text}")
+    for number, (line, want) in enumerate(zip(lines, expected), start=1):
+        if want is not None and line != want:
+            raise RoadFailure(f"line {number} of the certificate is {line!r}, not {want!r}")
+    if not lines[5].isdigit() or int(lines[5]) not in per_question:
+        raise RoadFailure(f"line 6 of the certificate is {lines[5]!r}, not one of {sorted(per_question)}")
+    if lines[7] != grade(int(lines[5])):
+        raise RoadFailure(f"line 8 of the certificate is {lines[7]!r}, not {grade(int(lines[5]))!r}")
+
+
+def print_certificate(session, pupil):
+    """TAB into the name field, type the name, "drucken": the PDF's text."""
+    session.key("Tab")
+    session.type(NAME)
+    session.note_pdfs()
+    pupil.click(screens.DRUCKEN)
+    text = session.wait_for_printout(NAME)
+    # A finished printout takes its button away.
+    session.wait_for_screen(lambda f: not screens.drucken_shown(f), "\"drucken\" to disappear")
+    return text
+
+
+def road1(arguments):
+    """All answers right, the result, the certificate printed with a name
+    typed after TAB, "beenden"; one screenshot of every screen."""
+    shots = Path(arguments.out) / "screens"
+    shutil.rmtree(shots, ignore_errors=True)
+    shots.mkdir(parents=True)
+    with Session(arguments.display, arguments.out, printer=True) as session:
+        session.start_program([arguments.program])
+        pupil = Pupil(session, shots)
+        started = through_all_stages(pupil)
+        asked = pupil.ask_result()
+        elapsed = asked - started
+        pupil.to_certificate()
+        text = print_certificate(session, pupil)
+        pupil.click(screens.BEENDEN)
+        expect_exit_status(session)
+    # The clock counts whole ticks from "beginnen"; allow for the time a
+    # click takes to arrive.
+    expect_certificate(text, range(int(elapsed) - 2, int(elapsed) + 2))
+    if len(list(shots.glob("*.png"))) != 13:
+        raise RoadFailure(f"{len(list(shots.glob('*.png')))} screenshots taken, not 13")
+
+
+def road2(arguments):
+    """Each stage failed once, then passed: every checkpoint repeats its stage
+    once, and the road still reaches the result screen; "nein" ends it."""
+    with Session(arguments.display, arguments.out) as session:
+        session.start_program([arguments.program])
+        pupil = Pupil(session)
+        pupil.begin()
+        pupil.through_introduction()
+        pupil.stage_a(wrong={4, 15})
+        pupil.stage_a()
+        twelve = set(range(2, 14))
+        pupil.stage_b(wrong=twelve)
+        pupil.stage_b()
+        pupil.stage_c(wrong={1, 9})
+        pupil.stage_c()
+        pupil.stage_d(wrong=twelve)
+        pupil.stage_d()
+        pupil.see(12)
+        pupil.click(screens.NEIN)
+        expect_exit_status(session)
+
+
+def road4(arguments):
+    """No default printer: "drucken" shows the error box, OK closes it and
+    "drucken" stays; with the queue the default again, a second press prints."""
+    with Session(arguments.display, arguments.out, printer=True) as session:
+        session.start_program([arguments.program])
+        pupil = Pupil(session)
+        started = through_all_stages(pupil)
+        elapsed = pupil.ask_result() - started
+        pupil.to_certificate()
+        session.remove_default_printer()
+        pupil.click(screens.DRUCKEN)
+        session.wait_until(lambda: len(session.visible_windows()) > 1, "the error box")
+        # The error box gives its text to the clipboard on Ctrl+C.
+        session.key("ctrl+c")
+        box = session.wait_until(session.clipboard, "the error box's text")
+        if "Zur Zeit ist kein Standard-Drucker gewählt." not in box:
+            raise RoadFailure(f"the error box says {box!r}")
+        session.key("Return")
+        session.wait_until(lambda: len(session.visible_windows()) == 1, "the error box to close")
+        frame = pupil.see(13)
+        if not screens.drucken_shown(frame):
+            raise RoadFailure("\"drucken\" is gone after a failed printout")
+        session.add_default_printer()
+        text = print_certificate(session, pupil)
+        pupil.click(screens.BEENDEN)
+        expect_exit_status(session)
+    expect_certificate(text, range(int(elapsed) - 2, int(elapsed) + 2))
+
+
+def package(arguments):
+    """cpack makes a .deb with the program, its desktop entry, its icon and its
+    Debian dependencies; unpacked into a scratch root, the installed program
+    starts and shows the title screen."""
+    out = Path(arguments.out)
+    shutil.rmtree(out, ignore_errors=True)
+    out.mkdir(parents=True)
+    made = subprocess.run(
+        [arguments.cpack, "-G", "DEB", "-B", str(out), "--config", str(Path(arguments.build) / "CPackConfig.cmake")],
+        cwd=arguments.build, capture_output=True, text=True,
+    )
+    if made.returncode != 0:
+        raise RoadFailure(f"cpack failed:\n{made.stdout}{made.stderr}")
+    debs = list(out.glob("*.deb"))
+    if len(debs) != 1:
+        raise RoadFailure(f"cpack made {len(debs)} .deb files, not one")
+    deb = debs[0]
+
+    depends = {d.strip().split()[0] for d in dpkg_deb("-f", deb, "Depends").split(",")}
+    missing = {"libqt6widgets6", "libqt6printsupport6", "libqt6svg6", "qt6-qpa-plugins", "fonts-wine", "fonts-liberation"} - depends
+    if missing:
+        raise RoadFailure(f"the package does not depend on {', '.join(sorted(missing))}")
+
+    root = out / "root"
+    subprocess.run(["dpkg", "-x", str(deb), str(root)], check=True)
+    program = root / "usr/bin/Melvaro2"
+    entry = root / "usr/share/applications/melvaro2.desktop"
+    icon = root / "usr/share/icons/hicolor/scalable/apps/melvaro2.svg"
+    for path in (program, entry, icon):
+        if not path.is_file():
+            raise RoadFailure(f"the package does not install {path.relative_to(root)}")
+    fields = dict(line.split("=", 1) for line in entry.read_text().splitlines() if "=" in line)
+    if fields.get("Exec") != program.name or fields.get("Icon") != icon.stem or fields.get("Name") != "Melvaro 2":
+        raise RoadFailure(f"the desktop entry does not start {program.name} with icon {icon.stem}: {fields}")
+
+    with Session(arguments.display, out) as session:
+        session.start_program([str(program)])
+        session.screenshot("installed-title.png", screens.wait_for(session, 1))
+        session.key("alt+F4")
+        expect_exit_status(session)
+
+
+def dpkg_deb(*args):
+    return subprocess.run(["dpkg-deb", *map(str, args)], capture_output=True, text=True, check=True).stdout
+
+
+ROADS = {"layout": lambda arguments: layout.check(Path(arguments.out)), "road1": road1, "road2": road2, "road3": road3, "road4": road4, "package": package}
