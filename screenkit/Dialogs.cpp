@@ -1,12 +1,15 @@
 #include "Dialogs.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 using namespace Qt::Literals::StringLiterals;
@@ -15,6 +18,19 @@ QString programTitle()
 {
     const QString name = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
     return name.left(1) + name.mid(1).toLower();
+}
+
+namespace {
+
+// Ctrl+C copies a box's caption and text, as the boxes of the platform the
+// program first ran on do, so that a teacher can paste what a pupil saw.
+void offerCopy(QDialog& box, const QString& text)
+{
+    auto* copy = new QShortcut(QKeySequence::Copy, &box);
+    QObject::connect(copy, &QShortcut::activated, &box,
+        [&box, text] { QGuiApplication::clipboard()->setText(box.windowTitle() + u'\n' + text); });
+}
+
 }
 
 QString errorBoxText(const QString& text)
@@ -48,6 +64,7 @@ void Dialogs::message(QWidget* parent, const QString& text)
     layout->addWidget(ok, 0, Qt::AlignHCenter);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     ok->setFocus();
+    offerCopy(box, text);
     box.exec();
 }
 
@@ -56,5 +73,6 @@ void Dialogs::error(QWidget* parent, const QString& text)
     QMessageBox box(QMessageBox::Critical, programTitle(), errorBoxText(text), QMessageBox::Ok, parent);
     box.setObjectName(u"ErrorBox"_s);
     box.setTextFormat(Qt::PlainText);
+    offerCopy(box, box.text());
     box.exec();
 }
