@@ -6,7 +6,8 @@
 #   - callgrind instructions to the first paint (offscreen);
 #   - peak memory (VmHWM) after start-up;
 #   - idle CPU on the title screen and on Stage A with its blinking caret
-#     and the session clock running.
+#     and the session clock running;
+#   - the time of every handler along a whole offscreen road.
 #
 #   bench/run.sh [ROUNDS]        (default 20)
 #
@@ -28,7 +29,7 @@ idle=${BENCH_IDLE_SECONDS:-20}
 
 cmake -S "$MELVARO_SOURCE" -B "$build" -DCMAKE_BUILD_TYPE=Release -DMELVARO_BENCH=ON >/dev/null
 cmake --build "$build" --parallel 2 --target Melvaro2 melvaro_floor bench_xstart bench_firstpaint_program \
-    bench_firstpaint_floor >/dev/null
+    bench_firstpaint_floor bench_handlers >/dev/null
 
 program=$build/Melvaro2
 floor=$build/bench/melvaro_floor
@@ -149,5 +150,8 @@ printf '%-44s %12s %12s %8s %s\n' "idle CPU, title screen, ms/min" "$(one idle_t
     "<= 20 (per-thread run time: $(one idle_fine_title))"
 printf '%-44s %12s %12s %8s %s\n' "idle CPU, Stage A with caret and clock, ms/min" "$(one idle_stage)" "" "" \
     "<= 150 (per-thread run time: $(one idle_fine_stage))"
+handlers=$(QT_QPA_PLATFORM="$offscreen" "$build/bench/bench_handlers" 2>/dev/null | grep '^handlers:')
+printf '%-44s %s\n' "handler cost along a whole road (offscreen)" "${handlers#handlers: }; goal: slowest < 2 ms"
+echo "$handlers" >>"$results"
 echo
 echo "Raw figures: $results"

@@ -155,6 +155,7 @@ void Desk::dispatch(const std::function<void()>& handler)
     QString failure;
     bool failed = false;
     depth = 1;
+    const auto started = std::chrono::steady_clock::now();
     try {
         handler();
     } catch (const ScreenError& error) {
@@ -165,6 +166,8 @@ void Desk::dispatch(const std::function<void()>& handler)
         failure = QString::fromLocal8Bit(error.what());
     }
     depth = 0;
+    if (services.handlerTimed)
+        services.handlerTimed(std::chrono::steady_clock::now() - started);
     if (failed)
         ShowError(failure);
     finishIfEnding();

@@ -17,6 +17,7 @@
 
 #include <QString>
 #include <QWidget>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -27,6 +28,8 @@ struct Platform {
     std::function<void()> beep;
     std::function<std::unique_ptr<Printer>()> defaultPrinter;
     std::function<bool()> timerAvailable;
+    // When set, told how long each handler took (benchmarks).
+    std::function<void(std::chrono::nanoseconds)> handlerTimed = {};
     static Platform system();
 };
 

@@ -1,0 +1,49 @@
+// How long the program's handlers take along a whole road, offscreen: every
+// handler the desk dispatches is timed, from "beginnen" to the certificate
+// screen with a typed name (printing aside: it waits on the printer).
+#include "screens/Unit1.h"
+#include "screens/Unit12.h"
+#include "screens/Unit13.h"
+#include "screens/Unit2.h"
+#include "screens/Unit3.h"
+#include "tests/Road.h"
+
+#include <QTest>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+using namespace Qt::Literals::StringLiterals;
+
+class HandlerBenchmark : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void wholeRoad()
+    {
+        std::vector<double> milliseconds;
+        Session s([&](std::chrono::nanoseconds took) {
+            milliseconds.push_back(std::chrono::duration<double, std::milli>(took).count());
+        });
+        s.pupil.click(s.program.Form1->Button1);
+        s.pupil.click(s.program.Form2->Button1);
+        s.pupil.click(s.program.Form3->Button1);
+        s.stageA(0);
+        s.stageB(0);
+        s.stageC(0);
+        s.stageD(0);
+        s.pupil.click(s.program.Form12->Button1);
+        s.pupil.click(s.program.Form12->Button2);
+        s.pupil.tab();
+        s.pupil.type(u"Jürgen Weiß"_s);
+        QVERIFY(!milliseconds.empty());
+        std::sort(milliseconds.begin(), milliseconds.end());
+        const auto at = [&](double share) {
+            return milliseconds[std::size_t(share * double(milliseconds.size() - 1))];
+        };
+        std::printf("handlers: %zu, median %.3f ms, 99th percentile %.3f ms, slowest %.3f ms\n",
+            milliseconds.size(), at(0.5), at(0.99), milliseconds.back());
+    }
+};
+
+QTEST_MAIN(HandlerBenchmark)
+#include "handlers.moc"
