@@ -3,10 +3,12 @@
 // invariants checked after every event. A failing seed is printed so that
 // it can be replayed with MELVARO_MONKEY_SEED.
 #include "Invariants.h"
-#include "Pupil.h"
+#include "Road.h"
 #include "screens/Unit1.h"
 #include "screens/Unit12.h"
 #include "screens/Unit13.h"
+#include "screens/Unit2.h"
+#include "screens/Unit3.h"
 
 #include <QApplication>
 #include <QTest>
@@ -57,18 +59,33 @@ public:
     }
 
 private:
+    // A fresh program, walked with right answers to one of the road's
+    // places so that every stage gets its share of the stream.
     void fresh()
     {
-        pupil.reset();
-        program.reset();
-        recorder = std::make_unique<PrintRecorder>();
-        program = std::make_unique<Program>(Platform {
-            .beep = [] {},
-            .defaultPrinter = [this] { return recorder->printer(); },
-            .timerAvailable = [] { return true; },
-        });
-        pupil = std::make_unique<Pupil>(*program);
-        pupil->start();
+        session.reset();
+        session = std::make_unique<Session>();
+        program = &session->program;
+        pupil = &session->pupil;
+        const int place = int(seed % 8);
+        if (place >= 1) {
+            pupil->click(program->Form1->Button1);
+            pupil->click(program->Form2->Button1);
+        }
+        if (place >= 2)
+            pupil->click(program->Form3->Button1);
+        if (place >= 3)
+            session->stageA(0);
+        if (place >= 4)
+            session->stageB(0);
+        if (place >= 5)
+            session->stageC(0);
+        if (place >= 6)
+            session->stageD(0);
+        if (place >= 7) {
+            pupil->click(program->Form12->Button1);
+            pupil->click(program->Form12->Button2);
+        }
     }
 
     int below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); }
@@ -170,9 +187,9 @@ private:
     std::uint32_t seed;
     int events;
     std::mt19937 random;
-    std::unique_ptr<PrintRecorder> recorder;
-    std::unique_ptr<Program> program;
-    std::unique_ptr<Pupil> pupil;
+    std::unique_ptr<Session> session;
+    Program* program = nullptr;
+    Pupil* pupil = nullptr;
 };
 
 }
