@@ -43,6 +43,9 @@ void Desk::showOnDisplay()
     // Without a window manager a full-screen request keeps the window's own
     // size, so take the display's geometry first.
     setGeometry(screen()->geometry());
+    onDisplay = true;
+    if (active)
+        active->measureLabels();
     showFullScreen();
     activateWindow();
 }
@@ -181,6 +184,8 @@ std::vector<Screen*> Desk::visibleScreens() const
 void Desk::activate(Screen& screen)
 {
     active = &screen;
+    if (onDisplay)
+        screen.measureLabels();
     if (QWidget* remembered = screen.rememberedFocus()) {
         remembered->setFocus(Qt::OtherFocusReason);
         return;

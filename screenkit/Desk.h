@@ -87,6 +87,7 @@ private:
     Screen* mainScreen = nullptr;
     std::unique_ptr<DragDrop> drag;
     QMetaObject::Connection focusWatch;
+    bool onDisplay = false;
     int depth = 0;
     bool endRequested = false;
     bool ended = false;

@@ -68,6 +68,15 @@ void Screen::placeAmongControls(QWidget* widget)
     controls.push_back(widget);
 }
 
+void Screen::measureLabels()
+{
+    if (measured)
+        return;
+    measured = true;
+    for (TLabel* label : findChildren<TLabel*>(Qt::FindDirectChildrenOnly))
+        label->adjustToText();
+}
+
 std::vector<QWidget*> Screen::tabStops() const
 {
     std::vector<QWidget*> stops;

@@ -41,6 +41,12 @@ public:
     // Runs inside ShowScreen when the screen goes from hidden to visible.
     std::function<void()> OnShowHandler;
 
+    // Self-sizing labels measure their texts once their screen first comes
+    // to the top of a desk on display: measuring is most of the start-up,
+    // and at start-up all screens but the title are hidden or covered.
+    void measureLabels();
+    bool labelsMeasured() const { return measured; }
+
     // Fields and buttons that can take the focus now, in TabOrder.
     std::vector<QWidget*> tabStops() const;
     // The widget that held the focus when the screen was last active, if
@@ -60,6 +66,7 @@ private:
     std::vector<QWidget*> controls; // fields and buttons, in creation order
     std::vector<std::unique_ptr<TTimer>> timers;
     QPointer<QWidget> focused;
+    bool measured = false;
 };
 
 // The screen a widget lies on, or null.

@@ -105,7 +105,7 @@ void TLabel::setColour(TColor colour)
 
 void TLabel::adjustToText()
 {
-    if (!autoSize)
+    if (!autoSize || !screen.labelsMeasured())
         return;
     const QFontMetrics metrics(font());
     const int oneLine = metrics.horizontalAdvance(text());

@@ -73,6 +73,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent*) override;
 
 private:
+    friend class Screen;
     void adjustToText();
 
     Screen& screen;

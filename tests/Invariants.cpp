@@ -3,8 +3,8 @@
 #include "screens/Unit1.h"
 #include "screens/Unit10.h"
 #include "screens/Unit4.h"
-#include "screens/Unit8.h"
 #include "screens/Unit6.h"
+#include "screens/Unit8.h"
 
 #include <algorithm>
 

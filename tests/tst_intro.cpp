@@ -164,6 +164,11 @@ private Q_SLOTS:
         QFETCH(QString, label);
         QFETCH(int, width);
         Program program;
+        Pupil pupil(program);
+        pupil.start();
+        // Labels are measured when their screen comes to the top.
+        program.desk.ShowScreen(*program.Form2);
+        program.desk.ShowScreen(*program.Form3);
         const std::map<QString, TLabel*> labels = form == 2
             ? std::map<QString, TLabel*> {{u"Label1"_s, program.Form2->Label1},
                 {u"Label2"_s, program.Form2->Label2}, {u"Label3"_s, program.Form2->Label3}}

@@ -49,6 +49,19 @@ struct Fixture {
 class ScreenKitTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void labelsAreMeasuredWhenTheirScreenComesToTheTop()
+    {
+        Fixture f;
+        TLabel* label = f.second->addLabel({.left = 40, .top = 50, .caption = u"abc"_s});
+        Pupil pupil(f.desk);
+        pupil.start();
+        QCOMPARE(label->width(), 0); // covered: not measured yet
+        f.desk.ShowScreen(*f.second);
+        QCOMPARE(label->width(), QFontMetrics(label->font()).horizontalAdvance(u"abc"_s));
+        label->setCaption(u"abcdef"_s); // once measured, every change is
+        QCOMPARE(label->width(), QFontMetrics(label->font()).horizontalAdvance(u"abcdef"_s));
+    }
+
     void showRunsOnShowOnlyFromHidden()
     {
         Fixture f;
@@ -226,6 +239,9 @@ private Q_SLOTS:
     void labelSizesItselfToItsText()
     {
         Fixture f;
+        Pupil pupil(f.desk);
+        pupil.start();
+        f.desk.ShowScreen(*f.second);
         TLabel* label = f.second->addLabel({.left = 40, .top = 50, .caption = u"abc"_s});
         const int short_ = label->width();
         label->setCaption(u"abcdef abcdef"_s);

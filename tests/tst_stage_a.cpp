@@ -293,6 +293,11 @@ private Q_SLOTS:
         QFETCH(int, width);
         QFETCH(int, height);
         Program program;
+        Pupil pupil(program);
+        pupil.start();
+        // Labels are measured when their screen comes to the top.
+        program.desk.ShowScreen(*program.Form4);
+        program.desk.ShowScreen(*program.Form5);
         const std::map<QString, const TLabel*> labels {{u"Form4.Label2"_s, program.Form4->Label2},
             {u"Form5.Label1"_s, program.Form5->Label1}, {u"Form5.Label2"_s, program.Form5->Label2}};
         const TLabel* widget = labels.at(QString::fromLatin1(QTest::currentDataTag()));

@@ -413,6 +413,9 @@ private Q_SLOTS:
     {
         QFETCH(int, index);
         Program program;
+        Pupil pupil(program);
+        pupil.start();
+        program.desk.ShowScreen(*program.Form6); // labels are measured when their screen comes to the top
         const Line& line = Lines[index];
         const TForm6& form = *program.Form6;
         TLabel* before = form.*line.before;
