@@ -95,20 +95,20 @@ void Fonts::registerSubstitutes()
     }
 }
 
-QFont Fonts::resolve(const FontSpec& spec)
+QFont Fonts::resolve(const FontSpec& wanted)
 {
-    const int pixels = spec.height < 0 ? -spec.height : spec.height;
-    QString family = spec.face;
-    if (spec.face.compare(u"MS Sans Serif"_s, Qt::CaseInsensitive) == 0) {
+    const int pixels = wanted.height < 0 ? -wanted.height : wanted.height;
+    QString family = wanted.face;
+    if (wanted.face.compare(u"MS Sans Serif"_s, Qt::CaseInsensitive) == 0) {
         // The bitmap face only has its small strike; larger sizes look and
         // measure right in Tahoma.
-        family = pixels == 11 && !spec.bold ? u"MS Sans Serif"_s : u"Tahoma"_s;
-    } else if (spec.face.compare(u"Arial"_s, Qt::CaseInsensitive) == 0) {
+        family = pixels == 11 && !wanted.bold ? u"MS Sans Serif"_s : u"Tahoma"_s;
+    } else if (wanted.face.compare(u"Arial"_s, Qt::CaseInsensitive) == 0) {
         family = u"Liberation Sans"_s;
     }
     QFont font(family);
     font.setPixelSize(pixels);
-    font.setBold(spec.bold);
+    font.setBold(wanted.bold);
     font.setStyleHint(QFont::SansSerif);
     return font;
 }

@@ -24,5 +24,5 @@ void useOwnConfiguration();
 // Makes the substitute faces known to the font database (after
 // useOwnConfiguration()); safe to call again.
 void registerSubstitutes();
-QFont resolve(const FontSpec& spec);
+QFont resolve(const FontSpec& wanted);
 }

@@ -21,37 +21,37 @@ Screen::Screen(Desk& desk, const ScreenStyle& style)
     setGeometry(desk.rect());
 }
 
-TLabel* Screen::addLabel(const LabelSpec& spec)
+TLabel* Screen::addLabel(const LabelSpec& layout)
 {
-    auto* label = new TLabel(*this, spec);
+    auto* label = new TLabel(*this, layout);
     placeAmongGraphics(label);
     return label;
 }
 
-TEdit* Screen::addEdit(const EditSpec& spec)
+TEdit* Screen::addEdit(const EditSpec& layout)
 {
-    auto* edit = new TEdit(*this, spec);
+    auto* edit = new TEdit(*this, layout);
     placeAmongControls(edit);
     return edit;
 }
 
-TButton* Screen::addButton(const ButtonSpec& spec)
+TButton* Screen::addButton(const ButtonSpec& layout)
 {
-    auto* button = new TButton(*this, spec);
+    auto* button = new TButton(*this, layout);
     placeAmongControls(button);
     return button;
 }
 
-TImage* Screen::addImage(const ImageSpec& spec)
+TImage* Screen::addImage(const ImageSpec& layout)
 {
-    auto* image = new TImage(*this, spec);
+    auto* image = new TImage(*this, layout);
     placeAmongGraphics(image);
     return image;
 }
 
-TTimer* Screen::addTimer(const TimerSpec& spec)
+TTimer* Screen::addTimer(const TimerSpec& layout)
 {
-    timers.push_back(std::make_unique<TTimer>(*this, spec));
+    timers.push_back(std::make_unique<TTimer>(*this, layout));
     return timers.back().get();
 }
 

@@ -1,5 +1,5 @@
 // A screen is one full-size page of the desk. Its constructor builds its
-// widgets from specs in creation order; the screen keeps them stacked the
+// widgets from their layout rows in creation order; the screen keeps them stacked the
 // platform's way (fields and buttons above labels and images), remembers
 // which of them held the keyboard focus while it is covered, and moves the
 // focus with TAB and Shift+TAB in TabOrder.
@@ -32,11 +32,11 @@ public:
     const FontSpec& defaultFont() const { return style.font; }
     QColor background() const { return Colour(style.background); }
 
-    TLabel* addLabel(const LabelSpec& spec);
-    TEdit* addEdit(const EditSpec& spec);
-    TButton* addButton(const ButtonSpec& spec);
-    TImage* addImage(const ImageSpec& spec);
-    TTimer* addTimer(const TimerSpec& spec);
+    TLabel* addLabel(const LabelSpec& layout);
+    TEdit* addEdit(const EditSpec& layout);
+    TButton* addButton(const ButtonSpec& layout);
+    TImage* addImage(const ImageSpec& layout);
+    TTimer* addTimer(const TimerSpec& layout);
 
     // Runs inside ShowScreen when the screen goes from hidden to visible.
     std::function<void()> OnShowHandler;

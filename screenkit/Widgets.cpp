@@ -26,11 +26,11 @@ Qt::CursorShape cursorShape(TCursor cursor)
 
 namespace {
 
-void applyFont(QWidget& widget, const FontSpec& spec, QPalette::ColorRole textRole)
+void applyFont(QWidget& widget, const FontSpec& wanted, QPalette::ColorRole textRole)
 {
-    widget.setFont(Fonts::resolve(spec));
+    widget.setFont(Fonts::resolve(wanted));
     QPalette palette = widget.palette();
-    palette.setColor(textRole, Colour(spec.colour));
+    palette.setColor(textRole, Colour(wanted.colour));
     widget.setPalette(palette);
 }
 
@@ -69,25 +69,25 @@ void parkFocusBeforeHiding(QWidget& widget, Screen& screen, bool visible)
 
 }
 
-TLabel::TLabel(Screen& screen, const LabelSpec& spec)
+TLabel::TLabel(Screen& screen, const LabelSpec& layout)
     : QLabel(&screen)
     , screen(screen)
-    , fill(spec.colour ? Colour(*spec.colour) : screen.background())
-    , textColour(Colour(spec.font.colour))
-    , autoSize(spec.autoSize)
-    , wordWrap(spec.wordWrap)
-    , transparent(spec.transparent)
-    , centreVertically(spec.centreVertically)
-    , lineHeight(spec.height)
+    , fill(layout.colour ? Colour(*layout.colour) : screen.background())
+    , textColour(Colour(layout.font.colour))
+    , autoSize(layout.autoSize)
+    , wordWrap(layout.wordWrap)
+    , transparent(layout.transparent)
+    , centreVertically(layout.centreVertically)
+    , lineHeight(layout.height)
 {
     setTextFormat(Qt::PlainText);
-    setFont(Fonts::resolve(spec.font));
+    setFont(Fonts::resolve(layout.font));
     setFocusPolicy(Qt::NoFocus);
-    setGeometry(spec.left, spec.top, spec.width, spec.height);
-    if (spec.cursor != TCursor::crDefault)
-        setCursor(cursorShape(spec.cursor));
-    setCaption(spec.caption);
-    setVisible(spec.visible);
+    setGeometry(layout.left, layout.top, layout.width, layout.height);
+    if (layout.cursor != TCursor::crDefault)
+        setCursor(cursorShape(layout.cursor));
+    setCaption(layout.caption);
+    setVisible(layout.visible);
 }
 
 void TLabel::setCaption(const QString& caption)
@@ -165,24 +165,24 @@ void TLabel::mouseDoubleClickEvent(QMouseEvent* event)
     leftPressed = false;
 }
 
-TEdit::TEdit(Screen& screen, const EditSpec& spec)
+TEdit::TEdit(Screen& screen, const EditSpec& layout)
     : QLineEdit(&screen)
     , screen(screen)
-    , dragPointer(spec.dragCursor)
+    , dragPointer(layout.dragCursor)
 {
-    TabOrder = spec.tabOrder;
-    applyFont(*this, spec.font, QPalette::Text);
+    TabOrder = layout.tabOrder;
+    applyFont(*this, layout.font, QPalette::Text);
     QPalette palette = this->palette();
-    palette.setColor(QPalette::Base, Colour(spec.colour.value_or(clWindow)));
+    palette.setColor(QPalette::Base, Colour(layout.colour.value_or(clWindow)));
     setPalette(palette);
-    setGeometry(spec.left, spec.top, spec.width, spec.height);
-    setText(spec.text);
-    setReadOnly(spec.readOnly);
+    setGeometry(layout.left, layout.top, layout.width, layout.height);
+    setText(layout.text);
+    setReadOnly(layout.readOnly);
     setContextMenuPolicy(Qt::NoContextMenu);
     setFocusPolicy(Qt::StrongFocus);
-    if (spec.cursor != TCursor::crDefault)
-        setCursor(cursorShape(spec.cursor));
-    setVisible(spec.visible);
+    if (layout.cursor != TCursor::crDefault)
+        setCursor(cursorShape(layout.cursor));
+    setVisible(layout.visible);
 }
 
 void TEdit::setVisible(bool visible)
@@ -215,17 +215,17 @@ void TEdit::mouseDoubleClickEvent(QMouseEvent* event)
     mousePressEvent(event);
 }
 
-TButton::TButton(Screen& screen, const ButtonSpec& spec)
-    : QPushButton(spec.caption, &screen)
+TButton::TButton(Screen& screen, const ButtonSpec& layout)
+    : QPushButton(layout.caption, &screen)
     , screen(screen)
 {
-    TabOrder = spec.tabOrder;
-    applyFont(*this, spec.font, QPalette::ButtonText);
-    setGeometry(spec.left, spec.top, spec.width, spec.height);
+    TabOrder = layout.tabOrder;
+    applyFont(*this, layout.font, QPalette::ButtonText);
+    setGeometry(layout.left, layout.top, layout.width, layout.height);
     setAutoDefault(false);
     setFocusPolicy(Qt::StrongFocus);
     connect(this, &QPushButton::clicked, this, [this] { this->screen.desk.dispatch(OnClick); });
-    setVisible(spec.visible);
+    setVisible(layout.visible);
 }
 
 void TButton::setVisible(bool visible)
@@ -244,14 +244,14 @@ void TButton::keyPressEvent(QKeyEvent* event)
     QPushButton::keyPressEvent(event);
 }
 
-TImage::TImage(Screen& screen, const ImageSpec& spec)
+TImage::TImage(Screen& screen, const ImageSpec& layout)
     : QWidget(&screen)
-    , picture(spec.picture)
-    , stretch(spec.stretch)
+    , picture(layout.picture)
+    , stretch(layout.stretch)
 {
-    setGeometry(spec.left, spec.top, spec.width, spec.height);
-    setAccessibleName(spec.description);
-    setAccessibleDescription(spec.description);
+    setGeometry(layout.left, layout.top, layout.width, layout.height);
+    setAccessibleName(layout.description);
+    setAccessibleDescription(layout.description);
 }
 
 void TImage::paintEvent(QPaintEvent*)
@@ -269,12 +269,12 @@ void TImage::mousePressEvent(QMouseEvent* event)
     event->accept();
 }
 
-TTimer::TTimer(Screen& screen, const TimerSpec& spec)
+TTimer::TTimer(Screen& screen, const TimerSpec& layout)
     : screen(screen)
 {
-    clock.setInterval(spec.interval);
+    clock.setInterval(layout.interval);
     QObject::connect(&clock, &QTimer::timeout, [this] { this->screen.desk.dispatch(OnTimer); });
-    setEnabled(spec.enabled);
+    setEnabled(layout.enabled);
 }
 
 void TTimer::setEnabled(bool enabled)

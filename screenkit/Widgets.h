@@ -1,5 +1,5 @@
 // The five widget kinds a screen is built from. Each is created by its
-// screen from a spec (see Screen.h), carries its events as plain callback
+// screen from its layout row (see Screen.h), carries its events as plain callback
 // members bound once by the screen, and runs them through the desk's
 // dispatch() so that a failing handler ends only itself.
 #pragma once
@@ -56,7 +56,7 @@ struct LabelSpec {
 
 class TLabel : public QLabel, public DropTarget {
 public:
-    TLabel(Screen& screen, const LabelSpec& spec);
+    TLabel(Screen& screen, const LabelSpec& layout);
 
     QString caption() const { return text(); }
     void setCaption(const QString& caption);
@@ -104,7 +104,7 @@ struct EditSpec {
 
 class TEdit : public QLineEdit, public TabStop {
 public:
-    TEdit(Screen& screen, const EditSpec& spec);
+    TEdit(Screen& screen, const EditSpec& layout);
 
     void setVisible(bool visible) override;
     TCursor dragCursor() const { return dragPointer; }
@@ -136,7 +136,7 @@ struct ButtonSpec {
 
 class TButton : public QPushButton, public TabStop {
 public:
-    TButton(Screen& screen, const ButtonSpec& spec);
+    TButton(Screen& screen, const ButtonSpec& layout);
 
     void setVisible(bool visible) override;
 
@@ -161,7 +161,7 @@ struct ImageSpec {
 
 class TImage : public QWidget {
 public:
-    TImage(Screen& screen, const ImageSpec& spec);
+    TImage(Screen& screen, const ImageSpec& layout);
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -179,7 +179,7 @@ struct TimerSpec {
 
 class TTimer {
 public:
-    TTimer(Screen& screen, const TimerSpec& spec);
+    TTimer(Screen& screen, const TimerSpec& layout);
 
     bool enabled() const { return on; }
     // Turning on a timer that is on keeps its rhythm. Fails with the
