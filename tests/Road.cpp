@@ -16,13 +16,9 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace {
-
 const QStringList StageDAnswers {u"Ära"_s, u"Konflikte"_s, u"Relativität"_s, u"Fantasie"_s, u"Revolution"_s,
     u"Erosion"_s, u"Realität"_s, u"Rentabilität"_s, u"Konzentration"_s, u"Region"_s, u"Investition"_s,
     u"Ökonomie"_s, u"Ökologie"_s, u"Theorie"_s};
-
-}
 
 Session::Session(std::function<void(std::chrono::nanoseconds)> handlerTimed)
     : program(Platform {

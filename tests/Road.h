@@ -5,7 +5,12 @@
 #include "Pupil.h"
 #include "screenkit/Printing.h"
 
+#include <QStringList>
+
 class Screen;
+
+// What a pupil types into Stage D's fields 1 to 14 to answer them right.
+extern const QStringList StageDAnswers;
 
 struct Session {
     PrintRecorder recorder;

@@ -53,15 +53,6 @@ QStringList pdfsIn(const QDir& dir)
     return dir.entryList({u"*.pdf"_s}, QDir::Files);
 }
 
-// Umlauts and "ß" go as key events carrying their text, as a German
-// keyboard sends them (Pupil::type sends Latin-1 keys only).
-void typeText(const QString& text)
-{
-    for (const QChar character : text)
-        QTest::sendKeyEvent(
-            QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, QString(character), Qt::NoModifier);
-}
-
 }
 
 class PrintCupsTest : public QObject {
@@ -125,7 +116,7 @@ private Q_SLOTS:
         pupil.click(program.Form12->Button2);
         TForm13& page = *program.Form13;
         pupil.tab();
-        typeText(u"Jörg Weiß"_s);
+        pupil.type(u"Jörg Weiß"_s);
         QCOMPARE(pupil.answerBoxes([&] { pupil.click(page.Button1); }), QStringList());
         QVERIFY(page.Button1->isHidden());
 

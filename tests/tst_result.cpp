@@ -48,15 +48,6 @@ struct Session {
     }
 };
 
-// Pupil::type sends Latin-1 keys only; umlauts and "ß" go as key events
-// carrying their text, as a German keyboard sends them.
-void typeName(const QString& text)
-{
-    for (const QChar character : text)
-        QTest::sendKeyEvent(
-            QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, QString(character), Qt::NoModifier);
-}
-
 // The page as it must come out, call by call.
 std::vector<Call> certificatePage(
     const QString& name, const QString& seconds, const QString& grade, const QString& foot)
@@ -219,7 +210,7 @@ private Q_SLOTS:
             session.pupil.tab();
         else
             session.pupil.click(page.Edit1);
-        typeName(typed);
+        session.pupil.type(typed);
         session.pupil.click(page.Button1);
 
         QCOMPARE(session.recorder.calls,

@@ -1,4 +1,4 @@
-#include "Pupil.h"
+#include "Road.h"
 #include "screens/Unit1.h"
 #include "screens/Unit11.h"
 #include "screens/Unit12.h"
@@ -11,11 +11,8 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// What the pupil should type into fields 1 to 14, and what each field
-// shows once it has been left.
-const QStringList RightAnswers {u"Ära"_s, u"Konflikte"_s, u"Relativität"_s, u"Fantasie"_s, u"Revolution"_s,
-    u"Erosion"_s, u"Realität"_s, u"Rentabilität"_s, u"Konzentration"_s, u"Region"_s, u"Investition"_s,
-    u"Ökonomie"_s, u"Ökologie"_s, u"Theorie"_s};
+// What each field shows once it has been left (the typed answers are
+// StageDAnswers).
 const QStringList WrittenBack {u"Ära "_s, u"Konflikte "_s, u"Relativität "_s, u"Fantasie"_s, u"Revolution "_s,
     u"Erosion "_s, u"Realität "_s, u"Rentabilität "_s, u"Konzentration "_s, u"Region "_s, u"Investition "_s,
     u"Ökonomie "_s, u"Ökologie "_s, u"Theorie "_s};
@@ -43,7 +40,7 @@ struct StageD {
     void answerAll(const QList<int>& wrongFields = {})
     {
         for (int number = 1; number <= 14; ++number) {
-            pupil.type(wrongFields.contains(number) ? u"falsch"_s : RightAnswers[number - 1]);
+            pupil.type(wrongFields.contains(number) ? u"falsch"_s : StageDAnswers[number - 1]);
             pupil.tab();
         }
     }
@@ -78,7 +75,7 @@ private Q_SLOTS:
         }
     }
 
-    void fourteenRightAnswersLeadToTheResultScreen()
+    void fourteenStageDAnswersLeadToTheResultScreen()
     {
         StageD run;
         run.answerAll();
@@ -213,7 +210,7 @@ private Q_SLOTS:
         // A locked field takes the focus but not the right word.
         run.pupil.backtab();
         QCOMPARE(QApplication::focusWidget(), run.field(number));
-        run.pupil.type(RightAnswers[number - 1]);
+        run.pupil.type(StageDAnswers[number - 1]);
         run.pupil.tab();
         QCOMPARE(run.field(number)->text(), shown);
         QCOMPARE(run.score(), 0);
@@ -239,7 +236,7 @@ private Q_SLOTS:
         run.pupil.click(field);
         QCOMPARE(QApplication::focusWidget(), field);
         QVERIFY(!field->hasSelectedText());
-        run.pupil.type(RightAnswers[number - 1]);
+        run.pupil.type(StageDAnswers[number - 1]);
         // Leaving it by a click into another field judges it.
         run.pupil.click(run.field(number + 1));
         QCOMPARE(run.score(), 0);
@@ -284,7 +281,7 @@ private Q_SLOTS:
         QFETCH(int, number);
         StageD run;
         run.pupil.tab(number - 1);
-        run.pupil.type(RightAnswers[number - 1]);
+        run.pupil.type(StageDAnswers[number - 1]);
         run.pupil.click(run.stage.Button1);
         QCOMPARE(run.score(), 1);
         QCOMPARE(run.field(number)->text(), WrittenBack[number - 1]);
