@@ -8,7 +8,7 @@ from xml.etree import ElementTree
 
 import layout
 import screens
-from harness import RoadFailure, Session, today_short_german
+from harness import SCREEN_HEIGHT, SCREEN_WIDTH, Frame, RoadFailure, Session, today_short_german
 from pupil import Pupil
 from screens import centre
 
@@ -254,8 +254,36 @@ def tool_findings(argv, is_finding):
     return findings
 
 
+REPOSITORY = Path(__file__).resolve().parents[2]
+README_SCREENSHOTS = ["title", "stage-a", "stage-b", "result"]
+
+
+def screenshots(arguments):
+    """The README's screenshots: the script makes small copies of road 1's
+    screenshots, and the copies kept in the repository are small pictures
+    of the whole screen that the README shows."""
+    out = Path(arguments.out) / "readme-screenshots"
+    made = subprocess.run([str(REPOSITORY / "scripts/screenshots.sh"), str(Path(arguments.out) / "screens"), str(out)],
+                          capture_output=True, text=True)
+    if made.returncode != 0:
+        raise RoadFailure(f"scripts/screenshots.sh failed:\n{made.stdout}{made.stderr}")
+    readme = (REPOSITORY / "README.md").read_text()
+    for name in README_SCREENSHOTS:
+        if f"(docs/screenshots/{name}.png)" not in readme:
+            raise RoadFailure(f"the README does not show docs/screenshots/{name}.png")
+        for path in (out / f"{name}.png", REPOSITORY / "docs/screenshots" / f"{name}.png"):
+            if not path.is_file():
+                raise RoadFailure(f"no screenshot {path}")
+            if path.stat().st_size >= 100 * 1024:
+                raise RoadFailure(f"{path} is {path.stat().st_size} bytes, not under 100 KB")
+            frame = Frame.from_png(path)
+            if (frame.width, frame.height) != (SCREEN_WIDTH, SCREEN_HEIGHT):
+                raise RoadFailure(f"{path} is {frame.width} x {frame.height}, not the whole screen")
+
+
 def dpkg_deb(*args):
     return subprocess.run(["dpkg-deb", *map(str, args)], capture_output=True, text=True, check=True).stdout
 
 
-ROADS = {"layout": lambda arguments: layout.check(Path(arguments.out)), "road1": road1, "road2": road2, "road3": road3, "road4": road4, "package": package}
+ROADS = {"layout": lambda arguments: layout.check(Path(arguments.out)), "road1": road1, "road2": road2, "road3": road3, "road4": road4, "package": package,
+         "screenshots": screenshots}
