@@ -176,6 +176,7 @@ class Session(contextlib.AbstractContextManager):
 
     def __enter__(self):
         try:
+            self._generate_locale()
             self._start_x()
             self._start_window_manager()
             if self.printer:
@@ -206,6 +207,15 @@ class Session(contextlib.AbstractContextManager):
             print(f"logs kept in {self.work}")
         else:
             shutil.rmtree(self.work, ignore_errors=True)
+
+    # ---- regional settings -----------------------------------------------
+
+    def _generate_locale(self):
+        # The desktop's German settings exist in the C library only once
+        # generated; setup.sh knows how, and does nothing when they exist.
+        setup = Path(__file__).resolve().parents[2] / "scripts" / "setup.sh"
+        command = 'source "$0" && melvaro_generate_locales "$1"'
+        self._run(["bash", "-c", command, str(setup), self.env["LANG"]], timeout=600)
 
     # ---- X server and window manager -------------------------------------
 
@@ -344,6 +354,12 @@ class Session(contextlib.AbstractContextManager):
         result = self._run(["xdotool", "search", "--onlyvisible", "--pid", str(self.program.pid)], check=False)
         return result.stdout.split()
 
+    def window_geometry(self, window):
+        """(left, top, width, height) of a window's inside, without its frame."""
+        shell = self._run(["xdotool", "getwindowgeometry", "--shell", window]).stdout
+        values = dict(line.split("=", 1) for line in shell.split())
+        return tuple(int(values[key]) for key in ("X", "Y", "WIDTH", "HEIGHT"))
+
     def clipboard(self):
         return self._run(["xclip", "-o", "-selection", "clipboard"], check=False).stdout
 
@@ -419,5 +435,5 @@ class Session(contextlib.AbstractContextManager):
 
 
 def today_short_german():
-    """Today's date as a German desktop writes it in short form (dd.MM.yy)."""
-    return datetime.date.today().strftime("%d.%m.%y")
+    """Today's date as the C library's German settings write it in short form."""
+    return datetime.date.today().strftime("%d.%m.%Y")
