@@ -60,7 +60,10 @@ class Frame:
         size, _, form, depth, width, height = header[:6]
         byte_order, bits_per_pixel, stride = header[7], header[11], header[12]
         masks, colours = header[14:17], header[19]
-        if form != 2 or depth != 24 or bits_per_pixel != 32 or byte_order != 0 or masks != (0xFF0000, 0xFF00, 0xFF):
+        # With a dialog open xwd reports 24 bits per pixel but still writes
+        # four bytes per pixel: the line length tells.
+        whole_pixels = bits_per_pixel == 32 or (bits_per_pixel == 24 and stride == 4 * width)
+        if form != 2 or depth != 24 or not whole_pixels or byte_order != 0 or masks != (0xFF0000, 0xFF00, 0xFF):
             raise RoadFailure(f"unexpected screenshot format {header}")
         # Little-endian 32-bit pixels: blue, green, red, unused.
         return cls(width, height, xwd[size + 12 * colours :], stride, 4, xwd, "xwd")
@@ -386,6 +389,13 @@ class Session(contextlib.AbstractContextManager):
         if result.returncode != 0:
             raise RoadFailure(f"screenshot failed: {result.stderr.decode(errors='replace')}")
         self.last_frame = Frame.from_xwd(result.stdout)
+        return self.last_frame
+
+    def imported_frame(self):
+        """A screenshot through ImageMagick, which also sees dialog windows."""
+        path = self.work / "imported.png"
+        self._run(["import", "-window", "root", str(path)])
+        self.last_frame = Frame.from_png(path)
         return self.last_frame
 
     def wait_for_screen(self, check, what, timeout=10.0):

@@ -128,9 +128,9 @@ class Pupil:
         left, top, width, height = self.session.window_geometry(boxes[0])
 
         def painted():
-            frame = self.session.frame()
-            inside = ((x, y) for y in range(top, top + height, 2) for x in range(left, left + width, 2))
-            return frame if any(sum(frame.pixel(x, y)) < 150 for x, y in inside) else None
+            # xwd shows the box black; ImageMagick's import sees its pixels.
+            frame = self.session.imported_frame()
+            return frame if sum(frame.pixel(left + 2, top + 2)) > 600 else None
 
         frame = self.session.wait_until(painted, "the message box's text")
         if self.shots is not None:
@@ -139,8 +139,9 @@ class Pupil:
         if height > 100 or width > SCREEN_WIDTH // 2 + 60:
             raise RoadFailure(f"the message box is {width} x {height}: its text is not on one line")
         centre_x, centre_y = left + width // 2, top + height // 2
-        # The window manager's frame shifts the inside by its title bar.
-        if abs(centre_x - SCREEN_WIDTH // 2) > 4 or abs(centre_y - SCREEN_HEIGHT // 2) > 30:
+        # The box is centred before the window manager frames it; the frame
+        # then moves its inside down by up to twice the title bar's height.
+        if abs(centre_x - SCREEN_WIDTH // 2) > 4 or not 0 <= centre_y - SCREEN_HEIGHT // 2 <= 45:
             raise RoadFailure(f"the message box at {left}, {top} ({width} x {height}) is not centred")
         self.session.key("Return")
         self.session.wait_until(lambda: len(self.session.visible_windows()) == 1, "the message box to close")
