@@ -1,15 +1,18 @@
 #include "Dialogs.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
+#include <QStyle>
 #include <QVBoxLayout>
 
 using namespace Qt::Literals::StringLiterals;
@@ -18,6 +21,30 @@ QString programTitle()
 {
     const QString name = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
     return name.left(1) + name.mid(1).toLower();
+}
+
+QString errorBoxText(const QString& text)
+{
+    if (!text.isEmpty() && text.back().unicode() > u'.')
+        return text + u'.';
+    return text;
+}
+
+QSize Dialogs::textSize(const QFont& font, const QString& text, int displayWidth)
+{
+    // Greedy breaking at the widest line breaks the text at the same words
+    // again, so the label can be exactly as wide as its widest line.
+    const QRect lines
+        = QFontMetrics(font).boundingRect(QRect(0, 0, displayWidth / 2, 1 << 20), Qt::TextWordWrap, text);
+    return lines.size();
+}
+
+int Dialogs::captionWidth(const QString& caption, const QStyle& style)
+{
+    // The title bar holds the caption between the window menu and the close
+    // button, each about as wide as the bar is high.
+    const QFontMetrics title(QFontDatabase::systemFont(QFontDatabase::TitleFont));
+    return title.horizontalAdvance(caption) + 3 * style.pixelMetric(QStyle::PM_TitleBarHeight);
 }
 
 namespace {
@@ -31,28 +58,34 @@ void offerCopy(QDialog& box, const QString& text)
         [&box, text] { QGuiApplication::clipboard()->setText(box.windowTitle() + u'\n' + text); });
 }
 
-}
-
-QString errorBoxText(const QString& text)
-{
-    if (!text.isEmpty() && text.back().unicode() > u'.')
-        return text + u'.';
-    return text;
-}
-
-void Dialogs::message(QWidget* parent, const QString& text)
+// A modal box: the text (with an icon when given) above one "OK" button, a
+// dialog with only a close button in its title bar, centred on the display.
+void showBox(QWidget* parent, const QString& objectName, const QString& text, QStyle::StandardPixmap icon)
 {
     QDialog box(parent);
-    box.setObjectName(u"MessageBox"_s);
+    box.setObjectName(objectName);
     box.setWindowTitle(programTitle());
-    box.setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    box.setWindowFlags(
+        Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    const QScreen* display = parent && parent->screen() ? parent->screen() : QGuiApplication::primaryScreen();
+    const QRect area = display ? display->geometry() : QRect(0, 0, 1024, 768);
 
     auto* label = new QLabel(text, &box);
+    label->setObjectName(u"BoxText"_s);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
-    const QScreen* display = parent ? parent->screen() : nullptr;
-    if (display)
-        label->setMaximumWidth(display->geometry().width() / 2);
+    label->setFixedSize(Dialogs::textSize(label->font(), text, area.width()));
+
+    auto* row = new QHBoxLayout;
+    if (icon != QStyle::SP_CustomBase) {
+        auto* picture = new QLabel(&box);
+        const int extent = box.style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, &box);
+        picture->setPixmap(box.style()->standardIcon(icon, nullptr, &box).pixmap(extent, extent));
+        row->addWidget(picture, 0, Qt::AlignTop);
+        row->addSpacing(box.style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing));
+    }
+    row->addWidget(label, 0, Qt::AlignTop);
+    row->addStretch();
 
     // One button; Enter, Space, Escape and the close button all mean OK.
     auto* ok = new QPushButton(u"OK"_s, &box);
@@ -60,19 +93,27 @@ void Dialogs::message(QWidget* parent, const QString& text)
     QObject::connect(ok, &QPushButton::clicked, &box, &QDialog::accept);
 
     auto* layout = new QVBoxLayout(&box);
-    layout->addWidget(label);
+    layout->addLayout(row);
     layout->addWidget(ok, 0, Qt::AlignHCenter);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    box.ensurePolished(); // the style's margins, as the box will be shown
+    const QSize fitting = layout->sizeHint();
+    box.setFixedSize(
+        std::max(fitting.width(), Dialogs::captionWidth(box.windowTitle(), *box.style())), fitting.height());
+    box.move(area.x() + (area.width() - box.width()) / 2, area.y() + (area.height() - box.height()) / 2);
+
     ok->setFocus();
     offerCopy(box, text);
     box.exec();
 }
 
+}
+
+void Dialogs::message(QWidget* parent, const QString& text)
+{
+    showBox(parent, u"MessageBox"_s, text, QStyle::SP_CustomBase);
+}
+
 void Dialogs::error(QWidget* parent, const QString& text)
 {
-    QMessageBox box(QMessageBox::Critical, programTitle(), errorBoxText(text), QMessageBox::Ok, parent);
-    box.setObjectName(u"ErrorBox"_s);
-    box.setTextFormat(Qt::PlainText);
-    offerCopy(box, box.text());
-    box.exec();
+    showBox(parent, u"ErrorBox"_s, errorBoxText(text), QStyle::SP_MessageBoxCritical);
 }

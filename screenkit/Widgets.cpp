@@ -48,8 +48,6 @@ std::optional<TMouseButton> mouseButton(Qt::MouseButton button)
     }
 }
 
-constexpr int SubstituteWidthTolerance = 5; // per cent
-
 // Some substitute faces report an ascent that ends below the accents of
 // capitals (Wine's Tahoma by 2 to 6 pixels), where the platform's line
 // height includes them. A label keeps that room above its text, or the dots
@@ -108,19 +106,13 @@ void TLabel::adjustToText()
     if (!autoSize || !screen.labelsMeasured())
         return;
     const QFontMetrics metrics(font());
-    const int oneLine = metrics.horizontalAdvance(text());
     const int room = accentRoom(metrics);
     const int height = std::max(lineHeight, room + metrics.height());
-    // The substitute faces run up to a few per cent wider than the ones the
-    // layouts were drawn with; a text that just fitted its box on one line
-    // keeps to one line rather than breaking its last word off.
-    if (wordWrap && oneLine > width() * (100 + SubstituteWidthTolerance) / 100) {
+    if (wordWrap) {
         const QRect lines = metrics.boundingRect(QRect(0, 0, width(), 100000), Qt::TextWordWrap, text());
         resize(width(), std::max(room + lines.height(), height));
-    } else if (wordWrap) {
-        resize(std::max(width(), oneLine), height);
     } else {
-        resize(oneLine, height);
+        resize(metrics.horizontalAdvance(text()), height);
     }
 }
 

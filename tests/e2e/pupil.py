@@ -5,7 +5,7 @@ questions listed in `wrong`."""
 import time
 
 import screens
-from harness import RoadFailure, colour, platform_colour
+from harness import SCREEN_HEIGHT, SCREEN_WIDTH, RoadFailure, colour, platform_colour
 from screens import centre
 
 # Stage A: per sentence the options of Label3 (always right) to Label6.
@@ -111,12 +111,40 @@ class Pupil:
     def through_introduction(self):
         self.click(screens.INSTRUCTIONS_WEITER)
         self.see(3, "03-practice")
-        # The right spelling answers with a message box; Enter closes it.
+        # "b )Interese" answers with a text shorter than half the display:
+        # one line, in a box centred on the display.
+        self.session.click(390 + 40, 374 + 10)
+        self.check_message_box("box-practice")
+        # The right spelling answers too; Enter closes the box.
         self.session.click(395 + 80, 350)
         self.session.wait_until(lambda: len(self.session.visible_windows()) > 1, "the message box")
         self.session.key("Return")
         self.session.wait_until(lambda: len(self.session.visible_windows()) == 1, "the message box to close")
         self.click(screens.PRACTICE_WEITER)
+
+    def check_message_box(self, name):
+        boxes = self.session.wait_until(
+            lambda: [w for w in self.session.visible_windows() if w != self.session.window], "the message box")
+        left, top, width, height = self.session.window_geometry(boxes[0])
+
+        def painted():
+            # xwd shows the box black; ImageMagick's import sees its pixels.
+            frame = self.session.imported_frame()
+            return frame if sum(frame.pixel(left + 2, top + 2)) > 600 else None
+
+        frame = self.session.wait_until(painted, "the message box's text")
+        if self.shots is not None:
+            frame.save_png(self.shots.parent / f"{name}.png")
+        # A one-line text and its button; two lines would make it higher.
+        if height > 100 or width > SCREEN_WIDTH // 2 + 60:
+            raise RoadFailure(f"the message box is {width} x {height}: its text is not on one line")
+        centre_x, centre_y = left + width // 2, top + height // 2
+        # The box is centred before the window manager frames it; the frame
+        # then moves its inside down by up to twice the title bar's height.
+        if abs(centre_x - SCREEN_WIDTH // 2) > 4 or not 0 <= centre_y - SCREEN_HEIGHT // 2 <= 45:
+            raise RoadFailure(f"the message box at {left}, {top} ({width} x {height}) is not centred")
+        self.session.key("Return")
+        self.session.wait_until(lambda: len(self.session.visible_windows()) == 1, "the message box to close")
 
     # ---- Stage A ---------------------------------------------------------------
 
