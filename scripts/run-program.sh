@@ -5,6 +5,6 @@ source "$(dirname "$0")/setup.sh"
 melvaro_install "${MELVARO_PACKAGES[@]}"
 
 build="$MELVARO_SOURCE/build"
-cmake -S "$MELVARO_SOURCE" -B "$build" -DCMAKE_BUILD_TYPE=Release -DMELVARO_TESTS=OFF
+cmake -S "$MELVARO_SOURCE" -B "$build" -DCMAKE_BUILD_TYPE=Release -DMELVARO_TESTS=OFF -DMELVARO_WERROR=OFF
 cmake --build "$build" --parallel
 exec "$build/Melvaro2"

@@ -7,12 +7,12 @@ source "$(dirname "$0")/setup.sh"
 melvaro_install "${MELVARO_PACKAGES[@]}" "${MELVARO_TEST_PACKAGES[@]}"
 
 build="$MELVARO_SOURCE/build-test"
-cmake -S "$MELVARO_SOURCE" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DMELVARO_SANITIZE=ON -DMELVARO_TESTS=ON
+cmake -S "$MELVARO_SOURCE" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DMELVARO_SANITIZE=ON -DMELVARO_TESTS=ON -DMELVARO_WERROR=ON
 cmake --build "$build" --parallel
 (cd "$build" && ctest --output-on-failure --parallel 2 --label-exclude soak "$@")
 
 # valgrind cannot run a sanitized program: one offscreen road from a plain build.
 plain="$MELVARO_SOURCE/build-memcheck"
-cmake -S "$MELVARO_SOURCE" -B "$plain" -DCMAKE_BUILD_TYPE=Debug -DMELVARO_TESTS=ON -DMELVARO_MEMCHECK=ON
+cmake -S "$MELVARO_SOURCE" -B "$plain" -DCMAKE_BUILD_TYPE=Debug -DMELVARO_TESTS=ON -DMELVARO_MEMCHECK=ON -DMELVARO_WERROR=ON
 cmake --build "$plain" --parallel --target tst_road
 (cd "$plain" && ctest --output-on-failure --label-regex memcheck)
