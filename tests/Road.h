@@ -2,8 +2,8 @@
 // road test, the memory check and the handler benchmark all walk.
 #pragma once
 
+#include "PrintRecorder.h"
 #include "Pupil.h"
-#include "screenkit/Printing.h"
 
 #include <QStringList>
 

@@ -1,3 +1,4 @@
+#include "PrintRecorder.h"
 #include "Pupil.h"
 #include "screens/Unit1.h"
 #include "screens/Unit12.h"
