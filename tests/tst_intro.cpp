@@ -16,6 +16,13 @@ using namespace Qt::Literals::StringLiterals;
 class IntroTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // Nothing a test leaves behind may reach the next one.
+    void cleanup()
+    {
+        const QString left = clearLeftovers();
+        QVERIFY2(left.isEmpty(), qPrintable(left));
+    }
+
     void beginnenLeadsToTheInstructionsAndStartsTheClock()
     {
         Program program;

@@ -55,6 +55,13 @@ QStringList pdfsIn(const QDir& dir)
 class PrintCupsTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // Nothing a test leaves behind may reach the next one.
+    void cleanup()
+    {
+        const QString left = clearLeftovers();
+        QVERIFY2(left.isEmpty(), qPrintable(left));
+    }
+
     void initTestCase()
     {
         // Only ever the tests' own server: the suite stops and starts its

@@ -49,6 +49,13 @@ struct Fixture {
 class ScreenKitTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // Nothing a test leaves behind may reach the next one.
+    void cleanup()
+    {
+        const QString left = clearLeftovers();
+        QVERIFY2(left.isEmpty(), qPrintable(left));
+    }
+
     void labelsAreMeasuredWhenTheirScreenComesToTheTop()
     {
         Fixture f;

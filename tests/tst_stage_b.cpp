@@ -109,6 +109,13 @@ QStringList captions(const StageB& stage)
 class StageBTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // Nothing a test leaves behind may reach the next one.
+    void cleanup()
+    {
+        const QString left = clearLeftovers();
+        QVERIFY2(left.isEmpty(), qPrintable(left));
+    }
+
     void firstEntryOnlyRaisesTheScreen()
     {
         Program program;

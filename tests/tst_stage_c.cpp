@@ -95,6 +95,13 @@ QList<int> allWords()
 class StageCTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // Nothing a test leaves behind may reach the next one.
+    void cleanup()
+    {
+        const QString left = clearLeftovers();
+        QVERIFY2(left.isEmpty(), qPrintable(left));
+    }
+
     void checkpoint_data()
     {
         QTest::addColumn<QList<int>>("wrongAt");

@@ -336,6 +336,13 @@ const std::array<std::array<TileLook, 4>, 5> StageCLayouts {{
 class TablesTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // Nothing a test leaves behind may reach the next one.
+    void cleanup()
+    {
+        const QString left = clearLeftovers();
+        QVERIFY2(left.isEmpty(), qPrintable(left));
+    }
+
     void screenLayout_data()
     {
         QTest::addColumn<int>("screen");
