@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the program and starts it.
 set -euo pipefail
+# shellcheck source=setup.sh
 source "$(dirname "$0")/setup.sh"
 melvaro_install "${MELVARO_PACKAGES[@]}"
 

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the program and its tests with
-# AddressSanitizer and UndefinedBehaviorSanitizer, runs every test, then runs
-# one whole road under valgrind's memcheck from a plain build.
+# Installs what is missing, checks the house rules (scripts/lint.sh), builds
+# the program and its tests with AddressSanitizer and
+# UndefinedBehaviorSanitizer, runs every test, then runs one whole road under
+# valgrind's memcheck from a plain build.
 set -euo pipefail
+# shellcheck source=setup.sh
 source "$(dirname "$0")/setup.sh"
 melvaro_install "${MELVARO_PACKAGES[@]}" "${MELVARO_TEST_PACKAGES[@]}"
+"$MELVARO_SOURCE/scripts/lint.sh"
 
 build="$MELVARO_SOURCE/build-test"
 cmake -S "$MELVARO_SOURCE" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DMELVARO_SANITIZE=ON -DMELVARO_TESTS=ON -DMELVARO_WERROR=ON
