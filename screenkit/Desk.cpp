@@ -1,6 +1,10 @@
 #include "Desk.h"
 
+#include "Dialogs.h"
 #include "DragDrop.h"
+#include "Errors.h"
+#include "Fonts.h"
+#include "Screen.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -9,17 +13,8 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-Platform Platform::system()
-{
-    return {
-        .beep = [] { QApplication::beep(); },
-        .defaultPrinter = [] { return systemDefaultPrinter(); },
-        .timerAvailable = [] { return true; },
-    };
-}
-
 Desk::Desk(Platform platform)
-    : services(std::move(platform))
+    : platform(std::move(platform))
     , drag(std::make_unique<DragDrop>(*this))
 {
     Fonts::registerSubstitutes();
@@ -169,8 +164,8 @@ void Desk::dispatch(const std::function<void()>& handler)
         failure = QString::fromLocal8Bit(error.what());
     }
     depth = 0;
-    if (services.handlerTimed)
-        services.handlerTimed(std::chrono::steady_clock::now() - started);
+    if (platform.handlerTimed)
+        platform.handlerTimed(std::chrono::steady_clock::now() - started);
     if (failed)
         ShowError(failure);
     finishIfEnding();

@@ -1,6 +1,7 @@
 #include "DragDrop.h"
 
 #include "Desk.h"
+#include "Screen.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>

@@ -1,5 +1,6 @@
 #include "Unit1.h"
 
+#include "Program.h"
 #include "Unit2.h"
 
 using namespace Qt::Literals::StringLiterals;

@@ -1,5 +1,6 @@
 #include "Unit10.h"
 
+#include "Program.h"
 #include "Unit1.h"
 #include "Unit8.h"
 #include "Unit9.h"

@@ -1,5 +1,6 @@
 #include "Unit11.h"
 
+#include "Program.h"
 #include "Unit1.h"
 #include "Unit12.h"
 #include "Unit9.h"

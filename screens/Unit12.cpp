@@ -1,5 +1,6 @@
 #include "Unit12.h"
 
+#include "Program.h"
 #include "Unit1.h"
 #include "Unit13.h"
 

@@ -1,5 +1,6 @@
 #include "Unit2.h"
 
+#include "Program.h"
 #include "Unit3.h"
 
 using namespace Qt::Literals::StringLiterals;

@@ -1,5 +1,6 @@
 #include "Unit3.h"
 
+#include "Program.h"
 #include "Unit4.h"
 
 using namespace Qt::Literals::StringLiterals;

@@ -1,5 +1,6 @@
 #include "Unit4.h"
 
+#include "Program.h"
 #include "Unit1.h"
 #include "Unit5.h"
 

@@ -1,5 +1,6 @@
 #include "Unit5.h"
 
+#include "Program.h"
 #include "Unit1.h"
 #include "Unit4.h"
 #include "Unit6.h"

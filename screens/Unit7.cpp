@@ -1,5 +1,6 @@
 #include "Unit7.h"
 
+#include "Program.h"
 #include "Unit1.h"
 #include "Unit6.h"
 #include "Unit8.h"

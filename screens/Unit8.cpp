@@ -1,5 +1,6 @@
 #include "Unit8.h"
 
+#include "Program.h"
 #include "Unit1.h"
 #include "Unit10.h"
 

@@ -1,5 +1,6 @@
 #include "Unit9.h"
 
+#include "Program.h"
 #include "Unit1.h"
 #include "Unit11.h"
 

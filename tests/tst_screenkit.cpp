@@ -1,5 +1,8 @@
 // The screen layer's rules, each on a small desk of the test's own.
 #include "Pupil.h"
+#include "screenkit/Dialogs.h"
+#include "screenkit/Errors.h"
+#include "screenkit/Screen.h"
 
 #include <QApplication>
 #include <QTest>
