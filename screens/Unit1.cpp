@@ -6,7 +6,7 @@
 using namespace Qt::Literals::StringLiterals;
 
 TForm1::TForm1(Program& program)
-    : Screen(program.desk, {.background = 16744703, .designSize = {688, 453}})
+    : Screen(program.desk, {.background = 16744703})
     , program(program)
 {
     const FontSpec title {.height = -16, .bold = true};

@@ -12,7 +12,7 @@ constexpr std::int32_t PassMark = 13;
 }
 
 TForm11::TForm11(Program& program)
-    : Screen(program.desk, {.background = 16771538, .designSize = {688, 453}})
+    : Screen(program.desk, {.background = 16771538})
     , program(program)
 {
     Label1 = addLabel({.left = 144,

@@ -17,7 +17,7 @@ const QString Face = u"arial"_s;
 }
 
 TForm13::TForm13(Program& program)
-    : Screen(program.desk, {.background = clBtnFace, .designSize = {688, 453}})
+    : Screen(program.desk, {.background = clBtnFace})
     , program(program)
 {
     Label1 = addLabel({.left = 408, .top = 280, .caption = u"Dein Name bitte!"_s});

@@ -6,7 +6,7 @@
 using namespace Qt::Literals::StringLiterals;
 
 TForm2::TForm2(Program& program)
-    : Screen(program.desk, {.background = 16765695, .designSize = {688, 453}})
+    : Screen(program.desk, {.background = 16765695})
     , program(program)
 {
     const FontSpec sentence {.height = -24, .colour = clRed};

@@ -6,7 +6,7 @@
 using namespace Qt::Literals::StringLiterals;
 
 TForm3::TForm3(Program& program)
-    : Screen(program.desk, {.background = 16765695, .designSize = {688, 453}})
+    : Screen(program.desk, {.background = 16765695})
     , program(program)
 {
     const FontSpec option {.height = -16, .bold = true, .colour = clRed};

@@ -147,7 +147,7 @@ QString blank(int spaces)
 }
 
 TForm6::TForm6(Program& program)
-    : Screen(program.desk, {.background = 13434854, .designSize = {1024, 721}, .visibleAtCreation = true})
+    : Screen(program.desk, {.background = 13434854, .visibleAtCreation = true})
     , program(program)
 {
     Label44 = addLabel({.left = 296,
