@@ -29,7 +29,8 @@ struct DropTarget {
     std::function<void(QWidget* source, QPoint pos)> OnDragDrop;
 };
 
-// Labels, fields and buttons that hold the keyboard focus in TabOrder.
+// Fields and buttons: the widgets that take the keyboard focus, in TabOrder.
+// Labels never take it.
 struct TabStop {
     virtual ~TabStop() = default;
     int TabOrder = 0;
