@@ -138,7 +138,7 @@ private:
             Qt::Key_Escape, Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Left, Qt::Key_End};
         static const QStringList texts {
             u"a"_s, u"Ära"_s, u"ß"_s, u"Ökonomie"_s, u"Realität"_s, u"Konflikte"_s, u" "_s, u"xyz"_s, u"ü"_s};
-        switch (below(9)) {
+        switch (below(10)) {
         case 0:
         case 1: {
             const QPoint point = somewhere();
@@ -172,6 +172,10 @@ private:
             return u"type"_s;
         case 7:
             return otherButtonOnAButton();
+        case 8:
+            pupil->moveTo(anywhere()); // no button held
+            pointerLast = true;
+            return u"move"_s;
         default:
             if (program->desk.activeScreen() == program->Form1)
                 return u"skip"_s;
@@ -201,7 +205,11 @@ private:
             pupil->key(Qt::Key_Escape);
         if (below(5) == 0) {
             pupil->releaseElsewhere();
-            return u"drag released elsewhere"_s;
+            if (below(2) == 0)
+                return u"drag released elsewhere"_s;
+            pupil->moveTo(anywhere()); // the pointer comes back with no button held
+            pointerLast = true;
+            return u"drag released elsewhere, then a move"_s;
         }
         pupil->release(to);
         pointerLast = true;
