@@ -20,6 +20,28 @@ const QString InvalidPrinter = u"Ausgewählter Drucker ist ungültig"_s;
 // Used when the printer names no resolution of its own.
 constexpr int FallbackResolution = 600;
 
+// What the printing system last reported of a failure, in its own words.
+// CUPS keeps its last error until a later call replaces it, so a job's
+// failure is an error report that differs from the one before the job.
+struct SystemReport {
+    bool failure = false;
+    QString text;
+    bool operator==(const SystemReport&) const = default;
+
+    static SystemReport now()
+    {
+        const System::PrintingReport report = System::lastPrintingReport();
+        return {report.failure, report.text};
+    }
+
+    // The system's text for a failure reported since `before`, if any.
+    static QString failureSince(const SystemReport& before)
+    {
+        const SystemReport report = now();
+        return report.failure && !report.text.isEmpty() && report != before ? report.text : QString();
+    }
+};
+
 // Device pixels are the printer's own: a page laid out in device pixels
 // assumes the printer's resolution, not the 1200 dpi of Qt's
 // high-resolution pipeline, at which the lines would crowd together.
@@ -61,9 +83,10 @@ public:
 
     void endJob() override
     {
+        const SystemReport before = SystemReport::now();
         QPainter painter;
         if (!painter.begin(printer.get()))
-            throw ScreenError(InvalidPrinter);
+            throw ScreenError(failureText(before));
         for (const Line& line : page) {
             painter.setFont(line.font);
             // The point is the top-left of the character cell, Qt draws
@@ -71,12 +94,21 @@ public:
             const QFontMetricsF metrics(line.font, printer.get());
             painter.drawText(QPointF(line.x, line.y + metrics.ascent()), line.text);
         }
-        if (!painter.end())
-            throw ScreenError(InvalidPrinter);
+        // Qt's CUPS engine does not pass on a queue's refusal of the
+        // finished document, but CUPS keeps it as its last error.
+        const bool ended = painter.end();
         page.clear();
+        if (!ended || !SystemReport::failureSince(before).isEmpty())
+            throw ScreenError(failureText(before));
     }
 
 private:
+    static QString failureText(const SystemReport& before)
+    {
+        const QString text = SystemReport::failureSince(before);
+        return text.isEmpty() ? InvalidPrinter : text;
+    }
+
     struct Line {
         QFont font;
         int x;

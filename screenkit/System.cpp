@@ -81,6 +81,8 @@ struct CupsLibrary {
     decltype(&ippGetResolution) getResolution = nullptr;
     decltype(&cupsFreeDestInfo) freeDestInfo = nullptr;
     decltype(&cupsFreeDests) freeDests = nullptr;
+    decltype(&cupsLastError) lastError = nullptr;
+    decltype(&cupsLastErrorString) lastErrorString = nullptr;
 
     static const CupsLibrary* load()
     {
@@ -98,7 +100,9 @@ struct CupsLibrary {
                 && resolve(cups.copyDestInfo, "cupsCopyDestInfo")
                 && resolve(cups.findDestDefault, "cupsFindDestDefault")
                 && resolve(cups.getResolution, "ippGetResolution")
-                && resolve(cups.freeDestInfo, "cupsFreeDestInfo") && resolve(cups.freeDests, "cupsFreeDests");
+                && resolve(cups.freeDestInfo, "cupsFreeDestInfo") && resolve(cups.freeDests, "cupsFreeDests")
+                && resolve(cups.lastError, "cupsLastError")
+                && resolve(cups.lastErrorString, "cupsLastErrorString");
             return complete ? std::optional(cups) : std::nullopt;
         }();
         return loaded ? &*loaded : nullptr;
@@ -180,4 +184,16 @@ std::optional<int> System::printerResolution(const QString& printerName)
     Q_UNUSED(printerName);
     return std::nullopt;
 #endif
+}
+
+System::PrintingReport System::lastPrintingReport()
+{
+#if MELVARO_HAVE_CUPS
+    if (const CupsLibrary* cups = CupsLibrary::load()) {
+        const ipp_status_t status = cups->lastError();
+        const char* text = cups->lastErrorString();
+        return {status > IPP_STATUS_OK_EVENTS_COMPLETE, text ? QString::fromUtf8(text).trimmed() : QString()};
+    }
+#endif
+    return {};
 }

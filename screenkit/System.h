@@ -18,4 +18,11 @@ QStringList substituteFontFiles();
 // The default resolution of the named printer, where the print system
 // tells it.
 std::optional<int> printerResolution(const QString& printerName);
+// What the print system last reported, in its own words; no failure where
+// it tells nothing.
+struct PrintingReport {
+    bool failure = false;
+    QString text;
+};
+PrintingReport lastPrintingReport();
 }

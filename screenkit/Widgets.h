@@ -145,6 +145,7 @@ public:
     std::function<void()> OnClick;
 
 protected:
+    void mousePressEvent(QMouseEvent*) override;
     void keyPressEvent(QKeyEvent*) override;
 
 private:

@@ -67,3 +67,10 @@ QString checkInvariants(const Program& program)
         return u"Stage C is on top without a word"_s;
     return {};
 }
+
+QString checkDragNeedsAButton(const Desk& desk)
+{
+    if (desk.dragging() && QGuiApplication::mouseButtons() == Qt::NoButton)
+        return u"a drag runs while no mouse button is held"_s;
+    return {};
+}

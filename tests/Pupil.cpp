@@ -25,6 +25,8 @@ bool failStep(const QString& what, const char* file, int line)
     return false;
 }
 
+Pupil::~Pupil() = default;
+
 bool Pupil::start()
 {
     desk.showOnDisplay();
@@ -87,6 +89,13 @@ void Pupil::release(QPoint deskPoint, Qt::MouseButton button)
     if (stopped())
         return;
     QTest::mouseRelease(window(), button, Qt::NoModifier, deskPoint);
+}
+
+void Pupil::releaseElsewhere(Qt::MouseButton button)
+{
+    if (!elsewhere)
+        elsewhere = std::make_unique<QWindow>();
+    QTest::mouseRelease(elsewhere.get(), button, Qt::NoModifier, QPoint(1, 1));
 }
 
 void Pupil::drag(QPoint from, QPoint to, Qt::MouseButton button)
