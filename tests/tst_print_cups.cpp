@@ -2,6 +2,7 @@
 // own CUPS server (tests/e2e/private_cups.py, started by CTest), a queue
 // that writes PDF files (cups-pdf), then reads the page back with pdftotext.
 #include "Pupil.h"
+#include "screenkit/Dialogs.h"
 #include "screens/Unit1.h"
 #include "screens/Unit12.h"
 #include "screens/Unit13.h"
