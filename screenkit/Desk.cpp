@@ -68,6 +68,8 @@ void Desk::ShowScreen(Screen& screen)
                 desk.activate(screen);
         }
     } activation {*this, screen};
+    // Run as a handler inside the calling one: an error in it unwinds the
+    // handler that called ShowScreen as well, as a platform error does.
     if (wasHidden)
         dispatch(screen.OnShowHandler);
 }
@@ -83,8 +85,9 @@ void Desk::CloseScreen(Screen& screen)
         return;
     const bool wasActive = active == &screen;
     // Park the keyboard focus so that Qt does not pass it to a widget of
-    // another page on its own.
-    if (screen.isAncestorOf(QApplication::focusWidget()))
+    // another page on its own. The desk's own focus widget counts, also
+    // while another program is in front and Qt names no focus widget.
+    if (screen.isAncestorOf(focusWidget()))
         setFocus(Qt::OtherFocusReason);
     screen.hide();
     std::erase(stack, &screen);
@@ -102,18 +105,28 @@ void Desk::TriggerClick(TButton& button)
 
 void Desk::FocusField(TEdit& field)
 {
-    Screen* screen = screenOf(&field);
-    if (!screen || screen->isHidden() || field.isHidden() || !field.isEnabled())
+    giveFocus(field);
+    field.selectAll();
+}
+
+void Desk::FocusButton(TButton& button)
+{
+    giveFocus(button);
+}
+
+void Desk::giveFocus(QWidget& control)
+{
+    Screen* screen = screenOf(&control);
+    if (!screen || screen->isHidden() || control.isHidden() || !control.isEnabled())
         throw ScreenError(u"Ein deaktiviertes oder unsichtbares Fenster kann nicht den Fokus erhalten"_s);
     if (active != screen) {
-        screen->rememberFocus(&field);
+        screen->rememberFocus(&control);
         std::erase(stack, screen);
         stack.push_back(screen);
         screen->raise();
         activate(*screen);
     }
-    field.setFocus(Qt::OtherFocusReason);
-    field.selectAll();
+    control.setFocus(Qt::OtherFocusReason);
 }
 
 void Desk::BeginDrag(QWidget& source)

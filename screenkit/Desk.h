@@ -50,6 +50,7 @@ public:
     // A handler giving a field the keyboard focus: its screen becomes the
     // active one and the whole text is selected.
     void FocusField(TEdit& field);
+    void FocusButton(TButton& button);
     void BeginDrag(QWidget& source);
 
     // Modal boxes; the handler that opens one waits until it is closed.
@@ -78,6 +79,7 @@ protected:
 private:
     friend class Screen;
     void activate(Screen& screen);
+    void giveFocus(QWidget& control);
     void focusChanged(QWidget* old, QWidget* now);
     void finishIfEnding();
 

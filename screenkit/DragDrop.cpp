@@ -17,7 +17,7 @@ void DragDrop::begin(QWidget& widget)
     if (running())
         return;
     source = &widget;
-    origin = pressedAt;
+    origin = lastPress;
     active = false;
     target = nullptr;
     accepted = false;
@@ -25,76 +25,99 @@ void DragDrop::begin(QWidget& widget)
 
 bool DragDrop::eventFilter(QObject* receiver, QEvent* event)
 {
-    // Input is taken where it reaches a widget, after Qt's window has kept
-    // its own account of pressed buttons.
-    if (event->type() != QEvent::ApplicationDeactivate && !receiver->isWidgetType())
-        return false;
     switch (event->type()) {
+    case QEvent::ApplicationDeactivate:
+        if (running())
+            cancel();
+        return false;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
-        if (!running()) {
-            pressedAt = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
-            return false;
-        }
-        event->accept();
-        return true;
     case QEvent::MouseMove:
-        if (!running())
-            return false;
-        moveTo(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
-        event->accept();
-        return true;
     case QEvent::MouseButtonRelease:
-        if (!running())
+        // Input is taken where it reaches a widget, after Qt's window has
+        // kept its own account of pressed buttons.
+        if (!receiver->isWidgetType() || !mouseEvent(*static_cast<QMouseEvent*>(event)))
             return false;
-        release(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
         event->accept();
         return true;
     case QEvent::KeyPress:
-        if (running() && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-            finish(nullptr);
+        if (receiver->isWidgetType() && running()
+            && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+            cancel();
             event->accept();
             return true;
         }
-        return false;
-    case QEvent::ApplicationDeactivate:
-        if (running())
-            finish(nullptr);
         return false;
     default:
         return false;
     }
 }
 
+bool DragDrop::mouseEvent(const QMouseEvent& event)
+{
+    const QPoint global = event.globalPosition().toPoint();
+    const bool press
+        = event.type() == QEvent::MouseButtonPress || event.type() == QEvent::MouseButtonDblClick;
+    if (running()) {
+        // The press the drag started from, passed on to a parent widget or
+        // followed by its double click, is still the drag's.
+        if (press && event.timestamp() == origin.timestamp)
+            return true;
+        if (event.type() == QEvent::MouseButtonRelease
+            && (event.button() == Qt::LeftButton || event.button() == Qt::RightButton)) {
+            drop(global);
+            return true;
+        }
+        // No button held besides the one this event presses or releases:
+        // the button that carried the drag went up where the program could
+        // not see it (another window took the release, a grab was broken).
+        // That is the loss of the mouse capture.
+        const bool captureLost = (event.buttons() & ~event.button()) == Qt::NoButton;
+        if (!captureLost) {
+            if (event.type() == QEvent::MouseMove)
+                moveTo(global);
+            return true; // the drag holds the mouse: other buttons do nothing
+        }
+        // The event then goes where it would have gone had the drag been
+        // cancelled when the button went up: a new press is the pupil's own.
+        cancel();
+    }
+    if (press)
+        lastPress = {global, event.timestamp()};
+    return false;
+}
+
 void DragDrop::moveTo(QPoint global)
 {
+    if (!running())
+        return;
     if (!active) {
-        const QPoint moved = global - origin;
+        const QPoint moved = global - origin.global;
         if (std::abs(moved.x()) < Threshold && std::abs(moved.y()) < Threshold)
             return;
         active = true;
     }
-    QWidget* under = widgetAt(global);
-    if (under != target) {
-        if (target)
-            dragOver(TDragState::dsDragLeave, global);
-        target = under;
-        accepted = dragOver(TDragState::dsDragEnter, global);
-    } else {
+    if (!retarget(global))
         accepted = dragOver(TDragState::dsDragMove, global);
-    }
     showPointer();
 }
 
-void DragDrop::release(QPoint global)
+void DragDrop::drop(QPoint global)
 {
+    if (!running())
+        return;
     if (!active) {
-        finish(nullptr);
+        finish(nullptr); // a plain click on the source
         return;
     }
-    moveTo(global);
+    // The target under the pointer hears of the drag once more, leaving;
+    // one the pointer has only just reached is entered first.
+    retarget(global);
     QWidget* droppedOn = target;
-    if (!droppedOn || !dragOver(TDragState::dsDragLeave, global)) {
+    const bool accepts = droppedOn && dragOver(TDragState::dsDragLeave, global);
+    if (!running())
+        return; // a handler ended the drag meanwhile
+    if (!accepts) {
         finish(nullptr);
         return;
     }
@@ -118,6 +141,18 @@ void DragDrop::finish(QWidget* droppedOn)
     }
     if (auto* edit = dynamic_cast<TEdit*>(dragged.data()); edit && edit->OnEndDrag)
         desk.dispatch([&] { edit->OnEndDrag(droppedOn); });
+}
+
+bool DragDrop::retarget(QPoint global)
+{
+    QWidget* under = widgetAt(global);
+    if (under == target)
+        return false;
+    if (target)
+        dragOver(TDragState::dsDragLeave, global);
+    target = under;
+    accepted = dragOver(TDragState::dsDragEnter, global);
+    return true;
 }
 
 QWidget* DragDrop::widgetAt(QPoint global) const

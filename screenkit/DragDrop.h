@@ -1,8 +1,12 @@
 // Drag and drop the platform's way, not Qt's: a handler names the source,
 // the drag turns active once the pointer has moved 5 pixels with the button
 // held, the target is whatever visible widget lies under the pointer (or
-// the screen), targets accept through OnDragOver, the release drops, and
-// the source's OnEndDrag always runs. Escape or losing the mouse cancels.
+// the screen), targets accept through OnDragOver, releasing the left or
+// the right button drops, and the source's OnEndDrag always runs. Escape,
+// the desk losing the activation or losing the mouse cancels.
+//
+// The drag itself is the four steps begin, moveTo, drop and cancel; the
+// event filter only turns the pupil's mouse and keys into them.
 #pragma once
 
 #include "Widgets.h"
@@ -12,6 +16,7 @@
 #include <QPointer>
 
 class Desk;
+class QMouseEvent;
 
 class DragDrop : public QObject {
 public:
@@ -19,25 +24,41 @@ public:
 
     explicit DragDrop(Desk& desk);
 
-    // Ignored while a drag runs.
+    // Starts from where the last mouse button went down. Ignored while a
+    // drag runs.
     void begin(QWidget& source);
     bool running() const { return !source.isNull(); }
+
+    // The pointer is at a new point of the display.
+    void moveTo(QPoint global);
+    // Drops at the point: on the target there if the drag is active and
+    // the target accepts.
+    void drop(QPoint global);
+    // Ends the drag with no target.
+    void cancel() { finish(nullptr); }
 
 protected:
     bool eventFilter(QObject* receiver, QEvent* event) override;
 
 private:
-    void moveTo(QPoint global);
-    void release(QPoint global);
+    // Whether the mouse event is the drag's, kept from every widget.
+    bool mouseEvent(const QMouseEvent& event);
     void finish(QWidget* droppedOn);
+    // Makes the widget at the point the target; false when it already was.
+    bool retarget(QPoint global);
     QWidget* widgetAt(QPoint global) const;
     bool dragOver(TDragState state, QPoint global);
     void showPointer();
 
+    struct Press {
+        QPoint global;
+        quint64 timestamp = 0;
+    };
+
     Desk& desk;
     QPointer<QWidget> source;
-    QPoint pressedAt; // where the last mouse button went down
-    QPoint origin;
+    Press lastPress; // the last press that reached the program outside a drag
+    Press origin; // the press the drag started from
     bool active = false;
     QPointer<QWidget> target;
     bool accepted = false;

@@ -38,6 +38,8 @@ struct CupsLibrary {
     decltype(&ippGetResolution) getResolution = nullptr;
     decltype(&cupsFreeDestInfo) freeDestInfo = nullptr;
     decltype(&cupsFreeDests) freeDests = nullptr;
+    decltype(&cupsLastError) lastError = nullptr;
+    decltype(&cupsLastErrorString) lastErrorString = nullptr;
 
     static const CupsLibrary* load()
     {
@@ -55,7 +57,9 @@ struct CupsLibrary {
                 && resolve(cups.copyDestInfo, "cupsCopyDestInfo")
                 && resolve(cups.findDestDefault, "cupsFindDestDefault")
                 && resolve(cups.getResolution, "ippGetResolution")
-                && resolve(cups.freeDestInfo, "cupsFreeDestInfo") && resolve(cups.freeDests, "cupsFreeDests");
+                && resolve(cups.freeDestInfo, "cupsFreeDestInfo") && resolve(cups.freeDests, "cupsFreeDests")
+                && resolve(cups.lastError, "cupsLastError")
+                && resolve(cups.lastErrorString, "cupsLastErrorString");
             return complete ? std::optional(cups) : std::nullopt;
         }();
         return loaded ? &*loaded : nullptr;
@@ -91,6 +95,35 @@ std::optional<int> cupsDefaultResolution(const QString& printerName)
     return resolution;
 }
 #endif
+
+// What the printing system last reported of a failure, in its own words.
+// CUPS keeps its last error until a later call replaces it, so a job's
+// failure is an error report that differs from the one before the job.
+struct SystemReport {
+    bool failure = false;
+    QString text;
+    bool operator==(const SystemReport&) const = default;
+
+    static SystemReport now()
+    {
+#if MELVARO_HAVE_CUPS
+        if (const CupsLibrary* cups = CupsLibrary::load()) {
+            const ipp_status_t status = cups->lastError();
+            const char* text = cups->lastErrorString();
+            return {
+                status > IPP_STATUS_OK_EVENTS_COMPLETE, text ? QString::fromUtf8(text).trimmed() : QString()};
+        }
+#endif
+        return {};
+    }
+
+    // The system's text for a failure reported since `before`, if any.
+    static QString failureSince(const SystemReport& before)
+    {
+        const SystemReport report = now();
+        return report.failure && !report.text.isEmpty() && report != before ? report.text : QString();
+    }
+};
 
 // Device pixels are the printer's own: a page laid out in device pixels
 // assumes the printer's resolution, not the 1200 dpi of Qt's
@@ -135,9 +168,10 @@ public:
 
     void endJob() override
     {
+        const SystemReport before = SystemReport::now();
         QPainter painter;
         if (!painter.begin(printer.get()))
-            throw ScreenError(InvalidPrinter);
+            throw ScreenError(failureText(before));
         for (const Line& line : page) {
             painter.setFont(line.font);
             // The point is the top-left of the character cell, Qt draws
@@ -145,12 +179,21 @@ public:
             const QFontMetricsF metrics(line.font, printer.get());
             painter.drawText(QPointF(line.x, line.y + metrics.ascent()), line.text);
         }
-        if (!painter.end())
-            throw ScreenError(InvalidPrinter);
+        // Qt's CUPS engine does not pass on a queue's refusal of the
+        // finished document, but CUPS keeps it as its last error.
+        const bool ended = painter.end();
         page.clear();
+        if (!ended || !SystemReport::failureSince(before).isEmpty())
+            throw ScreenError(failureText(before));
     }
 
 private:
+    static QString failureText(const SystemReport& before)
+    {
+        const QString text = SystemReport::failureSince(before);
+        return text.isEmpty() ? InvalidPrinter : text;
+    }
+
     struct Line {
         QFont font;
         int x;

@@ -20,7 +20,8 @@ public:
     virtual void beginJob() = 0;
     virtual void setFont(const QString& face, int points) = 0;
     virtual void drawText(int x, int y, const QString& text) = 0;
-    // Hands the page to the printer.
+    // Hands the page to the printer. A failure is reported in the printing
+    // system's own words where it gives any.
     virtual void endJob() = 0;
 };
 

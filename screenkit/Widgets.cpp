@@ -58,10 +58,12 @@ int accentRoom(const QFontMetrics& metrics)
 }
 
 // Hiding the focused widget leaves the focus with its screen, so that Qt
-// does not hand it to some widget of another page.
+// does not hand it to some widget of another page. The window's own focus
+// widget counts, also while another program is in front: on return Qt
+// would otherwise pick the next widget of its own, on any page.
 void parkFocusBeforeHiding(QWidget& widget, Screen& screen, bool visible)
 {
-    if (!visible && widget.hasFocus())
+    if (!visible && widget.window()->focusWidget() == &widget)
         screen.setFocus(Qt::OtherFocusReason);
 }
 
@@ -215,7 +217,9 @@ TButton::TButton(Screen& screen, const ButtonSpec& layout)
     applyFont(*this, layout.font, QPalette::ButtonText);
     setGeometry(layout.left, layout.top, layout.width, layout.height);
     setAutoDefault(false);
-    setFocusPolicy(Qt::StrongFocus);
+    // Qt would give the focus on a press of any button; mousePressEvent
+    // takes it on the left one only.
+    setFocusPolicy(Qt::TabFocus);
     connect(this, &QPushButton::clicked, this, [this] { this->screen.desk.dispatch(OnClick); });
     setVisible(layout.visible);
 }
@@ -224,6 +228,16 @@ void TButton::setVisible(bool visible)
 {
     parkFocusBeforeHiding(*this, screen, visible);
     QPushButton::setVisible(visible);
+}
+
+void TButton::mousePressEvent(QMouseEvent* event)
+{
+    // A left press takes the focus before the button goes down, so the exit
+    // of the field that held it runs first. A right or middle press leaves
+    // the focus where it is and runs no exit.
+    if (event->button() == Qt::LeftButton)
+        setFocus(Qt::MouseFocusReason);
+    QPushButton::mousePressEvent(event);
 }
 
 void TButton::keyPressEvent(QKeyEvent* event)

@@ -144,6 +144,7 @@ public:
     std::function<void()> OnClick;
 
 protected:
+    void mousePressEvent(QMouseEvent*) override;
     void keyPressEvent(QKeyEvent*) override;
 
 private:

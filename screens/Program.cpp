@@ -47,6 +47,9 @@ template <typename Form> Form* Program::create()
     return form;
 }
 
+// The desk appears only now that start-up is complete, so the screens
+// visible at creation do not show for a moment before the title screen
+// covers them; nothing depends on that moment.
 void Program::start()
 {
     desk.showOnDisplay();

@@ -53,12 +53,17 @@ void TForm13::Button1Click()
     printer->drawText(Left, 2500, program.Form12->Label5->caption());
     // The name is read again for the foot of the page.
     printer->drawText(Left, 2800, Edit1->text());
+    const bool hadFocus = rememberedFocus() == Button1;
     Button1->setVisible(false);
     try {
         printer->endJob();
     } catch (...) {
-        // The page did not go out: the pupil must be able to print again.
+        // The page did not go out: "drucken" comes back as a failure at the
+        // start leaves it, with the keyboard focus if it had it, so that
+        // Enter or Space press it again.
         Button1->setVisible(true);
+        if (hadFocus)
+            program.desk.FocusButton(*Button1);
         throw;
     }
 }

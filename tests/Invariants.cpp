@@ -6,6 +6,7 @@
 #include "screens/Unit6.h"
 #include "screens/Unit8.h"
 
+#include <QGuiApplication>
 #include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
@@ -46,5 +47,12 @@ QString checkInvariants(const Program& program)
         return u"Stage A is on top without a sentence"_s;
     if (desk.activeScreen() == program.Form8 && !inRange(program.Form8->QuestionIndex, 1, 15))
         return u"Stage C is on top without a word"_s;
+    return {};
+}
+
+QString checkDragNeedsAButton(const Desk& desk)
+{
+    if (desk.dragging() && QGuiApplication::mouseButtons() == Qt::NoButton)
+        return u"a drag runs while no mouse button is held"_s;
     return {};
 }

@@ -17,6 +17,8 @@ Pupil::Pupil(Desk& desk)
 {
 }
 
+Pupil::~Pupil() = default;
+
 void Pupil::start()
 {
     desk.showOnDisplay();
@@ -62,6 +64,13 @@ void Pupil::moveTo(QPoint deskPoint)
 void Pupil::release(QPoint deskPoint, Qt::MouseButton button)
 {
     QTest::mouseRelease(window(), button, Qt::NoModifier, deskPoint);
+}
+
+void Pupil::releaseElsewhere(Qt::MouseButton button)
+{
+    if (!elsewhere)
+        elsewhere = std::make_unique<QWindow>();
+    QTest::mouseRelease(elsewhere.get(), button, Qt::NoModifier, QPoint(1, 1));
 }
 
 void Pupil::drag(QPoint from, QPoint to, Qt::MouseButton button)

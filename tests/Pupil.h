@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 class QWidget;
 class QWindow;
@@ -18,6 +19,7 @@ public:
     explicit Pupil(Program& program);
     // For a desk with screens of a test's own.
     explicit Pupil(Desk& desk);
+    ~Pupil();
 
     // Shows the desk full screen and waits until it is the active window.
     void start();
@@ -29,6 +31,9 @@ public:
     void press(QPoint deskPoint, Qt::MouseButton button = Qt::LeftButton);
     void moveTo(QPoint deskPoint);
     void release(QPoint deskPoint, Qt::MouseButton button = Qt::LeftButton);
+    // The button goes up where the program does not see it: the release
+    // reaches another window.
+    void releaseElsewhere(Qt::MouseButton button = Qt::LeftButton);
     // Press on one point, move there in a few steps, release.
     void drag(QPoint from, QPoint to, Qt::MouseButton button = Qt::LeftButton);
     void drag(const QWidget* from, const QWidget* to);
@@ -48,4 +53,5 @@ public:
 
 private:
     Desk& desk;
+    std::unique_ptr<QWindow> elsewhere;
 };

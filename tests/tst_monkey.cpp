@@ -48,8 +48,12 @@ public:
         });
         boxes.start();
         for (int step = 0; step < events; ++step) {
+            pointerLast = false;
+            fault.clear();
             const QString event = act();
-            const QString broken = checkInvariants(*program);
+            QString broken = fault.isEmpty() ? checkInvariants(*program) : fault;
+            if (broken.isEmpty() && pointerLast)
+                broken = checkDragNeedsAButton(program->desk);
             if (!broken.isEmpty())
                 return u"seed %1, event %2 (%3): %4"_s.arg(seed).arg(step).arg(event, broken);
             if (program->desk.hasEnded())
@@ -134,13 +138,14 @@ private:
             Qt::Key_Escape, Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Left, Qt::Key_End};
         static const QStringList texts {
             u"a"_s, u"Ära"_s, u"ß"_s, u"Ökonomie"_s, u"Realität"_s, u"Konflikte"_s, u" "_s, u"xyz"_s, u"ü"_s};
-        switch (below(8)) {
+        switch (below(9)) {
         case 0:
         case 1: {
             const QPoint point = somewhere();
             if (endsAt(point))
                 return u"skip"_s;
             pupil->clickAt(point, buttons.at(std::size_t(below(int(buttons.size())))));
+            pointerLast = true;
             return u"click"_s;
         }
         case 2: {
@@ -148,23 +153,12 @@ private:
             if (endsAt(point))
                 return u"skip"_s;
             QTest::mouseDClick(pupil->window(), Qt::LeftButton, Qt::NoModifier, point);
+            pointerLast = true;
             return u"double click"_s;
         }
         case 3:
-        case 4: {
-            const QPoint from = somewhere();
-            const QPoint to = somewhere();
-            if (endsAt(from) || endsAt(to))
-                return u"skip"_s;
-            pupil->press(from);
-            const int steps = below(4);
-            for (int step = 1; step <= steps; ++step)
-                pupil->moveTo(from + (to - from) * step / steps);
-            if (below(5) == 0)
-                pupil->key(Qt::Key_Escape);
-            pupil->release(to, below(6) == 0 ? Qt::RightButton : Qt::LeftButton);
-            return u"drag"_s;
-        }
+        case 4:
+            return drag();
         case 5: {
             const Qt::Key key = keys.at(std::size_t(below(int(keys.size()))));
             if ((key == Qt::Key_Return || key == Qt::Key_Space) && ends(QApplication::focusWidget()))
@@ -176,6 +170,8 @@ private:
             if (QApplication::focusWidget() && !ends(QApplication::focusWidget()))
                 pupil->type(texts.at(below(int(texts.size()))));
             return u"type"_s;
+        case 7:
+            return otherButtonOnAButton();
         default:
             if (program->desk.activeScreen() == program->Form1)
                 return u"skip"_s;
@@ -184,8 +180,57 @@ private:
         }
     }
 
+    // The left button carries whatever it pressed along a few steps; the
+    // middle or the right one may be clicked on the way (the right one
+    // drops), and the release may reach another window instead.
+    QString drag()
+    {
+        const QPoint from = somewhere();
+        const QPoint to = somewhere();
+        if (endsAt(from) || endsAt(to))
+            return u"skip"_s;
+        pupil->press(from);
+        const int steps = below(4);
+        for (int step = 1; step <= steps; ++step) {
+            const QPoint point = from + (to - from) * step / steps;
+            pupil->moveTo(point);
+            if (below(6) == 0)
+                pupil->clickAt(point, below(2) == 0 ? Qt::MiddleButton : Qt::RightButton);
+        }
+        if (below(5) == 0)
+            pupil->key(Qt::Key_Escape);
+        if (below(5) == 0) {
+            pupil->releaseElsewhere();
+            return u"drag released elsewhere"_s;
+        }
+        pupil->release(to);
+        pointerLast = true;
+        return u"drag"_s;
+    }
+
+    // A right or middle click on a push button leaves the focus where it is.
+    QString otherButtonOnAButton()
+    {
+        QList<QWidget*> pushButtons;
+        for (QWidget* widget : visibleWidgets()) {
+            if (dynamic_cast<TButton*>(widget))
+                pushButtons << widget;
+        }
+        if (pushButtons.isEmpty())
+            return u"skip"_s;
+        const QWidget* focused = QApplication::focusWidget();
+        pupil->click(pushButtons.at(below(int(pushButtons.size()))),
+            below(2) == 0 ? Qt::RightButton : Qt::MiddleButton);
+        pointerLast = true;
+        if (QApplication::focusWidget() != focused)
+            fault = u"a right or middle press on a button moved the focus"_s;
+        return u"other button on a button"_s;
+    }
+
     std::uint32_t seed;
     int events;
+    bool pointerLast = false; // the last event of the action was a pointer event on the desk
+    QString fault; // what the action itself found broken
     std::mt19937 random;
     std::unique_ptr<Session> session;
     Program* program = nullptr;

@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 #include <QTest>
 #include <csignal>
 
@@ -197,6 +198,35 @@ private Q_SLOTS:
         TForm13& page = *program.Form13;
         QCOMPARE(
             pupil.answerBox([&] { pupil.click(page.Button1); }), u"Ausgewählter Drucker ist ungültig."_s);
+        QVERIFY(page.Button1->isVisible());
+        QCOMPARE(run(tool(u"lpstat"_s), {u"-o"_s, Queue}).output.trimmed(), QString());
+        QCOMPARE(pdfsIn(outbox), before);
+    }
+
+    // A queue that takes no jobs is found at the start like any other; the
+    // refusal comes only when the page is handed over, and the pupil reads
+    // it in CUPS's own words, as lp reports it.
+    void refusalAtTheEndIsReportedInCupsOwnWords()
+    {
+        const QDir outbox(QDir::homePath() + u"/PDF"_s);
+        const QStringList before = pdfsIn(outbox);
+        QCOMPARE(run(tool(u"cupsreject"_s), {Queue}).exitCode, 0);
+        const auto accept = qScopeGuard([] { run(tool(u"cupsaccept"_s), {Queue}); });
+        QTemporaryFile document;
+        QVERIFY(document.open());
+        document.write("x\n");
+        document.flush();
+        const Result refused = run(tool(u"lp"_s), {u"-d"_s, Queue, document.fileName()});
+        QVERIFY(refused.exitCode != 0);
+        const QString cupsText = refused.output.trimmed().remove(QRegularExpression(u"^\\S*lp: "_s));
+        QVERIFY(!cupsText.isEmpty());
+
+        Program program;
+        Pupil pupil(program);
+        pupil.start();
+        program.desk.ShowScreen(*program.Form13);
+        TForm13& page = *program.Form13;
+        QCOMPARE(pupil.answerBox([&] { pupil.click(page.Button1); }), errorBoxText(cupsText));
         QVERIFY(page.Button1->isVisible());
         QCOMPARE(run(tool(u"lpstat"_s), {u"-o"_s, Queue}).output.trimmed(), QString());
         QCOMPARE(pdfsIn(outbox), before);

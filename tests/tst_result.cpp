@@ -302,6 +302,37 @@ private Q_SLOTS:
         QCOMPARE(session.recorder.calls, expected);
         QVERIFY(page.Button1->isVisible());
     }
+
+    // After the error box of a failed job, Enter or Space press "drucken"
+    // again, whether the job failed at its start or only at its end.
+    void druckenKeepsTheKeyboardAfterAFailedJob_data()
+    {
+        QTest::addColumn<int>("failingCall");
+        QTest::addColumn<int>("key");
+        QTest::newRow("start fails, Enter") << int(Call::BeginJob) << int(Qt::Key_Return);
+        QTest::newRow("end fails, Enter") << int(Call::EndJob) << int(Qt::Key_Return);
+        QTest::newRow("end fails, Space") << int(Call::EndJob) << int(Qt::Key_Space);
+    }
+    void druckenKeepsTheKeyboardAfterAFailedJob()
+    {
+        QFETCH(int, failingCall);
+        QFETCH(int, key);
+        Session session;
+        session.toCertificate();
+        TForm13& page = session.certificate();
+        session.recorder.failure = u"Der Drucker antwortet nicht"_s;
+        session.recorder.failingCall = Call::Kind(failingCall);
+        QCOMPARE(session.pupil.answerBox([&] { session.pupil.click(page.Button1); }),
+            u"Der Drucker antwortet nicht."_s);
+
+        session.reactivate();
+        QCOMPARE(QApplication::focusWidget(), page.Button1);
+        session.recorder.failure.clear();
+        session.recorder.calls.clear();
+        session.pupil.key(Qt::Key(key));
+        QCOMPARE(session.recorder.calls, certificatePage(u" "_s, u" "_s, u" "_s, u" "_s));
+        QVERIFY(page.Button1->isHidden());
+    }
 };
 
 QTEST_MAIN(ResultTest)

@@ -52,6 +52,64 @@ struct Fixture {
     }
 };
 
+// The second screen of a fixture on top, with three targets: one that
+// accepts, one that refuses and one without a drag-over handler. A left
+// press on the field "first" (the tile) drags it. Every drag-over, drop
+// and end of a drag is recorded with the target's caption.
+struct DragScene {
+    enum Moves { WithoutMoves, WithMoves };
+
+    Fixture f;
+    Pupil pupil {f.desk};
+    QStringList events;
+    std::map<QString, QPoint> places;
+
+    explicit DragScene(Moves moves = WithoutMoves)
+    {
+        pupil.start();
+        f.desk.ShowScreen(*f.second);
+        TLabel* accepting = f.second->addLabel({.left = 300, .top = 300, .caption = u"accepting"_s});
+        TLabel* refusing = f.second->addLabel({.left = 300, .top = 400, .caption = u"refusing"_s});
+        TLabel* plain = f.second->addLabel({.left = 300, .top = 500, .caption = u"plain"_s});
+        const auto over = [this, moves](TLabel* label, bool accepts) {
+            label->OnDragOver
+                = [this, moves, label, accepts](QWidget*, QPoint, TDragState state, bool& accept) {
+                      if (state == TDragState::dsDragMove && moves == WithoutMoves)
+                          return;
+                      const QString name = state == TDragState::dsDragEnter ? u"enter"_s
+                          : state == TDragState::dsDragMove                 ? u"move"_s
+                                                                            : u"leave"_s;
+                      events << name + u' ' + label->caption();
+                      if (!accepts)
+                          accept = false;
+                  };
+        };
+        over(accepting, true);
+        over(refusing, false);
+        accepting->OnDragDrop = [this](QWidget* source, QPoint) {
+            QCOMPARE(source, f.first);
+            events << u"drop accepting"_s;
+        };
+        f.first->OnMouseDown = [this](TMouseButton button) {
+            if (button == TMouseButton::mbLeft)
+                f.desk.BeginDrag(*f.first);
+        };
+        f.first->OnEndDrag = [this](QWidget* droppedOn) {
+            events << (droppedOn ? u"end "_s + static_cast<TLabel*>(droppedOn)->caption() : u"end none"_s);
+        };
+        places = {
+            {u"tile"_s, pupil.pointOf(f.first)},
+            {u"accepting"_s, pupil.pointOf(accepting)},
+            {u"accepting beside"_s, pupil.pointOf(accepting) + QPoint(2, 0)},
+            {u"refusing"_s, pupil.pointOf(refusing)},
+            {u"refusing beside"_s, pupil.pointOf(refusing) + QPoint(2, 0)},
+            {u"plain"_s, pupil.pointOf(plain)},
+        };
+    }
+
+    QPoint at(const QString& place) const { return places.at(place); }
+};
+
 }
 
 // The darkness of a widget's pixels against its background, summed.
@@ -239,6 +297,87 @@ private Q_SLOTS:
         f.desk.ShowScreen(*f.second);
         QCOMPARE(QApplication::focusWidget(), f.readOnly);
         QVERIFY(f.events.isEmpty()); // leaving for another screen raises no exit
+    }
+
+    // A press on a button or a field while the field "first" holds the focus.
+    void whichPressesMoveTheFocus_data()
+    {
+        QTest::addColumn<Qt::MouseButton>("button");
+        QTest::addColumn<QString>("pressed"); // "button" or "field"
+        QTest::addColumn<QString>("focused");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("left on a button")
+            << Qt::LeftButton << u"button"_s << u"button"_s << QStringList {u"exit first"_s, u"click"_s};
+        QTest::newRow("right on a button") << Qt::RightButton << u"button"_s << u"first"_s << QStringList {};
+        QTest::newRow("middle on a button")
+            << Qt::MiddleButton << u"button"_s << u"first"_s << QStringList {};
+        QTest::newRow("right on a field")
+            << Qt::RightButton << u"field"_s << u"field"_s << QStringList {u"exit first"_s};
+        QTest::newRow("middle on a field")
+            << Qt::MiddleButton << u"field"_s << u"field"_s << QStringList {u"exit first"_s};
+    }
+    void whichPressesMoveTheFocus()
+    {
+        QFETCH(Qt::MouseButton, button);
+        QFETCH(QString, pressed);
+        QFETCH(QString, focused);
+        QFETCH(QStringList, expected);
+        Fixture f;
+        Pupil pupil(f.desk);
+        pupil.start();
+        f.desk.ShowScreen(*f.second);
+        QCOMPARE(QApplication::focusWidget(), f.first);
+        const std::map<QString, QWidget*> widgets {
+            {u"button"_s, f.button}, {u"field"_s, f.readOnly}, {u"first"_s, f.first}};
+        pupil.click(widgets.at(pressed), button);
+        QCOMPARE(QApplication::focusWidget(), widgets.at(focused));
+        QCOMPARE(f.events, expected);
+    }
+
+    // Another window is in front while a handler hides the focused widget
+    // or closes its screen; when the desk is active again the focus obeys
+    // the same rules as when it never left.
+    void focusRulesHoldWhileTheDeskIsInactive_data()
+    {
+        QTest::addColumn<QString>("hidden"); // "field", "button" or "screen"
+        QTest::addColumn<QString>("focused");
+        QTest::newRow("focused field hidden") << u"field"_s << u"second screen"_s;
+        QTest::newRow("focused button hidden") << u"button"_s << u"second screen"_s;
+        QTest::newRow("screen closed") << u"screen"_s << u"main button"_s;
+    }
+    void focusRulesHoldWhileTheDeskIsInactive()
+    {
+        QFETCH(QString, hidden);
+        QFETCH(QString, focused);
+        Fixture f;
+        Pupil pupil(f.desk);
+        pupil.start();
+        f.desk.ShowScreen(*f.second);
+        if (hidden == u"button"_s)
+            f.desk.FocusButton(*f.button);
+        f.events.clear();
+
+        QWidget inFront;
+        inFront.setGeometry(0, 0, 200, 100);
+        inFront.show();
+        inFront.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&inFront));
+        f.desk.dispatch([&] {
+            if (hidden == u"field"_s)
+                f.first->setVisible(false);
+            else if (hidden == u"button"_s)
+                f.button->setVisible(false);
+            else
+                f.desk.CloseScreen(*f.second);
+        });
+        inFront.hide();
+        f.desk.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f.desk));
+
+        const std::map<QString, QWidget*> widgets {
+            {u"second screen"_s, f.second}, {u"main button"_s, f.mainButton}};
+        QCOMPARE(QApplication::focusWidget(), widgets.at(focused));
+        QVERIFY(f.events.isEmpty());
     }
 
     void selectionFollowsHowTheFieldWasEntered()
@@ -528,19 +667,21 @@ private Q_SLOTS:
     void drag_data()
     {
         QTest::addColumn<QPoint>("to"); // offset from the press
-        QTest::addColumn<QString>("target"); // "accepting", "refusing", "plain" or "none"
+        QTest::addColumn<QString>("target"); // a place of the scene, or "none"
         QTest::addColumn<bool>("escape");
         QTest::addColumn<QStringList>("expected");
-        const QStringList dropped {u"enter"_s, u"leave"_s, u"drop"_s, u"end accepting"_s};
+        const QStringList dropped {
+            u"enter accepting"_s, u"leave accepting"_s, u"drop accepting"_s, u"end accepting"_s};
         QTest::newRow("drop on accepting target") << QPoint() << u"accepting"_s << false << dropped;
         QTest::newRow("refusing target")
-            << QPoint() << u"refusing"_s << false << QStringList {u"enter"_s, u"leave"_s, u"end none"_s};
+            << QPoint() << u"refusing"_s << false
+            << QStringList {u"enter refusing"_s, u"leave refusing"_s, u"end none"_s};
         QTest::newRow("target without handler")
             << QPoint() << u"plain"_s << false << QStringList {u"end none"_s};
         QTest::newRow("below the threshold")
             << QPoint(4, 4) << u"none"_s << false << QStringList {u"end none"_s};
         QTest::newRow("escape cancels")
-            << QPoint() << u"accepting"_s << true << QStringList {u"enter"_s, u"end none"_s};
+            << QPoint() << u"accepting"_s << true << QStringList {u"enter accepting"_s, u"end none"_s};
     }
     void drag()
     {
@@ -548,39 +689,10 @@ private Q_SLOTS:
         QFETCH(QString, target);
         QFETCH(bool, escape);
         QFETCH(QStringList, expected);
-        Fixture f;
-        Pupil pupil(f.desk);
-        pupil.start();
-        f.desk.ShowScreen(*f.second);
-        QStringList events;
-        TLabel* accepting = f.second->addLabel({.left = 300, .top = 300, .caption = u"accepting"_s});
-        TLabel* refusing = f.second->addLabel({.left = 300, .top = 400, .caption = u"refusing"_s});
-        TLabel* plain = f.second->addLabel({.left = 300, .top = 500, .caption = u"plain"_s});
-        const auto over = [&](bool accepts) {
-            return [&events, accepts](QWidget*, QPoint, TDragState state, bool& accept) {
-                if (state != TDragState::dsDragMove)
-                    events << (state == TDragState::dsDragEnter ? u"enter"_s : u"leave"_s);
-                if (!accepts)
-                    accept = false;
-            };
-        };
-        accepting->OnDragOver = over(true);
-        refusing->OnDragOver = over(false);
-        accepting->OnDragDrop = [&](QWidget* source, QPoint) {
-            QCOMPARE(source, f.first);
-            events << u"drop"_s;
-        };
-        f.first->OnMouseDown = [&](TMouseButton button) {
-            if (button == TMouseButton::mbLeft)
-                f.desk.BeginDrag(*f.first);
-        };
-        f.first->OnEndDrag = [&](QWidget* droppedOn) {
-            events << (droppedOn ? u"end "_s + static_cast<TLabel*>(droppedOn)->caption() : u"end none"_s);
-        };
-        const QPoint from = pupil.pointOf(f.first);
-        const std::map<QString, TLabel*> targets {
-            {u"accepting"_s, accepting}, {u"refusing"_s, refusing}, {u"plain"_s, plain}};
-        const QPoint end = target == u"none"_s ? from + to : pupil.pointOf(targets.at(target));
+        DragScene scene;
+        Pupil& pupil = scene.pupil;
+        const QPoint from = scene.at(u"tile"_s);
+        const QPoint end = target == u"none"_s ? from + to : scene.at(target);
         if (escape) {
             pupil.press(from);
             pupil.moveTo(from + QPoint(10, 10));
@@ -590,8 +702,125 @@ private Q_SLOTS:
         } else {
             pupil.drag(from, end);
         }
-        QCOMPARE(events, expected);
-        QVERIFY(!f.desk.dragging());
+        QCOMPARE(scene.events, expected);
+        QVERIFY(!scene.f.desk.dragging());
+    }
+
+    // Every drag-over the targets hear, moves included, from the press on
+    // the tile along a path of places to the release on the last of them.
+    void dragOverStatesInOrder_data()
+    {
+        QTest::addColumn<QStringList>("path");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("released where the pointer stopped")
+            << QStringList {u"accepting"_s, u"accepting beside"_s}
+            << QStringList {u"enter accepting"_s, u"move accepting"_s, u"leave accepting"_s,
+                   u"drop accepting"_s, u"end accepting"_s};
+        QTest::newRow("released right after entering")
+            << QStringList {u"accepting"_s}
+            << QStringList {
+                   u"enter accepting"_s, u"leave accepting"_s, u"drop accepting"_s, u"end accepting"_s};
+        QTest::newRow("from a refusing target to an accepting one")
+            << QStringList {u"refusing"_s, u"accepting"_s}
+            << QStringList {u"enter refusing"_s, u"leave refusing"_s, u"enter accepting"_s,
+                   u"leave accepting"_s, u"drop accepting"_s, u"end accepting"_s};
+        QTest::newRow("released on a refusing target")
+            << QStringList {u"accepting"_s, u"refusing"_s, u"refusing beside"_s}
+            << QStringList {u"enter accepting"_s, u"leave accepting"_s, u"enter refusing"_s,
+                   u"move refusing"_s, u"leave refusing"_s, u"end none"_s};
+    }
+    void dragOverStatesInOrder()
+    {
+        QFETCH(QStringList, path);
+        QFETCH(QStringList, expected);
+        DragScene scene(DragScene::WithMoves);
+        const QPoint from = scene.at(u"tile"_s);
+        scene.pupil.press(from);
+        scene.pupil.moveTo(from + QPoint(10, 10)); // active, still over the tile
+        for (const QString& place : path)
+            scene.pupil.moveTo(scene.at(place));
+        scene.pupil.release(scene.at(path.back()));
+        QCOMPARE(scene.events, expected);
+    }
+
+    // Another button is clicked while the left one carries the tile, over
+    // the accepting target or still within the threshold; then the left
+    // button goes up over the accepting target.
+    void onlyLeftAndRightReleasesEndADrag_data()
+    {
+        QTest::addColumn<Qt::MouseButton>("clicked");
+        QTest::addColumn<bool>("withinThreshold");
+        QTest::addColumn<bool>("endedByTheClick");
+        QTest::addColumn<QStringList>("expected");
+        const QStringList dropped {
+            u"enter accepting"_s, u"leave accepting"_s, u"drop accepting"_s, u"end accepting"_s};
+        QTest::newRow("middle click over the target") << Qt::MiddleButton << false << false << dropped;
+        QTest::newRow("right click over the target") << Qt::RightButton << false << true << dropped;
+        QTest::newRow("middle click within the threshold") << Qt::MiddleButton << true << false << dropped;
+        QTest::newRow("right click within the threshold")
+            << Qt::RightButton << true << true << QStringList {u"end none"_s};
+    }
+    void onlyLeftAndRightReleasesEndADrag()
+    {
+        QFETCH(Qt::MouseButton, clicked);
+        QFETCH(bool, withinThreshold);
+        QFETCH(bool, endedByTheClick);
+        QFETCH(QStringList, expected);
+        DragScene scene;
+        const QPoint from = scene.at(u"tile"_s);
+        const QPoint target = scene.at(u"accepting"_s);
+        scene.pupil.press(from);
+        if (!withinThreshold)
+            scene.pupil.moveTo(target);
+        QTest::mouseClick(scene.pupil.window(), clicked, Qt::NoModifier, withinThreshold ? from : target);
+        QCOMPARE(scene.f.desk.dragging(), !endedByTheClick);
+        scene.pupil.moveTo(target);
+        scene.pupil.release(target);
+        QCOMPARE(scene.events, expected);
+        QVERIFY(!scene.f.desk.dragging());
+    }
+
+    // The left button goes up where the program cannot see it; the next
+    // pointer event that reaches the desk, with no button held, cancels the
+    // drag. Then the left button goes up over the accepting target, if it
+    // was pressed again.
+    void lostReleaseCancelsTheDrag_data()
+    {
+        QTest::addColumn<bool>("active");
+        QTest::addColumn<QString>("next"); // "move", "click" or "middle click", on `place`
+        QTest::addColumn<QString>("place");
+        QTest::addColumn<QStringList>("expected");
+        const QStringList cancelled {u"enter accepting"_s, u"end none"_s};
+        QTest::newRow("a move with no button") << true << u"move"_s << u"accepting beside"_s << cancelled;
+        QTest::newRow("a plain click on the target") << true << u"click"_s << u"accepting"_s << cancelled;
+        QTest::newRow("a middle click") << true << u"middle click"_s << u"accepting"_s << cancelled;
+        QTest::newRow("within the threshold")
+            << false << u"move"_s << u"accepting"_s << QStringList {u"end none"_s};
+        // The press is the pupil's own again: it picks the tile up anew,
+        // and the release ends that drag as a plain click.
+        QTest::newRow("a click on the tile")
+            << true << u"click"_s << u"tile"_s
+            << QStringList {u"enter accepting"_s, u"end none"_s, u"end none"_s};
+    }
+    void lostReleaseCancelsTheDrag()
+    {
+        QFETCH(bool, active);
+        QFETCH(QString, next);
+        QFETCH(QString, place);
+        QFETCH(QStringList, expected);
+        DragScene scene;
+        Pupil& pupil = scene.pupil;
+        pupil.press(scene.at(u"tile"_s));
+        if (active)
+            pupil.moveTo(scene.at(u"accepting"_s));
+        pupil.releaseElsewhere();
+        QVERIFY(scene.f.desk.dragging()); // nothing has told the desk yet
+        if (next == u"move"_s)
+            pupil.moveTo(scene.at(place));
+        else
+            pupil.clickAt(scene.at(place), next == u"click"_s ? Qt::LeftButton : Qt::MiddleButton);
+        QCOMPARE(scene.events, expected);
+        QVERIFY(!scene.f.desk.dragging());
     }
 
     void otherButtonsStartNoDragInThisScreen()
