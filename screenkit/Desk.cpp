@@ -1,6 +1,7 @@
 #include "Desk.h"
 
 #include "DragDrop.h"
+#include "Keyboard.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -21,6 +22,7 @@ Platform Platform::system()
 Desk::Desk(Platform platform)
     : services(std::move(platform))
     , drag(std::make_unique<DragDrop>(*this))
+    , keyboard(std::make_unique<Keyboard>(*this, *drag))
 {
     Fonts::registerSubstitutes();
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);

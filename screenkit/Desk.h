@@ -23,6 +23,7 @@
 #include <vector>
 
 class DragDrop;
+class Keyboard;
 
 struct Platform {
     std::function<void()> beep;
@@ -88,6 +89,7 @@ private:
     Screen* active = nullptr;
     Screen* mainScreen = nullptr;
     std::unique_ptr<DragDrop> drag;
+    std::unique_ptr<Keyboard> keyboard; // sees events before the drag does
     QMetaObject::Connection focusWatch;
     bool onDisplay = false;
     int depth = 0;
