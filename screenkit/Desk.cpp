@@ -4,6 +4,7 @@
 #include "DragDrop.h"
 #include "Errors.h"
 #include "Fonts.h"
+#include "Keyboard.h"
 #include "Screen.h"
 
 #include <QApplication>
@@ -29,6 +30,7 @@ bool focusMovesWithinScreen(const TEdit& field, const QWidget* now)
 Desk::Desk(Platform platform)
     : platform(std::move(platform))
     , drag(std::make_unique<DragDrop>(*this))
+    , keyboard(std::make_unique<Keyboard>(*this, *drag))
 {
     Fonts::registerSubstitutes();
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);

@@ -19,6 +19,7 @@
 #include <vector>
 
 class DragDrop;
+class Keyboard;
 class Screen;
 class TButton;
 class TEdit;
@@ -78,6 +79,7 @@ private:
     Screen* active = nullptr;
     Screen* mainScreen = nullptr;
     std::unique_ptr<DragDrop> drag;
+    std::unique_ptr<Keyboard> keyboard; // sees events before the drag does
     QMetaObject::Connection focusWatch;
     bool onDisplay = false;
     int depth = 0;

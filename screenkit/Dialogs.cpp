@@ -1,5 +1,7 @@
 #include "Dialogs.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QClipboard>
 #include <QCoreApplication>
@@ -49,6 +51,28 @@ int Dialogs::captionWidth(const QString& caption, const QStyle& style)
 
 namespace {
 
+// Both boxes are alerts to a screen reader, which then reads their text as
+// soon as they come up.
+class AlertBox : public QDialog {
+public:
+    using QDialog::QDialog;
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QDialog::showEvent(event);
+        QAccessibleEvent alert(this, QAccessible::Alert);
+        QAccessible::updateAccessibility(&alert);
+    }
+};
+
+QAccessibleInterface* alertAccessible(const QString&, QObject* object)
+{
+    if (auto* box = dynamic_cast<AlertBox*>(object))
+        return new QAccessibleWidget(box, QAccessible::AlertMessage);
+    return nullptr;
+}
+
 // Ctrl+C copies a box's caption and text, as the boxes of the platform the
 // program first ran on do, so that a teacher can paste what a pupil saw.
 void offerCopy(QDialog& box, const QString& text)
@@ -62,7 +86,9 @@ void offerCopy(QDialog& box, const QString& text)
 // dialog with only a close button in its title bar, centred on the display.
 void showBox(QWidget* parent, const QString& objectName, const QString& text, QStyle::StandardPixmap icon)
 {
-    QDialog box(parent);
+    static const bool readable = (QAccessible::installFactory(alertAccessible), true);
+    Q_UNUSED(readable);
+    AlertBox box(parent);
     box.setObjectName(objectName);
     box.setWindowTitle(programTitle());
     box.setWindowFlags(
@@ -72,6 +98,7 @@ void showBox(QWidget* parent, const QString& objectName, const QString& text, QS
 
     auto* label = new QLabel(text, &box);
     label->setObjectName(u"BoxText"_s);
+    box.setAccessibleDescription(text);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     label->setFixedSize(Dialogs::textSize(label->font(), text, area.width()));

@@ -22,6 +22,18 @@ void DragDrop::begin(QWidget& widget)
     active = false;
     target = nullptr;
     accepted = false;
+    byKeyboard = false;
+    at = origin.global;
+}
+
+void DragDrop::lift()
+{
+    if (!running() || active)
+        return;
+    byKeyboard = true;
+    active = true;
+    retarget(origin.global);
+    showPointer();
 }
 
 bool DragDrop::eventFilter(QObject* receiver, QEvent* event)
@@ -59,6 +71,13 @@ bool DragDrop::mouseEvent(const QMouseEvent& event)
     const QPoint global = event.globalPosition().toPoint();
     const bool press
         = event.type() == QEvent::MouseButtonPress || event.type() == QEvent::MouseButtonDblClick;
+    if (running() && byKeyboard) {
+        // The pointer has no part in a keyboard drag until a press, which
+        // ends it and is the pupil's own.
+        if (!press)
+            return true;
+        cancel();
+    }
     if (running()) {
         // The press the drag started from, passed on to a parent widget or
         // followed by its double click, is still the drag's.
@@ -92,6 +111,7 @@ void DragDrop::moveTo(QPoint global)
 {
     if (!running())
         return;
+    at = global;
     if (!active) {
         const QPoint moved = global - origin.global;
         if (std::abs(moved.x()) < Threshold && std::abs(moved.y()) < Threshold)
@@ -137,8 +157,10 @@ void DragDrop::finish(QWidget* droppedOn)
 {
     QPointer<QWidget> dragged = source;
     source = nullptr;
+    markTarget(false);
     target = nullptr;
     active = false;
+    byKeyboard = false;
     if (pointerSet) {
         QGuiApplication::restoreOverrideCursor();
         pointerSet = false;
@@ -154,9 +176,18 @@ bool DragDrop::retarget(QPoint global)
         return false;
     if (target)
         dragOver(TDragState::dsDragLeave, global);
+    markTarget(false);
     target = under;
+    markTarget(byKeyboard);
     accepted = dragOver(TDragState::dsDragEnter, global);
     return true;
+}
+
+// A keyboard drag shows which gap the tile is over; the pointer does not.
+void DragDrop::markTarget(bool marked)
+{
+    if (auto* label = dynamic_cast<TLabel*>(target.data()))
+        label->setMarked(marked);
 }
 
 QWidget* DragDrop::widgetAt(QPoint global) const

@@ -6,7 +6,8 @@
 // the desk losing the activation or losing the mouse cancels.
 //
 // The drag itself is the four steps begin, moveTo, drop and cancel; the
-// event filter only turns the pupil's mouse and keys into them.
+// event filter only turns the pupil's mouse and keys into them, and the
+// keyboard (see Keyboard.h) drives the same steps from its own keys.
 #pragma once
 
 #include "Widgets.h"
@@ -37,6 +38,17 @@ public:
     // Ends the drag with no target.
     void cancel() { finish(nullptr); }
 
+    // A press of the left button at the point, as a keyboard pick-up makes
+    // it before the source's mouse-down handler runs.
+    void pressAt(QPoint global) { lastPress = {global, 0}; }
+    // Turns the drag that has just begun active where it started, as if the
+    // pointer had moved past the threshold, and marks it the keyboard's:
+    // the pointer then only ends it by a press.
+    void lift();
+    bool lifted() const { return running() && byKeyboard; }
+    QPoint point() const { return at; }
+    QWidget* currentTarget() const { return target; }
+
 protected:
     bool eventFilter(QObject* receiver, QEvent* event) override;
 
@@ -48,6 +60,7 @@ private:
     bool retarget(QPoint global);
     QWidget* widgetAt(QPoint global) const;
     bool dragOver(TDragState state, QPoint global);
+    void markTarget(bool marked);
     void showPointer();
 
     struct Press {
@@ -63,4 +76,6 @@ private:
     QPointer<QWidget> target;
     bool accepted = false;
     bool pointerSet = false;
+    bool byKeyboard = false;
+    QPoint at; // where the drag is now
 };

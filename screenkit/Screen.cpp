@@ -5,6 +5,9 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <algorithm>
+#include <iterator>
+
+using namespace Qt::Literals::StringLiterals;
 
 Screen::Screen(Desk& desk, const ScreenStyle& style)
     : QWidget(&desk)
@@ -117,6 +120,47 @@ void Screen::mousePressEvent(QMouseEvent* event)
 {
     // A press on the background stays with the screen and moves no focus.
     event->accept();
+}
+
+void Screen::declareDropTargets(std::vector<TLabel*> labels)
+{
+    gaps = std::move(labels);
+    // A gap shows only blanks until it is answered; a screen reader names it
+    // by its place.
+    for (std::size_t i = 0; i < gaps.size(); ++i)
+        gaps[i]->setAccessibleName(u"Lücke %1"_s.arg(i + 1));
+}
+
+void Screen::nameField(TEdit& field, TLabel& label)
+{
+    field.namedBy(label);
+}
+
+void Screen::moveHighlight(bool down)
+{
+    std::vector<TLabel*> shown;
+    std::ranges::copy_if(
+        options, std::back_inserter(shown), [](TLabel* label) { return !label->isHidden(); });
+    if (shown.empty())
+        return;
+    std::ranges::stable_sort(shown, {}, [](TLabel* label) { return label->y(); });
+    const auto current = std::ranges::find(shown, highlight.data());
+    const auto count = std::ptrdiff_t(shown.size());
+    std::ptrdiff_t index;
+    if (current == shown.end())
+        index = down ? 0 : count - 1;
+    else
+        index = ((current - shown.begin()) + (down ? 1 : count - 1)) % count;
+    clearHighlight();
+    highlight = shown[std::size_t(index)];
+    highlight->setMarked(true);
+}
+
+void Screen::clearHighlight()
+{
+    if (highlight)
+        highlight->setMarked(false);
+    highlight = nullptr;
 }
 
 Screen* screenOf(const QWidget* widget)

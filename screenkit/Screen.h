@@ -52,6 +52,21 @@ public:
     QWidget* rememberedFocus() const;
     void rememberFocus(QWidget* widget) { focused = widget; }
 
+    // What the keyboard and screen readers need of the layout and cannot
+    // see in it: the labels a click answers with (options), the labels
+    // a dragged widget is dropped on (gaps, in their order), and the label
+    // that names a field.
+    void declareOptions(std::vector<TLabel*> labels) { options = std::move(labels); }
+    void declareDropTargets(std::vector<TLabel*> labels);
+    void nameField(TEdit& field, TLabel& label);
+    const std::vector<TLabel*>& dropTargets() const { return gaps; }
+
+    // The keyboard's highlight among the shown options, from the top of the
+    // screen down; it wraps at either end.
+    void moveHighlight(bool down);
+    void clearHighlight();
+    TLabel* highlighted() const { return highlight; }
+
 protected:
     bool focusNextPrevChild(bool next) override;
     void mousePressEvent(QMouseEvent*) override;
@@ -65,6 +80,9 @@ private:
     std::vector<std::unique_ptr<TTimer>> timers;
     QPointer<QWidget> focused;
     bool measured = false;
+    std::vector<TLabel*> options;
+    std::vector<TLabel*> gaps;
+    QPointer<TLabel> highlight;
 };
 
 // The screen a widget lies on, or null.

@@ -4,6 +4,8 @@
 #include "Errors.h"
 #include "Screen.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -68,6 +70,41 @@ void parkFocusBeforeHiding(QWidget& widget, Screen& screen, bool visible)
         screen.setFocus(Qt::OtherFocusReason);
 }
 
+// Labels read as static text named by their caption; a blank one by the
+// name its screen gave it. The keyboard's highlight is the focus.
+class LabelAccessible : public QAccessibleWidget {
+public:
+    explicit LabelAccessible(TLabel* label)
+        : QAccessibleWidget(label, QAccessible::StaticText)
+    {
+    }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        const auto* label = static_cast<const TLabel*>(widget());
+        if (kind == QAccessible::Name && !label->caption().trimmed().isEmpty())
+            return label->caption();
+        return QAccessibleWidget::text(kind);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        if (static_cast<const TLabel*>(widget())->marked()) {
+            state.focusable = true;
+            state.focused = true;
+        }
+        return state;
+    }
+};
+
+QAccessibleInterface* labelAccessible(const QString&, QObject* object)
+{
+    if (auto* label = dynamic_cast<TLabel*>(object))
+        return new LabelAccessible(label);
+    return nullptr;
+}
+
 }
 
 TLabel::TLabel(Screen& screen, const LabelSpec& layout)
@@ -81,6 +118,8 @@ TLabel::TLabel(Screen& screen, const LabelSpec& layout)
     , centreVertically(layout.centreVertically)
     , lineHeight(layout.height)
 {
+    static const bool readable = (QAccessible::installFactory(labelAccessible), true);
+    Q_UNUSED(readable);
     setTextFormat(Qt::PlainText);
     setFont(Fonts::resolve(layout.font));
     setFocusPolicy(Qt::NoFocus);
@@ -102,6 +141,22 @@ void TLabel::setColour(TColor colour)
 {
     fill = Colour(colour);
     update();
+}
+
+void TLabel::setMarked(bool marked)
+{
+    if (marked == frame)
+        return;
+    frame = marked;
+    update();
+    if (marked) {
+        QAccessibleEvent focus(this, QAccessible::Focus);
+        QAccessible::updateAccessibility(&focus);
+    }
+    QAccessible::State changed;
+    changed.focused = true;
+    QAccessibleStateChangeEvent state(this, changed);
+    QAccessible::updateAccessibility(&state);
 }
 
 void TLabel::adjustToText()
@@ -133,6 +188,11 @@ void TLabel::paintEvent(QPaintEvent*)
         | (wordWrap ? Qt::TextWordWrap : Qt::TextSingleLine) | Qt::TextDontClip;
     const QRect area = centreVertically ? rect() : rect().adjusted(0, accentRoom(QFontMetrics(font())), 0, 0);
     painter.drawText(area, flags, text());
+    if (frame) {
+        painter.setPen(QPen(textColour, 1, Qt::DotLine));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
 }
 
 void TLabel::mousePressEvent(QMouseEvent* event)
@@ -177,7 +237,19 @@ TEdit::TEdit(Screen& screen, const EditSpec& layout)
     setFocusPolicy(Qt::StrongFocus);
     if (layout.cursor != TCursor::crDefault)
         setCursor(cursorShape(layout.cursor));
+    setAccessibleName(layout.text.trimmed());
+    connect(this, &QLineEdit::textChanged, this, [this](const QString& now) {
+        if (!labelled)
+            setAccessibleName(now.trimmed());
+    });
     setVisible(layout.visible);
+}
+
+void TEdit::namedBy(TLabel& label)
+{
+    labelled = true;
+    setAccessibleName({});
+    label.setBuddy(this);
 }
 
 void TEdit::setVisible(bool visible)

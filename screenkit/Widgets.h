@@ -66,6 +66,11 @@ public:
     QColor colour() const { return fill; }
     void setColour(TColor colour);
 
+    // The keyboard's highlight: a focus frame around the label, which a
+    // screen reader hears of as the focus.
+    void setMarked(bool marked);
+    bool marked() const { return frame; }
+
     std::function<void()> OnClick;
 
 protected:
@@ -87,6 +92,7 @@ private:
     bool centreVertically;
     int lineHeight;
     bool leftPressed = false;
+    bool frame = false;
 };
 
 struct EditSpec {
@@ -110,6 +116,9 @@ public:
 
     void setVisible(bool visible) override;
     TCursor dragCursor() const { return dragPointer; }
+    // A screen reader names the field by the label; a field no label names
+    // is named by its text.
+    void namedBy(TLabel& label);
 
     std::function<void()> OnExit;
     std::function<void(TMouseButton button)> OnMouseDown;
@@ -123,6 +132,7 @@ protected:
 private:
     Screen& screen;
     TCursor dragPointer;
+    bool labelled = false;
 };
 
 struct ButtonSpec {

@@ -27,6 +27,8 @@ TForm13::TForm13(Program& program)
     Button2 = addButton(
         {.left = 504, .top = 392, .width = 121, .height = 65, .caption = u"beenden"_s, .tabOrder = 2});
 
+    nameField(*Edit1, *Label1);
+
     Button1->OnClick = [this] { Button1Click(); };
     Button2->OnClick = [this] { Button2Click(); };
 }

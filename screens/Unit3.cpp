@@ -65,6 +65,8 @@ TForm3::TForm3(Program& program)
         .font = option,
         .tabOrder = 0});
 
+    declareOptions({Label4, Label5, Label6, Label3, Label8});
+
     Label4->OnClick = [this] { Label4Click(); };
     Label5->OnClick = [this] { Label5Click(); };
     Label6->OnClick = [this] { Label6Click(); };

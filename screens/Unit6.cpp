@@ -192,6 +192,12 @@ TForm6::TForm6(Program& program)
             .dragCursor = tile.dragCursor});
     }
 
+    std::vector<TLabel*> gaps;
+    for (const SentenceLine& line : Lines)
+        gaps.push_back(this->*line.gap.label);
+    declareDropTargets(std::move(gaps));
+    nameField(*edit7, *Label31);
+
     OnShowHandler = [this] { FormShow(); };
     for (const Tile& tile : Tiles) {
         TEdit* edit = this->*tile.edit;

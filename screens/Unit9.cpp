@@ -142,6 +142,15 @@ TForm9::TForm9(Program& program)
     Edit14 = field(832, 568, 13);
     Label29 = prompt(568, 576, u"Überlegung, Lehrmeinung:"_s);
 
+    nameField(*Edit15, *Label33);
+    // Each answer field is named by the text that stands before it.
+    const std::array<std::pair<TEdit*, TLabel*>, 14> prompted {
+        {{Edit1, Label18}, {Edit2, Label20}, {Edit3, Label21}, {Edit4, Label22}, {Edit5, Label24},
+            {Edit6, Label27}, {Edit7, Label28}, {Edit8, Label26}, {Edit9, Label25}, {Edit10, Label23},
+            {Edit11, Label32}, {Edit12, Label31}, {Edit13, Label30}, {Edit14, Label29}}};
+    for (const auto& [field, label] : prompted)
+        nameField(*field, *label);
+
     Edit1->OnExit = [this] { Edit1Exit(); };
     Edit2->OnExit = [this] { Edit2Exit(); };
     Edit3->OnExit = [this] { Edit3Exit(); };

@@ -272,3 +272,100 @@ class Pupil:
     def to_certificate(self):
         self.click(screens.JA)
         self.see(13, "13-certificate")
+
+
+# Stage B's tiles in the order TAB reaches them, by their field numbers, and
+# each gap's right tile.
+TAB_ORDER_OF_TILES = [1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 12, 13, 14, 15, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27,
+                      30, 31, 32, 33]
+PAIRS_OF_GAPS = [(1, 2), (3, 4), (5, 6), (8, 9), (10, 11), (12, 13), (14, 15), (32, 33), (30, 31), (18, 19),
+                 (20, 21), (22, 23), (24, 25), (26, 27)]
+
+
+class KeyboardPupil(Pupil):
+    """The same road with key presses only: Enter on the focused button,
+    Down to the option and Enter, Enter to pick up a tile, Down to its gap
+    and Enter to drop it."""
+
+    def enter(self):
+        self.session.key("Return")
+
+    def begin(self):
+        self.see(1, None)
+        self.enter()
+        started = time.monotonic()
+        self.see(2, None)
+        return started
+
+    def through_introduction(self):
+        self.enter()
+        self.see(3, None)
+        # The first Down highlights the top option, "a) Interesse".
+        self.session.key("Down", "Return")
+        self.session.wait_until(lambda: len(self.session.visible_windows()) > 1, "the message box")
+        self.enter()
+        self.session.wait_until(lambda: len(self.session.visible_windows()) == 1, "the message box to close")
+        self.enter()  # no highlight after the answer: "weiter"
+
+    def choose(self, tops, top):
+        self.session.key(*["Down"] * (sorted(tops).index(top) + 1), "Return")
+
+    def stage_a(self, wrong=()):
+        for sentence in range(15):
+            frame = self.see(4, None)
+            tops, right = self.right_option_top(frame, sentence)
+            self.choose(tops, right)
+            self.wait_for_change(frame, (0, 240, 1024, 240), 5, f"Stage A to leave sentence {sentence + 1}")
+        self.see(5, None)
+        self.enter()
+
+    def stage_b(self, wrong=()):
+        self.see(6, None)
+        background = screens.BACKGROUND[6]
+        shown = list(TAB_ORDER_OF_TILES)
+        # The score field holds the focus at first; after a drop the screen.
+        tabs_to_first_tile = 2
+        for gap, (((_, _), right, other), pair) in enumerate(zip(STAGE_B_GAPS, PAIRS_OF_GAPS), start=1):
+            tabs = tabs_to_first_tile + shown.index(pair[0])
+            self.session.key(*["Tab"] * tabs, "Return", *["Down"] * gap, "Return")
+            self.session.wait_for_screen(
+                lambda f: f.pixel(right[0] + 3, right[1] + 3) == background
+                and f.pixel(other[0] + 3, other[1] + 3) == background,
+                f"the tiles of gap {gap} to vanish after the drop",
+            )
+            shown = [tile for tile in shown if tile not in pair]
+            tabs_to_first_tile = 3
+        self.session.key("Tab", "Tab", "Return")  # the score field, "weiter"
+        self.see(7, None)
+        self.enter()
+
+    def stage_c(self, wrong=()):
+        for word in range(1, 16):
+            frame = self.see(8, None)
+            tops, right = self.stage_c_right_top(frame)
+            self.choose(tops, right)
+            self.wait_for_change(frame, (TILE_C_LEFT, 200, TILE_C_WIDTH, 290), 10, f"Stage C to leave word {word}")
+        self.see(10, None)
+        self.enter()
+
+    def stage_d(self, wrong=()):
+        self.see(9, None)
+        for field, word in enumerate(STAGE_D_WORDS, start=1):
+            if field == 1:
+                self.session.key("ctrl+a")
+            self.session.type(word)
+            self.session.key("Tab")
+        self.session.key("Tab", "Return")  # past the score field: "weiter"
+        self.see(11, None)
+        self.enter()
+
+    def ask_result(self):
+        before = self.see(12)
+        self.enter()
+        asked = time.monotonic()
+        self.wait_for_change(before, (392, 288, 60, 13), 13, "the seconds on the result screen")
+        return asked
+
+    def to_certificate(self):
+        self.session.key("Tab", "Return")  # "ja"
+        self.see(13, None)

@@ -9,7 +9,7 @@ from xml.etree import ElementTree
 import layout
 import screens
 from harness import SCREEN_HEIGHT, SCREEN_WIDTH, Frame, RoadFailure, Session, today_short_german
-from pupil import Pupil
+from pupil import KeyboardPupil, Pupil
 from screens import centre
 
 # A name with umlauts and ß, as a pupil types it on a German keyboard.
@@ -116,6 +116,31 @@ def road1(arguments):
     expect_certificate(text, range(int(elapsed) - 2, int(elapsed) + 2))
     if len(list(shots.glob("*.png"))) != 13:
         raise RoadFailure(f"{len(list(shots.glob('*.png')))} screenshots taken, not 13")
+
+
+def road5(arguments):
+    """Road 1 with the keyboard alone: all answers right, the certificate
+    printed with a name typed after TAB, "beenden", not one mouse event."""
+    with Session(arguments.display, arguments.out, printer=True) as session:
+        session.start_program([arguments.program])
+
+        def no_mouse(*_):
+            raise RoadFailure("a mouse event on the keyboard road")
+
+        session.click = session.drag = no_mouse
+        pupil = KeyboardPupil(session)
+        started = through_all_stages(pupil)
+        elapsed = pupil.ask_result() - started
+        pupil.to_certificate()
+        session.key("Tab")
+        session.type(NAME)
+        session.note_pdfs()
+        session.key("shift+Tab", "Return")  # "drucken"
+        text = session.wait_for_printout(NAME)
+        session.wait_for_screen(lambda f: not screens.drucken_shown(f), "\"drucken\" to disappear")
+        session.key("Tab", "Tab", "Return")  # past the name field: "beenden"
+        expect_exit_status(session)
+    expect_certificate(text, range(int(elapsed) - 2, int(elapsed) + 2))
 
 
 def road2(arguments):
@@ -285,5 +310,5 @@ def dpkg_deb(*args):
     return subprocess.run(["dpkg-deb", *map(str, args)], capture_output=True, text=True, check=True).stdout
 
 
-ROADS = {"layout": lambda arguments: layout.check(Path(arguments.out)), "road1": road1, "road2": road2, "road3": road3, "road4": road4, "package": package,
+ROADS = {"layout": lambda arguments: layout.check(Path(arguments.out)), "road1": road1, "road2": road2, "road3": road3, "road4": road4, "road5": road5, "package": package,
          "screenshots": screenshots}

@@ -1,0 +1,130 @@
+#include "Keyboard.h"
+
+#include "Desk.h"
+#include "DragDrop.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <algorithm>
+
+namespace {
+
+bool isEnter(const QKeyEvent& event)
+{
+    return event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter;
+}
+
+bool isTab(const QKeyEvent& event)
+{
+    return event.key() == Qt::Key_Tab || event.key() == Qt::Key_Backtab;
+}
+
+bool isUpOrDown(const QKeyEvent& event)
+{
+    return event.key() == Qt::Key_Down || event.key() == Qt::Key_Up;
+}
+
+}
+
+Keyboard::Keyboard(Desk& desk, DragDrop& drag)
+    : desk(desk)
+    , drag(drag)
+{
+    qApp->installEventFilter(this);
+}
+
+bool Keyboard::eventFilter(QObject* receiver, QEvent* event)
+{
+    if (!receiver->isWidgetType() || static_cast<QWidget*>(receiver)->window() != &desk)
+        return false;
+    Screen* screen = desk.activeScreen();
+    if (!screen || QApplication::activeModalWidget())
+        return false;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        screen->clearHighlight();
+        return false;
+    case QEvent::KeyPress:
+        if (!key(*static_cast<QKeyEvent*>(event), *screen))
+            return false;
+        event->accept();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool Keyboard::key(const QKeyEvent& event, Screen& screen)
+{
+    if (drag.lifted())
+        return carryingKey(event, screen);
+    if (isTab(event)) {
+        screen.clearHighlight();
+        return false;
+    }
+    if (isUpOrDown(event) && !desk.dragging()) {
+        screen.moveHighlight(event.key() == Qt::Key_Down);
+        return screen.highlighted() != nullptr;
+    }
+    if (!isEnter(event) || event.isAutoRepeat() || desk.dragging())
+        return false;
+    if (TLabel* option = screen.highlighted()) {
+        // Choosing is answering: the next Down starts at the top again.
+        screen.clearHighlight();
+        desk.dispatch(option->OnClick);
+        return true;
+    }
+    auto* field = dynamic_cast<TEdit*>(QApplication::focusWidget());
+    return field && screenOf(field) == &screen && pickUp(*field, screen);
+}
+
+bool Keyboard::carryingKey(const QKeyEvent& event, Screen& screen)
+{
+    if (isUpOrDown(event)) {
+        carry(screen, event.key() == Qt::Key_Down);
+        return true;
+    }
+    if (isEnter(event)) {
+        if (!event.isAutoRepeat())
+            drag.drop(drag.point());
+        return true;
+    }
+    if (isTab(event)) {
+        drag.cancel();
+        return true;
+    }
+    return false; // Escape cancels as it cancels any drag
+}
+
+// As the left button going down on the field's centre and the pointer
+// moving on past the threshold, where the field's own handler starts drags.
+bool Keyboard::pickUp(TEdit& field, Screen& screen)
+{
+    if (!field.OnMouseDown || screen.dropTargets().empty())
+        return false;
+    drag.pressAt(field.mapToGlobal(field.rect().center()));
+    desk.dispatch([&field] { field.OnMouseDown(TMouseButton::mbLeft); });
+    if (!drag.running())
+        return false;
+    drag.lift();
+    return true;
+}
+
+void Keyboard::carry(Screen& screen, bool down)
+{
+    std::vector<TLabel*> shown;
+    std::ranges::copy_if(
+        screen.dropTargets(), std::back_inserter(shown), [](TLabel* gap) { return !gap->isHidden(); });
+    if (shown.empty())
+        return;
+    const auto current = std::ranges::find(shown, drag.currentTarget());
+    const auto count = std::ptrdiff_t(shown.size());
+    std::ptrdiff_t index;
+    if (current == shown.end())
+        index = down ? 0 : count - 1;
+    else
+        index = ((current - shown.begin()) + (down ? 1 : count - 1)) % count;
+    TLabel* gap = shown[std::size_t(index)];
+    drag.moveTo(gap->mapToGlobal(gap->rect().center()));
+}

@@ -1,0 +1,435 @@
+// The keyboard's way through the exercise and what a screen reader hears:
+// the kit's rules on a small desk of the test's own, then the stages.
+#include "Pupil.h"
+#include "screens/Unit1.h"
+#include "screens/Unit3.h"
+#include "screens/Unit4.h"
+#include "screens/Unit6.h"
+#include "screens/Unit8.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QDialog>
+#include <QTest>
+#include <QTimer>
+#include <algorithm>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+QAccessibleInterface* readerOf(QObject* object)
+{
+    return QAccessible::queryAccessibleInterface(object);
+}
+
+// A main screen with three options created out of their on-screen order,
+// a field that holds the focus, a button, and three gaps of which the
+// third refuses; a left press on the tile drags it. Choices, clicks and
+// every step of a drag are recorded.
+struct Scene {
+    Desk desk;
+    Screen* screen;
+    TLabel* middle;
+    TLabel* bottom;
+    TLabel* top;
+    TLabel* caption;
+    TEdit* field;
+    TEdit* tile;
+    TButton* button;
+    std::vector<TLabel*> gaps;
+    QStringList events;
+    Pupil pupil {desk};
+
+    Scene()
+    {
+        screen = new Screen(desk, {});
+        caption = screen->addLabel({.left = 10, .top = 10, .caption = u"Punkte"_s});
+        middle = screen->addLabel({.left = 400, .top = 200, .caption = u"middle"_s});
+        bottom = screen->addLabel({.left = 400, .top = 300, .caption = u"bottom"_s});
+        top = screen->addLabel({.left = 400, .top = 100, .caption = u"top"_s});
+        for (int i = 0; i < 3; ++i)
+            gaps.push_back(screen->addLabel({.left = 700, .top = 100 + 100 * i, .caption = u"   "_s}));
+        field = screen->addEdit({.left = 60, .top = 10, .text = u" "_s, .tabOrder = 0});
+        button = screen->addButton({.left = 10, .top = 500, .caption = u"weiter"_s, .tabOrder = 1});
+        tile = screen->addEdit({.left = 10, .top = 600, .text = u"tile"_s, .tabOrder = 2});
+        screen->declareOptions({middle, bottom, top});
+        screen->declareDropTargets(gaps);
+        screen->nameField(*field, *caption);
+        for (TLabel* option : {middle, bottom, top})
+            option->OnClick = [this, option] { events << u"chose "_s + option->caption(); };
+        button->OnClick = [this] { events << u"weiter"_s; };
+        tile->OnMouseDown = [this](TMouseButton pressed) {
+            if (pressed == TMouseButton::mbLeft)
+                desk.BeginDrag(*tile);
+        };
+        tile->OnEndDrag = [this](QWidget* target) { events << u"end "_s + gapName(target); };
+        for (TLabel* gap : gaps) {
+            gap->OnDragOver = [this, gap](QWidget* source, QPoint, TDragState state, bool& accept) {
+                QCOMPARE(source, tile);
+                const QString name = state == TDragState::dsDragEnter ? u"enter "_s
+                    : state == TDragState::dsDragMove                 ? u"move "_s
+                                                                      : u"leave "_s;
+                events << name + gapName(gap) + (gap->marked() ? u" marked"_s : u""_s);
+                accept = gap != gaps[2];
+            };
+            gap->OnDragDrop = [this, gap](QWidget*, QPoint) { events << u"drop "_s + gapName(gap); };
+        }
+        desk.setMainScreen(*screen);
+        desk.ShowScreen(*screen);
+        pupil.start();
+    }
+
+    QString gapName(QWidget* target) const
+    {
+        const auto found = std::ranges::find(gaps, target);
+        return found == gaps.end() ? u"none"_s : QString::number(found - gaps.begin() + 1);
+    }
+    QString highlighted() const
+    {
+        return screen->highlighted() ? screen->highlighted()->caption() : u"none"_s;
+    }
+    void keys(const QList<Qt::Key>& keys)
+    {
+        for (Qt::Key key : keys)
+            pupil.key(key);
+    }
+};
+
+// Down presses from a fresh highlight to each option in turn, top first.
+QStringList walkDown(Pupil& pupil, Screen& screen, int count)
+{
+    QStringList seen;
+    for (int i = 0; i < count; ++i) {
+        pupil.key(Qt::Key_Down);
+        seen << (screen.highlighted() ? screen.highlighted()->caption() : u"none"_s);
+    }
+    return seen;
+}
+
+// A clock reading after which the first draw below 4 gives the rotation.
+std::uint32_t clockFor(int rotation)
+{
+    RandomGenerator generator;
+    for (std::uint32_t reading = 0;; ++reading) {
+        generator.state = reading;
+        if (generator.RandomBelow(4) + 1 == rotation)
+            return reading;
+    }
+}
+
+// The options' captions from the top of the screen down.
+QStringList captionsTopDown(QList<TLabel*> options)
+{
+    std::ranges::sort(options, {}, [](TLabel* label) { return label->y(); });
+    QStringList captions;
+    for (TLabel* label : options)
+        captions << label->caption();
+    return captions;
+}
+
+}
+
+class KeyboardTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void highlightFollowsTheScreenTopDownAndWraps()
+    {
+        Scene scene;
+        QCOMPARE(walkDown(scene.pupil, *scene.screen, 4),
+            (QStringList {u"top"_s, u"middle"_s, u"bottom"_s, u"top"_s}));
+        QVERIFY(scene.top->marked());
+        QVERIFY(!scene.middle->marked());
+        scene.pupil.key(Qt::Key_Up);
+        QCOMPARE(scene.highlighted(), u"bottom"_s);
+        scene.pupil.key(Qt::Key_Tab);
+        scene.pupil.key(Qt::Key_Up); // a fresh highlight starts at the bottom
+        QCOMPARE(scene.highlighted(), u"bottom"_s);
+        // Arrows moved no focus and typed nothing: TAB alone took it to the button.
+        QCOMPARE(QApplication::focusWidget(), scene.button);
+        QCOMPARE(scene.field->text(), u" "_s);
+        QVERIFY(scene.events.isEmpty());
+    }
+
+    void highlightClears()
+    {
+        for (const QString& how :
+            {u"tab"_s, u"backtab"_s, u"click on the background"_s, u"click on a label"_s, u"answer"_s}) {
+            Scene scene;
+            scene.keys({Qt::Key_Down, Qt::Key_Down});
+            QCOMPARE(scene.highlighted(), u"middle"_s);
+            if (how == u"tab"_s)
+                scene.pupil.key(Qt::Key_Tab);
+            else if (how == u"backtab"_s)
+                scene.pupil.key(Qt::Key_Backtab);
+            else if (how == u"click on the background"_s)
+                scene.pupil.clickAt({900, 700});
+            else if (how == u"click on a label"_s)
+                scene.pupil.click(scene.caption);
+            else
+                scene.pupil.key(Qt::Key_Return);
+            QVERIFY2(!scene.screen->highlighted(), qPrintable(how));
+            QVERIFY2(!scene.middle->marked(), qPrintable(how));
+            scene.pupil.key(Qt::Key_Down);
+            QVERIFY2(scene.highlighted() == u"top"_s, qPrintable(how));
+        }
+    }
+
+    void enterChoosesTheHighlightedOptionOrKeepsItsMeaning()
+    {
+        Scene scene;
+        scene.pupil.key(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), scene.button);
+        scene.pupil.key(Qt::Key_Return); // no highlight: the focused button
+        scene.keys({Qt::Key_Up, Qt::Key_Up, Qt::Key_Return});
+        scene.pupil.key(Qt::Key_Return); // the answer cleared the highlight
+        QCOMPARE(scene.events, (QStringList {u"weiter"_s, u"chose middle"_s, u"weiter"_s}));
+        // Space on the button is never the option's.
+        scene.pupil.key(Qt::Key_Down);
+        scene.pupil.key(Qt::Key_Space);
+        QCOMPARE(scene.events.size(), 4);
+        QCOMPARE(scene.events.back(), u"weiter"_s);
+    }
+
+    void keyboardDrag_data()
+    {
+        QTest::addColumn<QList<Qt::Key>>("keys");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("Down twice, Enter drops on gap 2")
+            << QList<Qt::Key> {Qt::Key_Down, Qt::Key_Down, Qt::Key_Return}
+            << QStringList {u"enter 1 marked"_s, u"leave 1 marked"_s, u"enter 2 marked"_s,
+                   u"leave 2 marked"_s, u"drop 2"_s, u"end 2"_s};
+        QTest::newRow("Up first is the last gap, Down wraps to gap 1")
+            << QList<Qt::Key> {Qt::Key_Up, Qt::Key_Down, Qt::Key_Return}
+            << QStringList {u"enter 3 marked"_s, u"leave 3 marked"_s, u"enter 1 marked"_s,
+                   u"leave 1 marked"_s, u"drop 1"_s, u"end 1"_s};
+        QTest::newRow("a refusing gap drops nothing") << QList<Qt::Key> {Qt::Key_Up,
+            Qt::Key_Return} << QStringList {u"enter 3 marked"_s, u"leave 3 marked"_s, u"end none"_s};
+        QTest::newRow("Escape cancels") << QList<Qt::Key> {Qt::Key_Down, Qt::Key_Escape}
+                                        << QStringList {u"enter 1 marked"_s, u"end none"_s};
+        QTest::newRow("TAB cancels") << QList<Qt::Key> {Qt::Key_Down, Qt::Key_Tab}
+                                     << QStringList {u"enter 1 marked"_s, u"end none"_s};
+        QTest::newRow("Enter at once drops on no gap")
+            << QList<Qt::Key> {Qt::Key_Return} << QStringList {u"end none"_s};
+    }
+
+    void keyboardDrag()
+    {
+        QFETCH(QList<Qt::Key>, keys);
+        QFETCH(QStringList, expected);
+        Scene scene;
+        scene.pupil.tab(2);
+        QCOMPARE(QApplication::focusWidget(), scene.tile);
+        scene.pupil.key(Qt::Key_Return);
+        QVERIFY(scene.desk.dragging());
+        QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::ForbiddenCursor);
+        scene.keys(keys);
+        QCOMPARE(scene.events, expected);
+        QVERIFY(!scene.desk.dragging());
+        QVERIFY(std::ranges::none_of(scene.gaps, &TLabel::marked));
+        QVERIFY(!QGuiApplication::overrideCursor());
+        // The focus stayed on the tile, whose text no key changed.
+        QCOMPARE(QApplication::focusWidget(), scene.tile);
+        QCOMPARE(scene.tile->text(), u"tile"_s);
+    }
+
+    void pointerMovesLeaveAKeyboardDragAlone()
+    {
+        Scene scene;
+        scene.pupil.tab(2);
+        scene.keys({Qt::Key_Return, Qt::Key_Down});
+        scene.pupil.moveTo({900, 700});
+        QVERIFY(scene.desk.dragging());
+        scene.pupil.key(Qt::Key_Return);
+        QCOMPARE(scene.events.back(), u"end 1"_s);
+    }
+
+    void enterOnAFieldWithoutDragKeepsItsMeaning()
+    {
+        Scene scene;
+        scene.pupil.key(Qt::Key_Return); // the field drags nothing
+        QVERIFY(!scene.desk.dragging());
+        QVERIFY(scene.events.isEmpty());
+    }
+
+    // The focus events that go with it reach only a real accessibility
+    // bus: the end-to-end check reads them there.
+    void screenReaderSeesTheHighlightAsTheFocus()
+    {
+        Scene scene;
+        scene.pupil.key(Qt::Key_Down);
+        QVERIFY(readerOf(scene.top)->state().focused);
+        QVERIFY(!readerOf(scene.middle)->state().focused);
+        scene.pupil.key(Qt::Key_Down);
+        QVERIFY(!readerOf(scene.top)->state().focused);
+        QVERIFY(readerOf(scene.middle)->state().focused);
+    }
+
+    void everyWidgetHasANameAndARole()
+    {
+        Scene scene;
+        const QList<std::tuple<QObject*, QString, QAccessible::Role>> expected {
+            {scene.top, u"top"_s, QAccessible::StaticText},
+            {scene.caption, u"Punkte"_s, QAccessible::StaticText},
+            {scene.field, u"Punkte"_s, QAccessible::EditableText},
+            {scene.tile, u"tile"_s, QAccessible::EditableText},
+            {scene.button, u"weiter"_s, QAccessible::Button},
+            {scene.gaps[0], u"Lücke 1"_s, QAccessible::StaticText},
+            {scene.gaps[2], u"Lücke 3"_s, QAccessible::StaticText},
+        };
+        for (const auto& [object, name, role] : expected) {
+            QCOMPARE(readerOf(object)->text(QAccessible::Name), name);
+            QCOMPARE(readerOf(object)->role(), role);
+        }
+        // Names follow the texts.
+        scene.tile->setText(u"other"_s);
+        QCOMPARE(readerOf(scene.tile)->text(QAccessible::Name), u"other"_s);
+        scene.gaps[0]->setCaption(u"filled"_s);
+        QCOMPARE(readerOf(scene.gaps[0])->text(QAccessible::Name), u"filled"_s);
+        scene.field->setText(u"7"_s);
+        QCOMPARE(readerOf(scene.field)->text(QAccessible::Name), u"Punkte"_s);
+    }
+
+    void boxesAreAlerts()
+    {
+        for (const bool error : {false, true}) {
+            Scene scene;
+            QAccessible::Role role = QAccessible::NoRole;
+            QString description;
+            QTimer watcher;
+            watcher.setInterval(5);
+            QObject::connect(&watcher, &QTimer::timeout, [&] {
+                auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                if (!box || !box->isVisible())
+                    return;
+                role = readerOf(box)->role();
+                description = readerOf(box)->text(QAccessible::Description);
+                QTest::keyClick(box->windowHandle(), Qt::Key_Return);
+            });
+            watcher.start();
+            if (error)
+                scene.desk.ShowError(u"kaputt"_s);
+            else
+                scene.desk.ShowMessage(u"sehr gut"_s);
+            QCOMPARE(role, QAccessible::AlertMessage);
+            QCOMPARE(description, error ? u"kaputt."_s : u"sehr gut"_s);
+        }
+    }
+
+    void practiceQuestionByKeys()
+    {
+        Program program;
+        Pupil pupil(program);
+        pupil.start();
+        TForm3& form = *program.Form3;
+        program.desk.ShowScreen(form);
+        QCOMPARE(walkDown(pupil, form, 6),
+            (QStringList {u"a) Interesse"_s, u"b )Interese"_s, u"c) Interreße"_s, u"d) Intteresse"_s,
+                u"e) Innteresse"_s, u"a) Interesse"_s}));
+        pupil.key(Qt::Key_Up);
+        QCOMPARE(pupil.answerBox([&] { pupil.key(Qt::Key_Return); }), u"Leider falsch"_s);
+        QCOMPARE(program.desk.activeScreen(), &form);
+        // Without a highlight Enter is "weiter".
+        pupil.key(Qt::Key_Return);
+        QCOMPARE(program.desk.activeScreen(), program.Form4);
+    }
+
+    void stageOptionsByKeysInEveryLayout_data()
+    {
+        QTest::addColumn<bool>("stageC");
+        QTest::addColumn<int>("rotation");
+        for (int rotation = 1; rotation <= 4; ++rotation) {
+            QTest::addRow("Stage A, layout %d", rotation) << false << rotation;
+            QTest::addRow("Stage C, layout %d", rotation) << true << rotation;
+        }
+    }
+
+    // The right option is found by its place among the others from the top
+    // and answered with Enter, in the layout a right answer drew.
+    void stageOptionsByKeysInEveryLayout()
+    {
+        QFETCH(bool, stageC);
+        QFETCH(int, rotation);
+        Program program;
+        Pupil pupil(program);
+        pupil.start();
+        program.random.clock = [clock = clockFor(rotation)] { return clock; };
+        Screen* screen = stageC ? static_cast<Screen*>(program.Form8) : program.Form4;
+        const QList<TLabel*> options = stageC ? QList<TLabel*> {program.Form8->Label2, program.Form8->Label3,
+                                           program.Form8->Label4, program.Form8->Label5}
+                                              : QList<TLabel*> {program.Form4->Label3, program.Form4->Label4,
+                                                  program.Form4->Label5, program.Form4->Label6};
+        TLabel* right = options.front();
+        program.desk.ShowScreen(*screen);
+        const auto answerRightByKeys = [&] {
+            const QStringList order = captionsTopDown(options);
+            QCOMPARE(walkDown(pupil, *screen, 4), order);
+            const auto place = order.indexOf(right->caption());
+            for (int i = 0; i <= place; ++i) // from the top again after wrapping
+                pupil.key(Qt::Key_Down);
+            QCOMPARE(screen->highlighted(), right);
+            pupil.key(Qt::Key_Return);
+        };
+        answerRightByKeys();
+        QCOMPARE(program.Form1->Score, 1);
+        QCOMPARE(stageC ? program.Form8->Rotation : program.Form4->Rotation, rotation);
+        QVERIFY(!screen->highlighted());
+        answerRightByKeys();
+        QCOMPARE(program.Form1->Score, 2);
+        // A wrong option by Up from the bottom.
+        pupil.key(Qt::Key_Up);
+        if (screen->highlighted() == right)
+            pupil.key(Qt::Key_Up);
+        pupil.key(Qt::Key_Return);
+        QCOMPARE(program.Form1->Score, 2);
+        QCOMPARE(stageC ? program.Form8->QuestionIndex : program.Form4->QuestionIndex, 4);
+    }
+
+    void stageBTilesByKeys()
+    {
+        int beeps = 0;
+        Platform platform = Platform::system();
+        platform.beep = [&beeps] { ++beeps; };
+        Program program(platform);
+        Pupil pupil(program);
+        pupil.start();
+        TForm6& form = *program.Form6;
+        program.Form1->Score = 0;
+        program.desk.ShowScreen(form);
+        // Edit1 cancelled by Escape and by TAB: a beep each, no gap filled.
+        form.Edit1->setFocus();
+        for (const Qt::Key cancel : {Qt::Key_Escape, Qt::Key_Tab}) {
+            pupil.key(Qt::Key_Return);
+            pupil.key(Qt::Key_Down);
+            QVERIFY(form.Label29->marked());
+            pupil.key(cancel);
+            QVERIFY(!program.desk.dragging());
+            QVERIFY(!form.Label29->marked());
+        }
+        QCOMPARE(beeps, 2);
+        QCOMPARE(form.Label29->caption().trimmed(), QString());
+        // Edit1 dropped on gap 1: right, no beep.
+        pupil.key(Qt::Key_Return);
+        pupil.key(Qt::Key_Down);
+        pupil.key(Qt::Key_Return);
+        QCOMPARE(form.Label29->caption(), u"einigermaßen"_s);
+        QCOMPARE(program.Form1->Score, 1);
+        QCOMPARE(form.edit7->text(), u"1"_s);
+        QCOMPARE(beeps, 2);
+        // Edit4 over gap 14 by Up and on to gap 2 by Down, wrapping: wrong.
+        form.Edit4->setFocus();
+        pupil.key(Qt::Key_Return);
+        pupil.key(Qt::Key_Up);
+        QVERIFY(form.Label43->marked());
+        pupil.key(Qt::Key_Down);
+        pupil.key(Qt::Key_Down);
+        QVERIFY(form.Label30->marked());
+        pupil.key(Qt::Key_Return);
+        QCOMPARE(form.Label30->caption(), u"verlies"_s);
+        QCOMPARE(program.Form1->Score, 1);
+        QVERIFY(form.Edit3->isHidden());
+    }
+};
+
+QTEST_MAIN(KeyboardTest)
+#include "tst_keyboard.moc"
