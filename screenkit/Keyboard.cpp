@@ -2,6 +2,7 @@
 
 #include "Desk.h"
 #include "DragDrop.h"
+#include "Screen.h"
 
 #include <QApplication>
 #include <QKeyEvent>
