@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QScreen>
+#include <QWindow>
 #include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
@@ -23,6 +24,10 @@ Desk::Desk(Platform platform)
     , drag(std::make_unique<DragDrop>(*this))
 {
     Fonts::registerSubstitutes();
+    // The screens are built for the display the desk will fill, so that
+    // showing it fits nothing again.
+    if (const QScreen* display = screen())
+        area = DesignArea(display->geometry().size());
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setWindowTitle(programTitle());
     setFocusPolicy(Qt::NoFocus);
@@ -48,6 +53,7 @@ void Desk::showOnDisplay()
         active->measureLabels();
     showFullScreen();
     activateWindow();
+    followDisplay();
 }
 
 void Desk::ShowScreen(Screen& screen)
@@ -130,14 +136,14 @@ void Desk::ShowMessage(const QString& text)
 {
     // Timer events go on while the box is open; each is a handler of its own.
     const int saved = std::exchange(depth, 0);
-    Dialogs::message(this, text);
+    Dialogs::message(this, text, area);
     depth = saved;
 }
 
 void Desk::ShowError(const QString& text)
 {
     const int saved = std::exchange(depth, 0);
-    Dialogs::error(this, text);
+    Dialogs::error(this, text, area);
     depth = saved;
 }
 
@@ -233,8 +239,36 @@ void Desk::closeEvent(QCloseEvent* event)
 
 void Desk::resizeEvent(QResizeEvent*)
 {
+    const DesignArea fitted(size());
+    const bool refit = !(fitted == area);
+    area = fitted;
     for (QObject* child : children()) {
-        if (auto* screen = dynamic_cast<Screen*>(child))
+        if (auto* screen = dynamic_cast<Screen*>(child)) {
             screen->setGeometry(rect());
+            if (refit)
+                screen->fitToDesk();
+        }
     }
+}
+
+// A projector plugged in or the resolution changed: the desk takes the
+// display's new size, and the resize fits the pages again. A window manager
+// resizes a full-screen window itself; without one the desk does it.
+void Desk::followDisplay()
+{
+    disconnect(displayWatch);
+    disconnect(displaySizeWatch);
+    QWindow* window = windowHandle();
+    if (!window)
+        return;
+    const auto fill = [this] {
+        if (QScreen* display = screen(); display && isVisible())
+            setGeometry(display->geometry());
+    };
+    displayWatch = connect(window, &QWindow::screenChanged, this, [this, fill] {
+        fill();
+        followDisplay();
+    });
+    if (QScreen* display = window->screen())
+        displaySizeWatch = connect(display, &QScreen::geometryChanged, this, fill);
 }

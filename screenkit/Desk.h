@@ -10,6 +10,7 @@
 // few services a test replaces (sound, printer, timer supply, clock).
 #pragma once
 
+#include "DesignArea.h"
 #include "Dialogs.h"
 #include "Errors.h"
 #include "Printing.h"
@@ -59,6 +60,9 @@ public:
     // Runs a handler; a ScreenError ends it and is shown in the error box.
     void dispatch(const std::function<void()>& handler);
 
+    // Where the 1024 x 768 layouts stand on the desk and how large.
+    const DesignArea& designArea() const { return area; }
+
     Screen* activeScreen() const { return active; }
     // Visible screens from the top down.
     std::vector<Screen*> visibleScreens() const;
@@ -80,6 +84,7 @@ private:
     void activate(Screen& screen);
     void focusChanged(QWidget* old, QWidget* now);
     void finishIfEnding();
+    void followDisplay();
 
     Platform services;
     std::vector<Screen*> stack; // visible screens, bottom first
@@ -87,6 +92,9 @@ private:
     Screen* mainScreen = nullptr;
     std::unique_ptr<DragDrop> drag;
     QMetaObject::Connection focusWatch;
+    QMetaObject::Connection displayWatch;
+    QMetaObject::Connection displaySizeWatch;
+    DesignArea area;
     bool onDisplay = false;
     int depth = 0;
     bool endRequested = false;

@@ -4,12 +4,14 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
+#include <QStyle>
 #include <QVBoxLayout>
 
 using namespace Qt::Literals::StringLiterals;
@@ -31,6 +33,29 @@ void offerCopy(QDialog& box, const QString& text)
         [&box, text] { QGuiApplication::clipboard()->setText(box.windowTitle() + u'\n' + text); });
 }
 
+// Text, margins, gaps and the error sign grow with the pages.
+void scaleBox(QDialog& box, const DesignArea& area)
+{
+    if (area.unscaled())
+        return;
+    box.setFont(area.toDisplay(box.font()));
+    if (QLayout* layout = box.layout()) {
+        const QMargins margins = layout->contentsMargins();
+        layout->setContentsMargins(area.toDisplay(margins.left()), area.toDisplay(margins.top()),
+            area.toDisplay(margins.right()), area.toDisplay(margins.bottom()));
+        if (auto* grid = qobject_cast<QGridLayout*>(layout)) {
+            grid->setHorizontalSpacing(area.toDisplay(grid->horizontalSpacing()));
+            grid->setVerticalSpacing(area.toDisplay(grid->verticalSpacing()));
+        } else {
+            layout->setSpacing(area.toDisplay(layout->spacing()));
+        }
+    }
+    for (QPushButton* button : box.findChildren<QPushButton*>()) {
+        button->setMinimumSize(
+            area.toDisplay(button->minimumWidth()), area.toDisplay(button->minimumHeight()));
+    }
+}
+
 }
 
 QString errorBoxText(const QString& text)
@@ -40,7 +65,7 @@ QString errorBoxText(const QString& text)
     return text;
 }
 
-void Dialogs::message(QWidget* parent, const QString& text)
+void Dialogs::message(QWidget* parent, const QString& text, const DesignArea& area)
 {
     QDialog box(parent);
     box.setObjectName(u"MessageBox"_s);
@@ -50,9 +75,8 @@ void Dialogs::message(QWidget* parent, const QString& text)
     auto* label = new QLabel(text, &box);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
-    const QScreen* display = parent ? parent->screen() : nullptr;
-    if (display)
-        label->setMaximumWidth(display->geometry().width() / 2);
+    // Lines break at half the width of the design area, as on a 1024 x 768 display.
+    label->setMaximumWidth(area.toDisplay(DesignArea::Size.width() / 2));
 
     // One button; Enter, Space, Escape and the close button all mean OK.
     auto* ok = new QPushButton(u"OK"_s, &box);
@@ -63,16 +87,26 @@ void Dialogs::message(QWidget* parent, const QString& text)
     layout->addWidget(label);
     layout->addWidget(ok, 0, Qt::AlignHCenter);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    scaleBox(box, area);
     ok->setFocus();
     offerCopy(box, text);
     box.exec();
 }
 
-void Dialogs::error(QWidget* parent, const QString& text)
+void Dialogs::error(QWidget* parent, const QString& text, const DesignArea& area)
 {
     QMessageBox box(QMessageBox::Critical, programTitle(), errorBoxText(text), QMessageBox::Ok, parent);
     box.setObjectName(u"ErrorBox"_s);
     box.setTextFormat(Qt::PlainText);
+    scaleBox(box, area);
+    // The sign keeps its meaning for screen readers; only its picture grows.
+    if (!area.unscaled()) {
+        if (auto* sign = box.findChild<QLabel*>(u"qt_msgboxex_icon_label"_s)) {
+            const int size = box.style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, &box);
+            const QIcon icon = box.style()->standardIcon(QStyle::SP_MessageBoxCritical, nullptr, &box);
+            sign->setPixmap(icon.pixmap(QSize(size, size) * area.scale(), box.devicePixelRatio()));
+        }
+    }
     offerCopy(box, box.text());
     box.exec();
 }

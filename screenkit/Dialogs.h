@@ -2,6 +2,8 @@
 // program title.
 #pragma once
 
+#include "DesignArea.h"
+
 #include <QString>
 
 class QWidget;
@@ -14,7 +16,9 @@ QString programTitle();
 // code is above that of the full stop.
 QString errorBoxText(const QString& text);
 
+// Both boxes are drawn at the scale of the design area, so that they look
+// as on a 1024 x 768 display beside the pages; they stand centred on them.
 namespace Dialogs {
-void message(QWidget* parent, const QString& text);
-void error(QWidget* parent, const QString& text);
+void message(QWidget* parent, const QString& text, const DesignArea& area = {});
+void error(QWidget* parent, const QString& text, const DesignArea& area = {});
 }

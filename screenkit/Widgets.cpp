@@ -26,9 +26,8 @@ Qt::CursorShape cursorShape(TCursor cursor)
 
 namespace {
 
-void applyFont(QWidget& widget, const FontSpec& wanted, QPalette::ColorRole textRole)
+void applyTextColour(QWidget& widget, const FontSpec& wanted, QPalette::ColorRole textRole)
 {
-    widget.setFont(Fonts::resolve(wanted));
     QPalette palette = widget.palette();
     palette.setColor(textRole, Colour(wanted.colour));
     widget.setPalette(palette);
@@ -72,6 +71,7 @@ void parkFocusBeforeHiding(QWidget& widget, Screen& screen, bool visible)
 TLabel::TLabel(Screen& screen, const LabelSpec& layout)
     : QLabel(&screen)
     , screen(screen)
+    , designFont(Fonts::resolve(layout.font))
     , fill(layout.colour ? Colour(*layout.colour) : screen.background())
     , textColour(Colour(layout.font.colour))
     , autoSize(layout.autoSize)
@@ -81,9 +81,9 @@ TLabel::TLabel(Screen& screen, const LabelSpec& layout)
     , lineHeight(layout.height)
 {
     setTextFormat(Qt::PlainText);
-    setFont(Fonts::resolve(layout.font));
     setFocusPolicy(Qt::NoFocus);
-    setGeometry(layout.left, layout.top, layout.width, layout.height);
+    design = QRect(layout.left, layout.top, layout.width, layout.height);
+    fitToDesk();
     if (layout.cursor != TCursor::crDefault)
         setCursor(cursorShape(layout.cursor));
     setCaption(layout.caption);
@@ -97,6 +97,12 @@ void TLabel::setCaption(const QString& caption)
     update();
 }
 
+void TLabel::setTop(int top)
+{
+    design.moveTop(top);
+    fitToDesk();
+}
+
 void TLabel::setColour(TColor colour)
 {
     fill = Colour(colour);
@@ -107,21 +113,45 @@ void TLabel::adjustToText()
 {
     if (!autoSize || !screen.labelsMeasured())
         return;
-    const QFontMetrics metrics(font());
+    // Measured in design pixels with the layout's own font, so that the
+    // label is as large as on a 1024 x 768 display, whatever the display.
+    const QFontMetrics metrics(designFont);
     const int oneLine = metrics.horizontalAdvance(text());
     const int room = accentRoom(metrics);
     const int height = std::max(lineHeight, room + metrics.height());
+    const int width = design.width();
     // The substitute faces run up to a few per cent wider than the ones the
     // layouts were drawn with; a text that just fitted its box on one line
     // keeps to one line rather than breaking its last word off.
-    if (wordWrap && oneLine > width() * (100 + SubstituteWidthTolerance) / 100) {
-        const QRect lines = metrics.boundingRect(QRect(0, 0, width(), 100000), Qt::TextWordWrap, text());
-        resize(width(), std::max(room + lines.height(), height));
+    if (wordWrap && oneLine > width * (100 + SubstituteWidthTolerance) / 100) {
+        const QRect lines = metrics.boundingRect(QRect(0, 0, width, 100000), Qt::TextWordWrap, text());
+        design.setSize({width, std::max(room + lines.height(), height)});
     } else if (wordWrap) {
-        resize(std::max(width(), oneLine), height);
+        design.setSize({std::max(width, oneLine), height});
     } else {
-        resize(oneLine, height);
+        design.setSize({oneLine, height});
     }
+    fitToDesk();
+}
+
+bool TLabel::wrapsLines() const
+{
+    return wordWrap && QFontMetrics(designFont).horizontalAdvance(text()) > design.width();
+}
+
+void TLabel::fitToDesk()
+{
+    const DesignArea& area = screen.desk.designArea();
+    setFont(area.toDisplay(designFont));
+    QRect placed = area.toDisplay(design);
+    // The scaled text is as wide as the scaled layout within a per cent or
+    // so; a self-sizing label keeps all of it, and a line stays one line.
+    if (autoSize && screen.labelsMeasured() && !area.unscaled() && !wrapsLines()) {
+        const QFontMetrics metrics(font());
+        placed.setWidth(std::max(placed.width(), metrics.horizontalAdvance(text())));
+        placed.setHeight(std::max(placed.height(), accentRoom(metrics) + metrics.height()));
+    }
+    setGeometry(placed);
 }
 
 void TLabel::paintEvent(QPaintEvent*)
@@ -135,7 +165,7 @@ void TLabel::paintEvent(QPaintEvent*)
     // cutting off the accents in the room above it whenever a glyph reaches
     // past the advance of the text.
     const int flags = Qt::AlignLeft | (centreVertically ? Qt::AlignVCenter : Qt::AlignTop)
-        | (wordWrap ? Qt::TextWordWrap : Qt::TextSingleLine) | Qt::TextDontClip;
+        | (wrapsLines() ? Qt::TextWordWrap : Qt::TextSingleLine) | Qt::TextDontClip;
     const QRect area = centreVertically ? rect() : rect().adjusted(0, accentRoom(QFontMetrics(font())), 0, 0);
     painter.drawText(area, flags, text());
 }
@@ -168,14 +198,16 @@ void TLabel::mouseDoubleClickEvent(QMouseEvent* event)
 TEdit::TEdit(Screen& screen, const EditSpec& layout)
     : QLineEdit(&screen)
     , screen(screen)
+    , designFont(Fonts::resolve(layout.font))
     , dragPointer(layout.dragCursor)
 {
     TabOrder = layout.tabOrder;
-    applyFont(*this, layout.font, QPalette::Text);
+    applyTextColour(*this, layout.font, QPalette::Text);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Base, Colour(layout.colour.value_or(clWindow)));
     setPalette(palette);
-    setGeometry(layout.left, layout.top, layout.width, layout.height);
+    design = QRect(layout.left, layout.top, layout.width, layout.height);
+    fitToDesk();
     setText(layout.text);
     setReadOnly(layout.readOnly);
     setContextMenuPolicy(Qt::NoContextMenu);
@@ -189,6 +221,13 @@ void TEdit::setVisible(bool visible)
 {
     parkFocusBeforeHiding(*this, screen, visible);
     QLineEdit::setVisible(visible);
+}
+
+void TEdit::fitToDesk()
+{
+    const DesignArea& area = screen.desk.designArea();
+    setFont(area.toDisplay(designFont));
+    setGeometry(area.toDisplay(design));
 }
 
 void TEdit::mousePressEvent(QMouseEvent* event)
@@ -218,10 +257,12 @@ void TEdit::mouseDoubleClickEvent(QMouseEvent* event)
 TButton::TButton(Screen& screen, const ButtonSpec& layout)
     : QPushButton(layout.caption, &screen)
     , screen(screen)
+    , designFont(Fonts::resolve(layout.font))
 {
     TabOrder = layout.tabOrder;
-    applyFont(*this, layout.font, QPalette::ButtonText);
-    setGeometry(layout.left, layout.top, layout.width, layout.height);
+    applyTextColour(*this, layout.font, QPalette::ButtonText);
+    design = QRect(layout.left, layout.top, layout.width, layout.height);
+    fitToDesk();
     setAutoDefault(false);
     setFocusPolicy(Qt::StrongFocus);
     connect(this, &QPushButton::clicked, this, [this] { this->screen.desk.dispatch(OnClick); });
@@ -232,6 +273,13 @@ void TButton::setVisible(bool visible)
 {
     parkFocusBeforeHiding(*this, screen, visible);
     QPushButton::setVisible(visible);
+}
+
+void TButton::fitToDesk()
+{
+    const DesignArea& area = screen.desk.designArea();
+    setFont(area.toDisplay(designFont));
+    setGeometry(area.toDisplay(design));
 }
 
 void TButton::keyPressEvent(QKeyEvent* event)
@@ -246,22 +294,31 @@ void TButton::keyPressEvent(QKeyEvent* event)
 
 TImage::TImage(Screen& screen, const ImageSpec& layout)
     : QWidget(&screen)
+    , screen(screen)
     , picture(layout.picture)
     , stretch(layout.stretch)
 {
-    setGeometry(layout.left, layout.top, layout.width, layout.height);
+    design = QRect(layout.left, layout.top, layout.width, layout.height);
+    fitToDesk();
     setAccessibleName(layout.description);
     setAccessibleDescription(layout.description);
+}
+
+void TImage::fitToDesk()
+{
+    setGeometry(screen.desk.designArea().toDisplay(design));
 }
 
 void TImage::paintEvent(QPaintEvent*)
 {
     QSvgRenderer renderer(picture);
     QPainter painter(this);
+    // Drawn from the vectors at the display's size, never an enlarged bitmap.
     if (stretch)
         renderer.render(&painter, QRectF(rect()));
     else
-        renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(renderer.defaultSize())));
+        renderer.render(&painter,
+            QRectF(QPointF(0, 0), QSizeF(renderer.defaultSize()) * screen.desk.designArea().scale()));
 }
 
 void TImage::mousePressEvent(QMouseEvent* event)

@@ -5,12 +5,12 @@ set -euo pipefail
 
 MELVARO_PACKAGES=(
     build-essential cmake pkg-config
-    qt6-base-dev qt6-svg-dev libqt6svg6 qt6-qpa-plugins libcups2-dev libfontconfig-dev
+    qt6-base-dev qt6-svg-dev libqt6svg6 qt6-qpa-plugins qt6-wayland libcups2-dev libfontconfig-dev
     fonts-wine fonts-liberation
 )
 MELVARO_TEST_PACKAGES=(
     xvfb xdotool xclip x11-apps x11-utils x11-xkb-utils imagemagick openbox dbus
-    cups cups-client printer-driver-cups-pdf poppler-utils valgrind python3
+    cups cups-client printer-driver-cups-pdf poppler-utils valgrind python3 weston
 )
 # Only for bench/run.sh: Xlib for the outside watcher.
 MELVARO_BENCH_PACKAGES=(
