@@ -114,9 +114,28 @@ class Pupil:
         # The right spelling answers with a message box; Enter closes it.
         self.session.click(395 + 80, 350)
         self.session.wait_until(lambda: len(self.session.visible_windows()) > 1, "the message box")
+        self.expect_box_centred()
+        if self.shots is not None:
+            # Beside the screens, to look at: the box at the pages' scale,
+            # once it has painted itself.
+            time.sleep(0.5)
+            self.session.snapshot(self.shots.parent / "message-box.png")
         self.session.key("Return")
         self.session.wait_until(lambda: len(self.session.visible_windows()) == 1, "the message box to close")
         self.click(screens.PRACTICE_WEITER)
+
+    def expect_box_centred(self):
+        """A box stands in the middle of the display, whatever its size."""
+        session = self.session
+        boxes = [w for w in session.visible_windows() if w != session.window]
+        if len(boxes) != 1:
+            raise RoadFailure(f"{len(boxes)} boxes shown, not one")
+        left, top, width, height = session.window_geometry(boxes[0])
+        dx = left + width / 2 - session.area.width / 2
+        dy = top + height / 2 - session.area.height / 2
+        # The window manager adds a title bar and places the frame itself.
+        if abs(dx) > 0.03 * session.area.width or abs(dy) > 0.05 * session.area.height:
+            raise RoadFailure(f"the box at {left},{top} ({width} x {height}) is not centred on the display")
 
     # ---- Stage A ---------------------------------------------------------------
 
@@ -127,18 +146,26 @@ class Pupil:
             if frame.pixel(OPTION_LEFT, y) == OPTION_BAR:
                 tops.append(y)
                 y += OPTION_HEIGHT
+                # Scaled down, a bar's last display row can stand for one more design row.
+                while frame.pixel(OPTION_LEFT, y) == OPTION_BAR:
+                    y += 1
             else:
                 y += 1
         return tops
 
     def option_look(self, frame, top):
-        """The painted bar at top: its size and every pixel of it. Letters
-        cut into the bar on most rows, so its width is that of the widest row."""
-        width = max(frame.run_length(OPTION_LEFT, y, OPTION_BAR) for y in range(top, top + OPTION_HEIGHT))
+        """The painted bar at top: its size and every pixel of it, on the
+        display. Letters cut into the bar on most rows, so its width is that
+        of the widest row. Scaled, a bar's height in display pixels depends
+        on where it stands, so only the rows every bar has are compared."""
+        display, area = frame.frame, frame.area
+        left, first, _, rows = area.box(OPTION_LEFT, top, 1, OPTION_HEIGHT)
+        width = max(display.run_length(left, y, OPTION_BAR) for y in range(first, first + rows))
         height = 0
-        while frame.pixel(OPTION_LEFT + width - 1, top + height) == OPTION_BAR:
+        while display.pixel(left + width - 1, first + height) == OPTION_BAR:
             height += 1
-        return (width, height, frame.region(OPTION_LEFT, top, width, height))
+        height = min(height, area.length(OPTION_HEIGHT))
+        return (width, height, display.region(left, first, width, height))
 
     def right_option_top(self, frame, sentence):
         """Where the right option stands: known from the creation layout, or
