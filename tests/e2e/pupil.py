@@ -175,7 +175,8 @@ class Pupil:
         if len(tops) != 4:
             raise RoadFailure(f"Stage A shows {len(tops)} option bars at sentence {sentence + 1}, not 4")
         looks = [self.option_look(frame, top) for top in tops]
-        if tuple(tops) == CREATION_TOPS:
+        # Scaled down, a design row can be read one off.
+        if all(abs(seen - laid_out) <= 1 for seen, laid_out in zip(tops, CREATION_TOPS)):
             orders = [ROTATION_ORDERS[0]]
         else:
             orders = []
