@@ -11,6 +11,7 @@ MELVARO_PACKAGES=(
 MELVARO_TEST_PACKAGES=(
     xvfb xdotool xclip x11-apps x11-utils x11-xkb-utils imagemagick openbox dbus
     cups cups-client printer-driver-cups-pdf poppler-utils valgrind python3 weston
+    lintian appstream desktop-file-utils man-db pngquant optipng
 )
 # Only for bench/run.sh: Xlib for the outside watcher.
 MELVARO_BENCH_PACKAGES=(

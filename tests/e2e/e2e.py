@@ -3,6 +3,7 @@
 
     e2e.py ROAD --program PATH --display N --out DIR [--screen WxH]
     e2e.py layout --out SCREENSHOTS
+    e2e.py screenshots --out ROAD1_OUT
 
 Exit status 0 when the road held, 1 with the reason on stderr when not."""
 

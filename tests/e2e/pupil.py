@@ -260,7 +260,8 @@ class Pupil:
     # ---- the result ------------------------------------------------------------
 
     def ask_result(self):
-        before = self.see(12, "12-result")
+        # Its screenshot shows the seconds and the grade, after "Ergebnis:".
+        before = self.see(12)
         self.click(screens.ERGEBNIS)
         asked = time.monotonic()
         # The total seconds appear where a single space stood.

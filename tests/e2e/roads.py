@@ -1,12 +1,14 @@
 """The roads a pupil takes through the program, each driven from outside."""
 
+import os
 import shutil
 import subprocess
 from pathlib import Path
+from xml.etree import ElementTree
 
 import layout
 import screens
-from harness import RoadFailure, Session, WaylandSession, today_short_german
+from harness import DESIGN_HEIGHT, DESIGN_WIDTH, Frame, RoadFailure, Session, WaylandSession, today_short_german
 from pupil import Pupil
 from screens import centre
 
@@ -211,9 +213,10 @@ def road4(arguments):
 
 
 def package(arguments):
-    """cpack makes a .deb with the program, its desktop entry, its icon and its
-    Debian dependencies; unpacked into a scratch root, the installed program
-    starts and shows the title screen."""
+    """cpack makes a .deb with the program, its desktop entry, its icon, its
+    metainfo, its manual page and its Debian dependencies, and Debian's own
+    tools find nothing wrong with any of them; unpacked into a scratch root,
+    the installed program starts and shows the title screen."""
     out = Path(arguments.out)
     shutil.rmtree(out, ignore_errors=True)
     out.mkdir(parents=True)
@@ -232,24 +235,93 @@ def package(arguments):
     missing = {"libqt6widgets6", "libqt6printsupport6", "libqt6svg6", "qt6-qpa-plugins", "fonts-wine", "fonts-liberation"} - depends
     if missing:
         raise RoadFailure(f"the package does not depend on {', '.join(sorted(missing))}")
+    findings = tool_findings(["lintian", "--fail-on", "error,warning", str(deb)], lambda line: line[:2] in ("E:", "W:"))
 
     root = out / "root"
     subprocess.run(["dpkg", "-x", str(deb), str(root)], check=True)
+    version = dpkg_deb("-f", deb, "Version").strip()
     program = root / "usr/bin/Melvaro2"
-    entry = root / "usr/share/applications/melvaro2.desktop"
     icon = root / "usr/share/icons/hicolor/scalable/apps/melvaro2.svg"
-    for path in (program, entry, icon):
+    manual = root / "usr/share/man/man6/Melvaro2.6.gz"
+    metainfos = list((root / "usr/share/metainfo").glob("*.metainfo.xml"))
+    if len(metainfos) != 1:
+        raise RoadFailure(f"the package installs {len(metainfos)} metainfo files, not one")
+    metainfo = metainfos[0]
+    component = ElementTree.parse(metainfo).getroot()
+    app_id = component.findtext("id")
+    entry = root / "usr/share/applications" / f"{app_id}.desktop"
+    for path in (program, entry, icon, manual):
         if not path.is_file():
             raise RoadFailure(f"the package does not install {path.relative_to(root)}")
+    if metainfo.name != f"{app_id}.metainfo.xml" or component.findtext("launchable") != entry.name:
+        raise RoadFailure(f"the metainfo {metainfo.name} does not name its id {app_id} or launch {entry.name}")
+    released = [release.get("version") for release in component.iter("release")]
+    if released[:1] != [version]:
+        raise RoadFailure(f"the metainfo's latest release is {released[:1]}, the package's version {version}")
     fields = dict(line.split("=", 1) for line in entry.read_text().splitlines() if "=" in line)
     if fields.get("Exec") != program.name or fields.get("Icon") != icon.stem or fields.get("Name") != "Melvaro 2":
         raise RoadFailure(f"the desktop entry does not start {program.name} with icon {icon.stem}: {fields}")
+
+    findings += tool_findings(["appstreamcli", "validate", "--no-net", str(metainfo)],
+                              lambda line: line[:2] in ("E:", "W:", "I:"))
+    findings += tool_findings(["desktop-file-validate", str(entry)], lambda line: True)
+    # man prints the page on stdout and groff's warnings on stderr.
+    page = tool_output(["man", "--warnings", "-E", "UTF-8", "-l", str(manual)], MANROFFSEQ="", MANWIDTH="80")
+    findings += [f"man: {line}" for line in page.stderr.splitlines()]
+    footer = page.stdout.rstrip().splitlines()[-1] if page.stdout.strip() else ""
+    if f"Melvaro 2 {version} " not in footer:
+        findings.append(f"man: the manual page's footer {footer!r} does not name version {version}")
+    if findings:
+        raise RoadFailure("the package has findings:\n" + "\n".join(findings))
 
     with Session(arguments.display, out) as session:
         session.start_program([str(program)])
         session.screenshot("installed-title.png", screens.wait_for(session, 1))
         session.key("alt+F4")
         expect_exit_status(session)
+
+
+def tool_output(argv, **env):
+    # The tools' own messages in English, whatever the desktop's language.
+    return subprocess.run(argv, capture_output=True, text=True, env=dict(os.environ, LC_ALL="C.UTF-8", **env))
+
+
+def tool_findings(argv, is_finding):
+    """The lines of a checking tool's report that is_finding picks, each
+    named by the tool; a tool that fails with no such line is one finding."""
+    result = tool_output(argv)
+    tool = Path(argv[0]).name
+    findings = [f"{tool}: {line}" for line in (result.stdout + result.stderr).splitlines() if line.strip() and is_finding(line)]
+    if result.returncode != 0 and not findings:
+        findings.append(f"{tool} failed with status {result.returncode}: {result.stdout}{result.stderr}")
+    return findings
+
+
+REPOSITORY = Path(__file__).resolve().parents[2]
+README_SCREENSHOTS = ["title", "stage-a", "stage-b", "result"]
+
+
+def screenshots(arguments):
+    """The README's screenshots: the script makes small copies of road 1's
+    screenshots, and the copies kept in the repository are small pictures
+    of the whole screen that the README shows."""
+    out = Path(arguments.out) / "readme-screenshots"
+    made = subprocess.run([str(REPOSITORY / "scripts/screenshots.sh"), str(Path(arguments.out) / "screens"), str(out)],
+                          capture_output=True, text=True)
+    if made.returncode != 0:
+        raise RoadFailure(f"scripts/screenshots.sh failed:\n{made.stdout}{made.stderr}")
+    readme = (REPOSITORY / "README.md").read_text()
+    for name in README_SCREENSHOTS:
+        if f"(docs/screenshots/{name}.png)" not in readme:
+            raise RoadFailure(f"the README does not show docs/screenshots/{name}.png")
+        for path in (out / f"{name}.png", REPOSITORY / "docs/screenshots" / f"{name}.png"):
+            if not path.is_file():
+                raise RoadFailure(f"no screenshot {path}")
+            if path.stat().st_size >= 100 * 1024:
+                raise RoadFailure(f"{path} is {path.stat().st_size} bytes, not under 100 KB")
+            frame = Frame.from_png(path)
+            if (frame.width, frame.height) != (DESIGN_WIDTH, DESIGN_HEIGHT):
+                raise RoadFailure(f"{path} is {frame.width} x {frame.height}, not the whole screen")
 
 
 def dpkg_deb(*args):
@@ -265,4 +337,5 @@ ROADS = {
     "tour": tour,
     "wayland": wayland,
     "package": package,
+    "screenshots": screenshots,
 }
