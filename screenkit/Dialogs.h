@@ -4,8 +4,11 @@
 
 #include "DesignArea.h"
 
+#include <QSize>
 #include <QString>
 
+class QFont;
+class QStyle;
 class QWidget;
 
 // The program file's name without extension, every letter after the first
@@ -16,9 +19,17 @@ QString programTitle();
 // code is above that of the full stop.
 QString errorBoxText(const QString& text);
 
-// Both boxes are drawn at the scale of the design area, so that they look
-// as on a 1024 x 768 display beside the pages; they stand centred on them.
+// Both boxes are dialogs with only a close button in the title bar, centred
+// on the display, and wide enough for their caption. They are drawn at the
+// scale of the design area, as beside the pages on a 1024 x 768 display:
+// their text is broken into lines at half the design area's width, so a
+// shorter text stands on one line.
 namespace Dialogs {
 void message(QWidget* parent, const QString& text, const DesignArea& area = {});
 void error(QWidget* parent, const QString& text, const DesignArea& area = {});
+
+// The size of a box's text, its lines no wider than lineWidth.
+QSize textSize(const QFont& font, const QString& text, int lineWidth);
+// The narrowest box whose title bar shows the caption in full.
+int captionWidth(const QString& caption, const QStyle& style);
 }

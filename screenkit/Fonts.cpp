@@ -14,9 +14,11 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 // Wine ships metric twins of the old Windows faces; fontconfig does not
-// know that folder, so the application registers the files itself.
+// know that folder, so the application registers the files itself. Tahoma's
+// bold file stays out: with no bold face of the family known, Qt emboldens
+// the regular one, and that is how the bold of the bitmap face looked.
 constexpr const char* WineFontDir = "/usr/share/wine/fonts";
-constexpr std::array WineFontFiles {"ms_sans_serif.ttf", "tahoma.ttf", "tahomabd.ttf"};
+constexpr std::array WineFontFiles {"ms_sans_serif.ttf", "tahoma.ttf"};
 
 bool registered = false;
 
@@ -102,9 +104,10 @@ QFont Fonts::resolve(const FontSpec& wanted)
 {
     const int pixels = wanted.height < 0 ? -wanted.height : wanted.height;
     QString family = wanted.face;
-    if (wanted.face.compare(u"MS Sans Serif"_s, Qt::CaseInsensitive) == 0) {
-        // The bitmap face only has its small strike; larger sizes look and
-        // measure right in Tahoma.
+    const bool bitmapFace = wanted.face.compare(u"MS Sans Serif"_s, Qt::CaseInsensitive) == 0;
+    if (bitmapFace) {
+        // The bitmap face only has its small strike, and Qt cannot embolden
+        // a bitmap; larger sizes and bold look and measure right in Tahoma.
         family = pixels == 11 && !wanted.bold ? u"MS Sans Serif"_s : u"Tahoma"_s;
     } else if (wanted.face.compare(u"Arial"_s, Qt::CaseInsensitive) == 0) {
         family = u"Liberation Sans"_s;
@@ -113,6 +116,10 @@ QFont Fonts::resolve(const FontSpec& wanted)
     font.setPixelSize(pixels);
     font.setBold(wanted.bold);
     font.setStyleHint(QFont::SansSerif);
+    // The bitmap face's bold is its regular glyphs drawn heavier, each one
+    // pixel wider than the regular advance.
+    if (bitmapFace && wanted.bold)
+        font.setLetterSpacing(QFont::AbsoluteSpacing, 1);
     return font;
 }
 

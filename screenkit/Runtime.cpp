@@ -1,7 +1,8 @@
 #include "Runtime.h"
 
+#include "Regional.h"
+
 #include <QDateTime>
-#include <QLocale>
 
 std::int32_t RandomGenerator::RandomBelow(std::int32_t n)
 {
@@ -21,5 +22,5 @@ QString IntToStr(std::int32_t value)
 
 QString DateToStr(const QDate& date)
 {
-    return QLocale::system().toString(date, QLocale::ShortFormat);
+    return Regional::shortDate(date);
 }

@@ -47,8 +47,6 @@ std::optional<TMouseButton> mouseButton(Qt::MouseButton button)
     }
 }
 
-constexpr int SubstituteWidthTolerance = 5; // per cent
-
 // Some substitute faces report an ascent that ends below the accents of
 // capitals (Wine's Tahoma by 2 to 6 pixels), where the platform's line
 // height includes them. A label keeps that room above its text, or the dots
@@ -116,20 +114,14 @@ void TLabel::adjustToText()
     // Measured in design pixels with the layout's own font, so that the
     // label is as large as on a 1024 x 768 display, whatever the display.
     const QFontMetrics metrics(designFont);
-    const int oneLine = metrics.horizontalAdvance(text());
     const int room = accentRoom(metrics);
     const int height = std::max(lineHeight, room + metrics.height());
-    const int width = design.width();
-    // The substitute faces run up to a few per cent wider than the ones the
-    // layouts were drawn with; a text that just fitted its box on one line
-    // keeps to one line rather than breaking its last word off.
-    if (wordWrap && oneLine > width * (100 + SubstituteWidthTolerance) / 100) {
+    if (wordWrap) {
+        const int width = design.width();
         const QRect lines = metrics.boundingRect(QRect(0, 0, width, 100000), Qt::TextWordWrap, text());
         design.setSize({width, std::max(room + lines.height(), height)});
-    } else if (wordWrap) {
-        design.setSize({std::max(width, oneLine), height});
     } else {
-        design.setSize({oneLine, height});
+        design.setSize({metrics.horizontalAdvance(text()), height});
     }
     fitToDesk();
 }

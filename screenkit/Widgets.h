@@ -52,9 +52,10 @@ struct LabelSpec {
     int left = 0;
     int top = 0;
     int width = 0; // used when autoSize is off or wordWrap is on
-    // The layout's height. With autoSize on it is the line height the text
-    // is given (the substitute faces measure lines a little differently);
-    // without a height the font's own line height is used.
+    // The layout's height. With autoSize on the box is at least this high,
+    // as the layouts' coloured bars were drawn (the substitute faces' lines
+    // are a pixel or two lower); without a height the font's own line
+    // height is used.
     int height = 0;
     QString caption = {};
     FontSpec font = {};

@@ -5,6 +5,7 @@
 set -euo pipefail
 source "$(dirname "$0")/setup.sh"
 melvaro_install "${MELVARO_PACKAGES[@]}" "${MELVARO_TEST_PACKAGES[@]}"
+melvaro_generate_locales "${MELVARO_TEST_LOCALES[@]}"
 
 build="$MELVARO_SOURCE/build-test"
 cmake -S "$MELVARO_SOURCE" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DMELVARO_SANITIZE=ON -DMELVARO_TESTS=ON

@@ -10,9 +10,12 @@ MELVARO_PACKAGES=(
 )
 MELVARO_TEST_PACKAGES=(
     xvfb xdotool xclip x11-apps x11-utils x11-xkb-utils imagemagick openbox dbus
-    cups cups-client printer-driver-cups-pdf poppler-utils valgrind python3 weston
+    cups cups-client printer-driver-cups-pdf poppler-utils valgrind python3 weston locales
     lintian appstream desktop-file-utils man-db pngquant optipng
 )
+# The regional settings the tests print dates under; the C library has a
+# locale only once it is generated.
+MELVARO_TEST_LOCALES=(de_DE.UTF-8 en_GB.UTF-8)
 # Only for bench/run.sh: Xlib for the outside watcher.
 MELVARO_BENCH_PACKAGES=(
     libx11-dev
@@ -30,6 +33,26 @@ melvaro_install() {
     echo "Installing: ${missing[*]}"
     "${sudo[@]}" apt-get update
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+}
+
+# Generates the named locales (de_DE.UTF-8 ...) in the C library when it
+# lacks them, the Debian way: their lines in /etc/locale.gen, then locale-gen.
+melvaro_generate_locales() {
+    local missing=()
+    local locale
+    for locale in "$@"; do
+        locale -a 2>/dev/null | grep -qix "${locale%%.*}.utf8" || missing+=("$locale")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    local sudo=()
+    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+    for locale in "${missing[@]}"; do
+        "${sudo[@]}" sed -i "s/^# *${locale} UTF-8\$/${locale} UTF-8/" /etc/locale.gen 2>/dev/null || true
+        grep -qx "${locale} UTF-8" /etc/locale.gen 2>/dev/null \
+            || echo "${locale} UTF-8" | "${sudo[@]}" tee -a /etc/locale.gen >/dev/null
+    done
+    echo "Generating locales: ${missing[*]}"
+    "${sudo[@]}" locale-gen
 }
 
 MELVARO_SOURCE=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
-#include <QMessageBox>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -124,12 +123,8 @@ QStringList Pupil::answerBoxes(const std::function<void()>& action, Qt::Key answ
         auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         if (!box || !box->isVisible())
             return;
-        if (auto* messageBox = qobject_cast<QMessageBox*>(box)) {
-            texts << messageBox->text();
-        } else {
-            const auto labels = box->findChildren<QLabel*>();
-            texts << (labels.isEmpty() ? QString() : labels.front()->text());
-        }
+        const auto* text = box->findChild<QLabel*>(QStringLiteral("BoxText"));
+        texts << (text ? text->text() : QString());
         QTest::keyClick(box->windowHandle(), answer);
     });
     watcher.start();

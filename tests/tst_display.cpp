@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
+#include <functional>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -43,6 +44,24 @@ int inkWidth(QWidget& widget, QColor ink)
         }
     }
     return right - left + 1;
+}
+
+// The size of an open box's text; then the box is answered.
+QSize boxTextSize(const std::function<void()>& action)
+{
+    QSize seen;
+    QTimer watcher;
+    watcher.setInterval(5);
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        seen = box->findChild<QLabel*>(u"BoxText"_s)->size();
+        QTest::keyClick(box->windowHandle(), Qt::Key_Return);
+    });
+    watcher.start();
+    action();
+    return seen;
 }
 
 struct Page {
@@ -165,12 +184,14 @@ private Q_SLOTS:
         QTest::addColumn<QSize>("display");
         QTest::addColumn<FontSpec>("font");
         const FontSpec small {};
+        const FontSpec smallBold {.bold = true};
         const FontSpec heading {.height = -24, .bold = true};
         const FontSpec arial {.face = u"Arial"_s, .height = -16};
         for (const QSize display : {QSize(800, 600), QSize(1920, 1080), QSize(3840, 2160)}) {
             const QByteArray size
                 = QByteArray::number(display.width()) + 'x' + QByteArray::number(display.height());
             QTest::newRow("MS Sans Serif 11 " + size) << display << small;
+            QTest::newRow("MS Sans Serif 11 bold " + size) << display << smallBold;
             QTest::newRow("MS Sans Serif 24 bold " + size) << display << heading;
             QTest::newRow("Arial 16 " + size) << display << arial;
         }
@@ -199,6 +220,39 @@ private Q_SLOTS:
         // None of it is cut off by the label's edges.
         QVERIFY(label->width() >= QFontMetrics(label->font()).horizontalAdvance(text));
         QCOMPARE(label->designGeometry().topLeft(), QPoint(20, 100));
+    }
+
+    void boxesGrowWithThePages_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("oneLine");
+        QTest::newRow("short") << u"schnell gesprochen. Lautverdopplung!"_s << true;
+        const QString sentence = u"Bei Auswahlantworten ist immer nur eine Lösung richtig. "_s;
+        QTest::newRow("long") << sentence.repeated(4).trimmed() << false;
+    }
+    void boxesGrowWithThePages()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, oneLine);
+        Page page;
+        showAt(page.desk, {1024, 768});
+        for (const bool error : {false, true}) {
+            const auto show = [&] { error ? page.desk.ShowError(text) : page.desk.ShowMessage(text); };
+            const QSize design = boxTextSize(show);
+            page.desk.setGeometry(0, 0, 1920, 1080);
+            QTRY_COMPARE(page.desk.designArea().scale(), 1.40625);
+            const QSize scaled = boxTextSize(show);
+            page.desk.setGeometry(0, 0, 1024, 768);
+            QTRY_COMPARE(page.desk.designArea().scale(), 1.0);
+
+            // Lines break at half the design area's width: 720 px here.
+            QVERIFY2(scaled.width() <= 720, qPrintable(u"%1 px"_s.arg(scaled.width())));
+            QVERIFY2(std::abs(scaled.width() / (1.40625 * design.width()) - 1) <= 0.03,
+                qPrintable(u"%1 px against %2 px at 1024 x 768"_s.arg(scaled.width()).arg(design.width())));
+            QVERIFY(std::abs(scaled.height() / (1.40625 * design.height()) - 1) <= 0.1);
+            if (oneLine)
+                QVERIFY(design.width() > 200);
+        }
     }
 
     void dragRulesHoldInDesignPixels_data()

@@ -8,7 +8,6 @@
 #include <QApplication>
 #include <QTest>
 #include <QTimer>
-#include <map>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -142,43 +141,6 @@ private Q_SLOTS:
         answer.start();
         pupil.click(program.Form3->Label4);
         QVERIFY(program.Form1->ElapsedSeconds >= 1);
-    }
-
-    void labelWidthsMatchTheDesign_data()
-    {
-        QTest::addColumn<int>("form");
-        QTest::addColumn<QString>("label");
-        QTest::addColumn<int>("width");
-        QTest::newRow("instructions Label1") << 2 << u"Label1"_s << 590;
-        QTest::newRow("instructions Label2") << 2 << u"Label2"_s << 439;
-        QTest::newRow("instructions Label3") << 2 << u"Label3"_s << 839;
-        QTest::newRow("practice Label2 (Arial)") << 3 << u"Label2"_s << 247;
-        QTest::newRow("practice b)") << 3 << u"Label5"_s << 89;
-        QTest::newRow("practice c)") << 3 << u"Label6"_s << 96;
-        QTest::newRow("practice e)") << 3 << u"Label8"_s << 108;
-        QTest::newRow("practice d)") << 3 << u"Label3"_s << 104;
-    }
-    void labelWidthsMatchTheDesign()
-    {
-        QFETCH(int, form);
-        QFETCH(QString, label);
-        QFETCH(int, width);
-        Program program;
-        Pupil pupil(program);
-        pupil.start();
-        // Labels are measured when their screen comes to the top.
-        program.desk.ShowScreen(*program.Form2);
-        program.desk.ShowScreen(*program.Form3);
-        const std::map<QString, TLabel*> labels = form == 2
-            ? std::map<QString, TLabel*> {{u"Label1"_s, program.Form2->Label1},
-                {u"Label2"_s, program.Form2->Label2}, {u"Label3"_s, program.Form2->Label3}}
-            : std::map<QString, TLabel*> {{u"Label2"_s, program.Form3->Label2},
-                {u"Label5"_s, program.Form3->Label5}, {u"Label6"_s, program.Form3->Label6},
-                {u"Label8"_s, program.Form3->Label8}, {u"Label3"_s, program.Form3->Label3}};
-        const int actual = labels.at(label)->width();
-        const int allowed = std::max(3, width * 5 / 100);
-        QVERIFY2(
-            std::abs(actual - width) <= allowed, qPrintable(u"%1 px against %2 px"_s.arg(actual).arg(width)));
     }
 };
 

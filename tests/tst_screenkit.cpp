@@ -2,8 +2,16 @@
 #include "Pupil.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QProcess>
+#include <QScreen>
+#include <QStyle>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
+#include <QWindow>
 #include <map>
 
 using namespace Qt::Literals::StringLiterals;
@@ -44,6 +52,62 @@ struct Fixture {
     }
 };
 
+}
+
+// The darkness of a widget's pixels against its background, summed.
+qint64 ink(QWidget& widget, const QColor& background)
+{
+    const QImage image = widget.grab().toImage();
+    qint64 sum = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            sum += std::max(0, qGray(background.rgb()) - qGray(image.pixel(x, y)));
+    return sum;
+}
+
+// What a box shows, read while it is open; then it is answered.
+struct BoxSeen {
+    QString caption;
+    QSize textSize;
+    int textHeightForItsWidth = 0;
+    QRect frame;
+    QMargins margins; // of the window's frame
+    Qt::WindowFlags flags;
+    QRect display;
+};
+
+BoxSeen openBox(const std::function<void()>& action)
+{
+    BoxSeen seen;
+    QTimer watcher;
+    watcher.setInterval(5);
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        const auto* text = box->findChild<QLabel*>(u"BoxText"_s);
+        seen = {.caption = box->windowTitle(),
+            .textSize = text->size(),
+            .textHeightForItsWidth = text->heightForWidth(text->width()),
+            .frame = box->geometry(),
+            .margins = box->windowHandle()->frameMargins(),
+            .flags = box->windowFlags(),
+            .display = box->screen()->geometry()};
+        QTest::keyClick(box->windowHandle(), Qt::Key_Return);
+    });
+    watcher.start();
+    action();
+    return seen;
+}
+
+// Whether the C library has the locale, as `locale -a` lists it.
+bool cLibraryHas(const QString& name)
+{
+    QProcess list;
+    list.start(u"locale"_s, {u"-a"_s});
+    list.waitForFinished();
+    const QString wanted = name.section(u'.', 0, 0) + u".utf8"_s;
+    return QString::fromLocal8Bit(list.readAllStandardOutput()).split(u'\n').contains(wanted);
 }
 
 class ScreenKitTest : public QObject {
@@ -254,12 +318,115 @@ private Q_SLOTS:
         const QString sentence = u"Zuerst eine Testfrage:"_s;
         const int oneLine = QFontMetrics(label->font()).horizontalAdvance(sentence);
         const int lineHeight = QFontMetrics(label->font()).height();
-        TLabel* nearlyFits
-            = f.second->addLabel({.width = oneLine * 98 / 100, .caption = sentence, .wordWrap = true});
-        QCOMPARE(nearlyFits->height(), lineHeight);
+        TLabel* fits = f.second->addLabel({.width = oneLine, .caption = sentence, .wordWrap = true});
+        QCOMPARE(fits->size(), QSize(oneLine, lineHeight));
         TLabel* narrow = f.second->addLabel({.width = oneLine / 2, .caption = sentence, .wordWrap = true});
         QCOMPARE(narrow->width(), oneLine / 2);
         QVERIFY(narrow->height() >= 2 * lineHeight);
+    }
+
+    // The bitmap face's bold is its regular glyphs drawn heavier; the ink
+    // of bold text must show that, not a barely heavier face.
+    void boldIsHeavierThanRegular_data()
+    {
+        QTest::addColumn<QString>("face");
+        QTest::addColumn<int>("height");
+        for (const int height : {-11, -13, -16, -19, -24})
+            QTest::addRow("MS Sans Serif %d", height) << u"MS Sans Serif"_s << height;
+        QTest::newRow("Arial -16") << u"Arial"_s << -16;
+    }
+    void boldIsHeavierThanRegular()
+    {
+        QFETCH(QString, face);
+        QFETCH(int, height);
+        Fixture f;
+        Pupil pupil(f.desk);
+        pupil.start();
+        f.desk.ShowScreen(*f.second);
+        const QString text = u"Ziehe die richtigen Wörter in die Lücken!"_s;
+        TLabel* regular = f.second->addLabel({.caption = text, .font = {.face = face, .height = height}});
+        TLabel* bold = f.second->addLabel(
+            {.top = 100, .caption = text, .font = {.face = face, .height = height, .bold = true}});
+        const qint64 regularInk = ink(*regular, f.second->background());
+        const qint64 boldInk = ink(*bold, f.second->background());
+        QVERIFY(regularInk > 0);
+        QVERIFY2(boldInk * 100 >= regularInk * 125,
+            qPrintable(u"bold ink %1 against regular %2"_s.arg(boldInk).arg(regularInk)));
+    }
+
+    void messageBoxBreaksAtHalfTheDisplay_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("oneLine");
+        QTest::newRow("short") << u"schnell gesprochen. Lautverdopplung!"_s << true;
+        QTest::newRow("one word") << u"x"_s << true;
+        const QString sentence = u"Bei Auswahlantworten ist immer nur eine Lösung richtig. "_s;
+        QTest::newRow("long") << sentence.repeated(4).trimmed() << false;
+    }
+    void messageBoxBreaksAtHalfTheDisplay()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, oneLine);
+        Fixture f;
+        Pupil pupil(f.desk);
+        pupil.start();
+        for (const bool error : {false, true}) {
+            const BoxSeen seen = openBox([&] { error ? f.desk.ShowError(text) : f.desk.ShowMessage(text); });
+            const QFontMetrics metrics(QApplication::font());
+            const QString shown = error ? ::errorBoxText(text) : text;
+            if (oneLine) {
+                QCOMPARE(seen.textSize.height(), metrics.height());
+                // The advance, rounded up to whole pixels.
+                QVERIFY(std::abs(seen.textSize.width() - metrics.horizontalAdvance(shown)) <= 1);
+            } else {
+                QVERIFY(seen.textSize.width() <= seen.display.width() / 2);
+                QVERIFY(seen.textSize.width()
+                    >= seen.display.width() / 2 - metrics.horizontalAdvance(u"Auswahlantworten "_s));
+                QVERIFY(seen.textSize.height() >= 3 * metrics.height());
+            }
+            QVERIFY(seen.textHeightForItsWidth <= seen.textSize.height()); // nothing cut off
+            // The caption in full, between the window menu and the close button.
+            const QFontMetrics title(QFontDatabase::systemFont(QFontDatabase::TitleFont));
+            const int titleBar = QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight);
+            QVERIFY(seen.frame.width() >= title.horizontalAdvance(seen.caption) + 2 * titleBar);
+            QCOMPARE(seen.flags & Qt::WindowType_Mask, Qt::Dialog);
+            QVERIFY(seen.flags & Qt::WindowCloseButtonHint);
+            QVERIFY(!(seen.flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+            // Centred as a whole: the inside lies off by the window frame.
+            const QPoint offCentre = seen.frame.center() - seen.display.center();
+            const QMargins frame = seen.margins;
+            QVERIFY(std::abs(offCentre.x()) <= std::max(frame.left(), frame.right()) + 1);
+            QVERIFY(std::abs(offCentre.y()) <= std::max(frame.top(), frame.bottom()) + 1);
+        }
+    }
+
+    // 16 December 2026 in the short date of the time settings.
+    void dateText_data()
+    {
+        QTest::addColumn<QString>("settings");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("German") << u"de_DE.UTF-8"_s << u"16.12.2026"_s;
+        // The C library's British short date has a two-digit year; Qt's
+        // own table would give 16/12/2026.
+        QTest::newRow("English") << u"en_GB.UTF-8"_s << u"16/12/26"_s;
+        QTest::newRow("C") << u"C"_s << u"12/16/26"_s;
+        // Not in the C library: Qt's own table for the same name.
+        QTest::newRow("German, missing in the C library") << u"de_XX.UTF-8"_s << u"16.12.26"_s;
+    }
+    void dateText()
+    {
+        QFETCH(QString, settings);
+        QFETCH(QString, text);
+        if (settings.contains(u"_DE"_s) || settings.contains(u"_GB"_s)) {
+            if (!cLibraryHas(settings))
+                QSKIP("the C library lacks this locale; scripts/run-tests.sh generates it");
+        }
+        const bool wasSet = qEnvironmentVariableIsSet("LC_ALL");
+        const QByteArray saved = qgetenv("LC_ALL");
+        qputenv("LC_ALL", settings.toLatin1());
+        const QString shown = DateToStr(QDate(2026, 12, 16));
+        wasSet ? qputenv("LC_ALL", saved) : qunsetenv("LC_ALL");
+        QCOMPARE(shown, text);
     }
 
     void errorInHandlerSkipsItsRestAndShowsTheBox()

@@ -301,7 +301,7 @@ private Q_SLOTS:
         const std::map<QString, const TLabel*> labels {{u"Form4.Label2"_s, program.Form4->Label2},
             {u"Form5.Label1"_s, program.Form5->Label1}, {u"Form5.Label2"_s, program.Form5->Label2}};
         const TLabel* widget = labels.at(QString::fromLatin1(QTest::currentDataTag()));
-        const int tolerance = std::max(3, width * 5 / 100);
+        const int tolerance = std::max(1, (width * 3 + 50) / 100);
         QVERIFY2(std::abs(widget->width() - width) <= tolerance,
             qPrintable(u"%1 px wide, designed %2"_s.arg(widget->width()).arg(width)));
         QVERIFY2(std::abs(widget->height() - height) <= 2,

@@ -422,7 +422,7 @@ private Q_SLOTS:
         TLabel* gap = form.*line.gap;
         TLabel* after = form.*line.after;
         for (const auto& [label, design] : {std::pair {before, line.beforeWidth}, {after, line.afterWidth}}) {
-            const int allowed = std::max(3, design * 5 / 100);
+            const int allowed = std::max(1, (design * 3 + 50) / 100);
             QVERIFY2(std::abs(label->width() - design) <= allowed,
                 qPrintable(u"\"%1\" is %2 px wide, designed %3"_s.arg(label->caption())
                                .arg(label->width())

@@ -112,10 +112,10 @@ class Frame:
         size, _, form, depth, width, height = header[:6]
         byte_order, bits_per_pixel, stride = header[7], header[11], header[12]
         masks, colours = header[14:17], header[19]
-        # While a window of another visual is shown (a box with an alpha
-        # channel), xwd reports 24 bits per pixel but still stores four bytes.
-        if (form != 2 or depth != 24 or bits_per_pixel not in (24, 32) or stride != 4 * width or byte_order != 0
-                or masks != (0xFF0000, 0xFF00, 0xFF)):
+        # With a dialog open xwd reports 24 bits per pixel but still writes
+        # four bytes per pixel: the line length tells.
+        whole_pixels = bits_per_pixel == 32 or (bits_per_pixel == 24 and stride == 4 * width)
+        if form != 2 or depth != 24 or not whole_pixels or byte_order != 0 or masks != (0xFF0000, 0xFF00, 0xFF):
             raise RoadFailure(f"unexpected screenshot format {header}")
         # Little-endian 32-bit pixels: blue, green, red, unused.
         return cls(width, height, xwd[size + 12 * colours :], stride, 4, xwd, "xwd")
@@ -233,6 +233,7 @@ class Session(contextlib.AbstractContextManager):
 
     def __enter__(self):
         try:
+            self._generate_locale()
             self._start_x()
             self._start_window_manager()
             if self.printer:
@@ -263,6 +264,15 @@ class Session(contextlib.AbstractContextManager):
             print(f"logs kept in {self.work}")
         else:
             shutil.rmtree(self.work, ignore_errors=True)
+
+    # ---- regional settings -----------------------------------------------
+
+    def _generate_locale(self):
+        # The desktop's German settings exist in the C library only once
+        # generated; setup.sh knows how, and does nothing when they exist.
+        setup = Path(__file__).resolve().parents[2] / "scripts" / "setup.sh"
+        command = 'source "$0" && melvaro_generate_locales "$1"'
+        self._run(["bash", "-c", command, str(setup), self.env["LANG"]], timeout=600)
 
     # ---- X server and window manager -------------------------------------
 
@@ -402,14 +412,10 @@ class Session(contextlib.AbstractContextManager):
         return result.stdout.split()
 
     def window_geometry(self, window):
-        """(left, top, width, height) of a window on the display."""
-        shown = self._run(["xdotool", "getwindowgeometry", "--shell", window]).stdout
-        fields = dict(line.split("=", 1) for line in shown.split() if "=" in line)
-        return tuple(int(fields[key]) for key in ("X", "Y", "WIDTH", "HEIGHT"))
-
-    def snapshot(self, path):
-        """The display as ImageMagick's import sees it, windows of every visual included."""
-        self._run(["import", "-window", "root", str(path)])
+        """(left, top, width, height) of a window's inside, without its frame."""
+        shell = self._run(["xdotool", "getwindowgeometry", "--shell", window]).stdout
+        values = dict(line.split("=", 1) for line in shell.split())
+        return tuple(int(values[key]) for key in ("X", "Y", "WIDTH", "HEIGHT"))
 
     def clipboard(self):
         return self._run(["xclip", "-o", "-selection", "clipboard"], check=False).stdout
@@ -438,6 +444,13 @@ class Session(contextlib.AbstractContextManager):
         if result.returncode != 0:
             raise RoadFailure(f"screenshot failed: {result.stderr.decode(errors='replace')}")
         self.last_frame = DesignView(Frame.from_xwd(result.stdout), self.area)
+        return self.last_frame
+
+    def imported_frame(self):
+        """A screenshot through ImageMagick, which also sees dialog windows."""
+        path = self.work / "imported.png"
+        self._run(["import", "-window", "root", str(path)])
+        self.last_frame = Frame.from_png(path)
         return self.last_frame
 
     def wait_for_screen(self, check, what, timeout=10.0):
@@ -542,5 +555,5 @@ class WaylandSession(Session):
 
 
 def today_short_german():
-    """Today's date as a German desktop writes it in short form (dd.MM.yy)."""
-    return datetime.date.today().strftime("%d.%m.%y")
+    """Today's date as the C library's German settings write it in short form."""
+    return datetime.date.today().strftime("%d.%m.%Y")

@@ -5,7 +5,7 @@ questions listed in `wrong`."""
 import time
 
 import screens
-from harness import RoadFailure, colour, platform_colour
+from harness import DESIGN_WIDTH, RoadFailure, colour, platform_colour
 from screens import centre
 
 # Stage A: per sentence the options of Label3 (always right) to Label6.
@@ -111,31 +111,44 @@ class Pupil:
     def through_introduction(self):
         self.click(screens.INSTRUCTIONS_WEITER)
         self.see(3, "03-practice")
-        # The right spelling answers with a message box; Enter closes it.
+        # "b )Interese" answers with a text shorter than half the display:
+        # one line, in a box centred on the display.
+        self.session.click(390 + 40, 374 + 10)
+        self.check_message_box("box-practice")
+        # The right spelling answers too; Enter closes the box.
         self.session.click(395 + 80, 350)
         self.session.wait_until(lambda: len(self.session.visible_windows()) > 1, "the message box")
-        self.expect_box_centred()
-        if self.shots is not None:
-            # Beside the screens, to look at: the box at the pages' scale,
-            # once it has painted itself.
-            time.sleep(0.5)
-            self.session.snapshot(self.shots.parent / "message-box.png")
         self.session.key("Return")
         self.session.wait_until(lambda: len(self.session.visible_windows()) == 1, "the message box to close")
         self.click(screens.PRACTICE_WEITER)
 
-    def expect_box_centred(self):
-        """A box stands in the middle of the display, whatever its size."""
+    def check_message_box(self, name):
+        """A box at the pages' scale, its text on one line, centred on the display."""
         session = self.session
-        boxes = [w for w in session.visible_windows() if w != session.window]
-        if len(boxes) != 1:
-            raise RoadFailure(f"{len(boxes)} boxes shown, not one")
+        boxes = session.wait_until(
+            lambda: [w for w in session.visible_windows() if w != session.window], "the message box")
         left, top, width, height = session.window_geometry(boxes[0])
-        dx = left + width / 2 - session.area.width / 2
-        dy = top + height / 2 - session.area.height / 2
-        # The window manager adds a title bar and places the frame itself.
-        if abs(dx) > 0.03 * session.area.width or abs(dy) > 0.05 * session.area.height:
-            raise RoadFailure(f"the box at {left},{top} ({width} x {height}) is not centred on the display")
+
+        def painted():
+            # xwd shows the box black; ImageMagick's import sees its pixels.
+            frame = session.imported_frame()
+            return frame if sum(frame.pixel(left + 2, top + 2)) > 600 else None
+
+        frame = session.wait_until(painted, "the message box's text")
+        if self.shots is not None:
+            frame.save_png(self.shots.parent / f"{name}.png")
+        # A one-line text and its button; two lines would make it higher.
+        scale = session.area.scale
+        if height > 100 * scale or width > (DESIGN_WIDTH // 2 + 60) * scale:
+            raise RoadFailure(f"the message box is {width} x {height}: its text is not on one line")
+        centre_x, centre_y = left + width // 2, top + height // 2
+        # The box is centred before the window manager frames it; the frame,
+        # which does not grow with the pages, then moves its inside down by
+        # up to twice the title bar's height.
+        if abs(centre_x - session.area.width // 2) > 4 or not 0 <= centre_y - session.area.height // 2 <= 45:
+            raise RoadFailure(f"the message box at {left}, {top} ({width} x {height}) is not centred")
+        session.key("Return")
+        session.wait_until(lambda: len(session.visible_windows()) == 1, "the message box to close")
 
     # ---- Stage A ---------------------------------------------------------------
 
