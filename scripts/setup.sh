@@ -16,9 +16,10 @@ MELVARO_TEST_PACKAGES=(
 # The regional settings the tests print dates under; the C library has a
 # locale only once it is generated.
 MELVARO_TEST_LOCALES=(de_DE.UTF-8 en_GB.UTF-8)
-# Only for bench/run.sh: Xlib for the outside watcher.
+# Only for bench/run.sh: Xlib for the outside watchers, DAMAGE to see a
+# page's pixels land and XTEST to click.
 MELVARO_BENCH_PACKAGES=(
-    libx11-dev
+    libx11-dev libxdamage-dev libxtst-dev
 )
 
 melvaro_install() {
