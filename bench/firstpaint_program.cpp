@@ -1,17 +1,13 @@
-// The program's own start-up, line for line as in Project1.cpp, stopping
+// The program's own start-up, the very function its main() calls, stopping
 // at the first paint of the title screen (offscreen, callgrind).
 #include "FirstPaint.h"
 
-#include "screens/Program.h"
+#include "screens/Startup.h"
 
-#include <QApplication>
+#include <optional>
 
 int main(int argc, char* argv[])
 {
-    QApplication application(argc, argv);
-    StopAtFirstPaint stop;
-    Program program;
-    program.desk.OnEnd = [] { QCoreApplication::quit(); };
-    program.start();
-    return QApplication::exec();
+    std::optional<StopAtFirstPaint> stop;
+    return runProgram(argc, argv, [&stop] { stop.emplace(); });
 }

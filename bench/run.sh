@@ -14,6 +14,7 @@
 # BENCH_BUILD (build folder, default build-bench in the source folder),
 # BENCH_DISPLAY (Xvfb display, default :50), BENCH_IDLE_SECONDS (default 20).
 set -euo pipefail
+# shellcheck source=../scripts/setup.sh
 source "$(dirname "$0")/../scripts/setup.sh"
 
 # Without a session bus libdbus forks a failing dbus-launch at start-up.

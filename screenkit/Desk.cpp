@@ -1,26 +1,34 @@
 #include "Desk.h"
 
+#include "Dialogs.h"
 #include "DragDrop.h"
+#include "Errors.h"
+#include "Fonts.h"
+#include "Screen.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QWindow>
 #include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 
-Platform Platform::system()
+namespace {
+
+// A field's OnExit runs only when the focus moves from it to another widget
+// of the same screen that takes the focus, never when another screen
+// becomes the active one.
+bool focusMovesWithinScreen(const TEdit& field, const QWidget* now)
 {
-    return {
-        .beep = [] { QApplication::beep(); },
-        .defaultPrinter = [] { return systemDefaultPrinter(); },
-        .timerAvailable = [] { return true; },
-    };
+    return now && now != &field && dynamic_cast<const TabStop*>(now) && screenOf(&field) == screenOf(now);
+}
+
 }
 
 Desk::Desk(Platform platform)
-    : services(std::move(platform))
+    : platform(std::move(platform))
     , drag(std::make_unique<DragDrop>(*this))
 {
     Fonts::registerSubstitutes();
@@ -135,16 +143,14 @@ bool Desk::dragging() const
 void Desk::ShowMessage(const QString& text)
 {
     // Timer events go on while the box is open; each is a handler of its own.
-    const int saved = std::exchange(depth, 0);
+    const auto restoreDepth = qScopeGuard([this, saved = std::exchange(depth, 0)] { depth = saved; });
     Dialogs::message(this, text, area);
-    depth = saved;
 }
 
 void Desk::ShowError(const QString& text)
 {
-    const int saved = std::exchange(depth, 0);
+    const auto restoreDepth = qScopeGuard([this, saved = std::exchange(depth, 0)] { depth = saved; });
     Dialogs::error(this, text, area);
-    depth = saved;
 }
 
 void Desk::dispatch(const std::function<void()>& handler)
@@ -154,10 +160,7 @@ void Desk::dispatch(const std::function<void()>& handler)
     if (depth > 0) {
         // A handler run from inside another: a failure ends the outer one too.
         ++depth;
-        struct Leave {
-            int& depth;
-            ~Leave() { --depth; }
-        } leave {depth};
+        const auto leave = qScopeGuard([this] { --depth; });
         handler();
         return;
     }
@@ -175,8 +178,8 @@ void Desk::dispatch(const std::function<void()>& handler)
         failure = QString::fromLocal8Bit(error.what());
     }
     depth = 0;
-    if (services.handlerTimed)
-        services.handlerTimed(std::chrono::steady_clock::now() - started);
+    if (platform.handlerTimed)
+        platform.handlerTimed(std::chrono::steady_clock::now() - started);
     if (failed)
         ShowError(failure);
     finishIfEnding();
@@ -210,8 +213,7 @@ void Desk::focusChanged(QWidget* old, QWidget* now)
     Screen* screen = screenOf(now);
     if (screen && screen == active)
         screen->rememberFocus(now == screen ? nullptr : now);
-    auto* field = dynamic_cast<TEdit*>(old);
-    if (field && now && now != old && dynamic_cast<TabStop*>(now) && screenOf(field) == screen)
+    if (auto* field = dynamic_cast<TEdit*>(old); field && focusMovesWithinScreen(*field, now))
         dispatch(field->OnExit);
 }
 

@@ -11,28 +11,18 @@
 #pragma once
 
 #include "DesignArea.h"
-#include "Dialogs.h"
-#include "Errors.h"
-#include "Printing.h"
-#include "Screen.h"
+#include "Platform.h"
 
 #include <QString>
 #include <QWidget>
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <vector>
 
 class DragDrop;
-
-struct Platform {
-    std::function<void()> beep;
-    std::function<std::unique_ptr<Printer>()> defaultPrinter;
-    std::function<bool()> timerAvailable;
-    // When set, told how long each handler took (benchmarks).
-    std::function<void(std::chrono::nanoseconds)> handlerTimed = {};
-    static Platform system();
-};
+class Screen;
+class TButton;
+class TEdit;
 
 class Desk : public QWidget {
 public:
@@ -68,11 +58,12 @@ public:
     std::vector<Screen*> visibleScreens() const;
     bool dragging() const;
     bool hasEnded() const { return ended; }
-    Platform& platform() { return services; }
 
     // Called once when the main screen has been closed and the handler
     // that closed it has finished.
     std::function<void()> OnEnd;
+
+    Platform platform;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -86,7 +77,6 @@ private:
     void finishIfEnding();
     void followDisplay();
 
-    Platform services;
     std::vector<Screen*> stack; // visible screens, bottom first
     Screen* active = nullptr;
     Screen* mainScreen = nullptr;

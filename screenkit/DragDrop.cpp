@@ -1,6 +1,7 @@
 #include "DragDrop.h"
 
 #include "Desk.h"
+#include "Screen.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -96,6 +97,9 @@ void DragDrop::release(QPoint global)
     }
     moveTo(global);
     QWidget* droppedOn = target;
+    // The target under the release point is asked once more, as the drag
+    // leaves it; only when it accepts then does it get the drop, and the
+    // source's OnEndDrag names it as the target.
     if (!droppedOn || !dragOver(TDragState::dsDragLeave, global)) {
         finish(nullptr);
         return;

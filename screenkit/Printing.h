@@ -26,25 +26,3 @@ public:
 
 // The system's default printer through Qt's print support.
 std::unique_ptr<Printer> systemDefaultPrinter();
-
-// Keeps every call in order, for tests.
-class PrintRecorder {
-public:
-    struct Call {
-        enum Kind { BeginJob, SetFont, DrawText, EndJob, Abort } kind = BeginJob;
-        QString text = {}; // face for SetFont, text for DrawText
-        int x = 0; // points for SetFont
-        int y = 0;
-        bool operator==(const Call&) const = default;
-    };
-
-    std::vector<Call> calls;
-    // When set, calls of the kind failingCall fail with this text instead
-    // of being recorded.
-    QString failure;
-    Call::Kind failingCall = Call::BeginJob;
-    // Runs after each recorded call, so a test can act while a job runs.
-    std::function<void(const Call&)> observer;
-
-    std::unique_ptr<Printer> printer();
-};

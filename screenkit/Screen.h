@@ -8,7 +8,6 @@
 #include "Widgets.h"
 
 #include <QPointer>
-#include <QSize>
 #include <QWidget>
 #include <memory>
 #include <vector>
@@ -17,7 +16,6 @@ class Desk;
 
 struct ScreenStyle {
     TColor background = clBtnFace;
-    QSize designSize = {}; // where the layout was drawn; nothing depends on it
     bool visibleAtCreation = false;
     FontSpec font = {};
 };

@@ -2,6 +2,7 @@
 
 #include "Desk.h"
 #include "Errors.h"
+#include "Screen.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -335,7 +336,7 @@ void TTimer::setEnabled(bool enabled)
         clock.stop();
         return;
     }
-    const auto& available = screen.desk.platform().timerAvailable;
+    const auto& available = screen.desk.platform.timerAvailable;
     if (available && !available())
         throw ScreenError(u"Nicht genügend Timer verfügbar"_s);
     clock.start();

@@ -42,7 +42,8 @@ protected:
     QRect design;
 };
 
-// Labels, fields and buttons that hold the keyboard focus in TabOrder.
+// Fields and buttons: the widgets that take the keyboard focus, in TabOrder.
+// Labels never take it.
 struct TabStop {
     virtual ~TabStop() = default;
     int TabOrder = 0;

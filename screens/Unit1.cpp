@@ -1,11 +1,12 @@
 #include "Unit1.h"
 
+#include "Program.h"
 #include "Unit2.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 TForm1::TForm1(Program& program)
-    : Screen(program.desk, {.background = 16744703, .designSize = {688, 453}})
+    : Screen(program.desk, {.background = 16744703})
     , program(program)
 {
     const FontSpec title {.height = -16, .bold = true};

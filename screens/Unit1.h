@@ -1,8 +1,10 @@
 #pragma once
 
-#include "Program.h"
+#include "screenkit/Screen.h"
 
 #include <cstdint>
+
+class Program;
 
 // The title screen. Its module also owns what the screens share: the points
 // counter and the session clock's count.

@@ -1,5 +1,6 @@
 #include "Unit10.h"
 
+#include "Program.h"
 #include "Unit1.h"
 #include "Unit8.h"
 #include "Unit9.h"
@@ -7,7 +8,7 @@
 using namespace Qt::Literals::StringLiterals;
 
 TForm10::TForm10(Program& program)
-    : Screen(program.desk, {.background = 8454143, .designSize = {688, 453}, .visibleAtCreation = true})
+    : Screen(program.desk, {.background = 8454143, .visibleAtCreation = true})
     , program(program)
 {
     Label1 = addLabel({.left = 168,

@@ -1,6 +1,8 @@
 #pragma once
 
-#include "Program.h"
+#include "screenkit/Screen.h"
+
+class Program;
 
 // The checkpoint after Stage C: "weiter" runs the stage again below 14
 // points, otherwise moves on to Stage D with the focus in its first field.

@@ -1,5 +1,6 @@
 #include "Unit11.h"
 
+#include "Program.h"
 #include "Unit1.h"
 #include "Unit12.h"
 #include "Unit9.h"
@@ -11,7 +12,7 @@ constexpr std::int32_t PassMark = 13;
 }
 
 TForm11::TForm11(Program& program)
-    : Screen(program.desk, {.background = 16771538, .designSize = {688, 453}})
+    : Screen(program.desk, {.background = 16771538})
     , program(program)
 {
     Label1 = addLabel({.left = 144,

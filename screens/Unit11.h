@@ -1,6 +1,8 @@
 #pragma once
 
-#include "Program.h"
+#include "screenkit/Screen.h"
+
+class Program;
 
 // The checkpoint after Stage D: 13 points or more lead to the result
 // screen, fewer send the pupil through Stage D again with blank fields.

@@ -1,5 +1,6 @@
 #include "Unit12.h"
 
+#include "Program.h"
 #include "Unit1.h"
 #include "Unit13.h"
 
@@ -36,7 +37,7 @@ constexpr std::array<Grade, 8> GradeScale {{
 }
 
 TForm12::TForm12(Program& program)
-    : Screen(program.desk, {.background = 14017279, .designSize = {688, 453}})
+    : Screen(program.desk, {.background = 14017279})
     , program(program)
 {
     Label1 = addLabel({.left = 336, .top = 240, .caption = u"So lange hast du gebraucht: "_s});

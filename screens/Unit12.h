@@ -1,8 +1,10 @@
 #pragma once
 
-#include "Program.h"
+#include "screenkit/Screen.h"
 
 #include <cstdint>
+
+class Program;
 
 // The result screen: on request the seconds since "beginnen", the seconds
 // per question and the grade they make; then "ja" for the certificate or

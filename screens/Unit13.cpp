@@ -1,7 +1,9 @@
 #include "Unit13.h"
 
+#include "Program.h"
 #include "Unit1.h"
 #include "Unit12.h"
+#include "screenkit/Printing.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -15,7 +17,7 @@ const QString Face = u"arial"_s;
 }
 
 TForm13::TForm13(Program& program)
-    : Screen(program.desk, {.background = clBtnFace, .designSize = {688, 453}})
+    : Screen(program.desk, {.background = clBtnFace})
     , program(program)
 {
     Label1 = addLabel({.left = 408, .top = 280, .caption = u"Dein Name bitte!"_s});
@@ -35,7 +37,7 @@ void TForm13::Button1Click()
 {
     const QString name = Edit1->text();
     const QString date = DateToStr(QDate::currentDate());
-    const std::unique_ptr<Printer> printer = program.desk.platform().defaultPrinter();
+    const std::unique_ptr<Printer> printer = program.desk.platform.defaultPrinter();
     printer->beginJob();
     printer->setFont(Face, 16);
     printer->drawText(Left, 600, date);

@@ -1,6 +1,8 @@
 #pragma once
 
-#include "Program.h"
+#include "screenkit/Screen.h"
+
+class Program;
 
 // The certificate screen: the pupil types a name and prints one page with
 // the date, the name, the seconds per question and the grade sentence of

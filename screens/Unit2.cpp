@@ -1,11 +1,12 @@
 #include "Unit2.h"
 
+#include "Program.h"
 #include "Unit3.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 TForm2::TForm2(Program& program)
-    : Screen(program.desk, {.background = 16765695, .designSize = {688, 453}})
+    : Screen(program.desk, {.background = 16765695})
     , program(program)
 {
     const FontSpec sentence {.height = -24, .colour = clRed};

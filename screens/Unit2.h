@@ -1,6 +1,8 @@
 #pragma once
 
-#include "Program.h"
+#include "screenkit/Screen.h"
+
+class Program;
 
 // The instructions: three sentences and "weiter".
 class TForm2 : public Screen {

@@ -1,11 +1,12 @@
 #include "Unit3.h"
 
+#include "Program.h"
 #include "Unit4.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 TForm3::TForm3(Program& program)
-    : Screen(program.desk, {.background = 16765695, .designSize = {688, 453}})
+    : Screen(program.desk, {.background = 16765695})
     , program(program)
 {
     const FontSpec option {.height = -16, .bold = true, .colour = clRed};

@@ -1,6 +1,8 @@
 #pragma once
 
-#include "Program.h"
+#include "screenkit/Screen.h"
+
+class Program;
 
 // The practice question: five spellings of "Interesse", each answering
 // with a message box; nothing is counted.

@@ -1,5 +1,6 @@
 #include "Unit4.h"
 
+#include "Program.h"
 #include "Unit1.h"
 #include "Unit5.h"
 
@@ -57,7 +58,7 @@ constexpr int OptionLeft = 411;
 }
 
 TForm4::TForm4(Program& program)
-    : Screen(program.desk, {.background = 16771327, .designSize = {729, 453}})
+    : Screen(program.desk, {.background = 16771327})
     , program(program)
 {
     const FontSpec large {.height = -19, .bold = true, .colour = clRed};

@@ -1,8 +1,10 @@
 #pragma once
 
-#include "Program.h"
+#include "screenkit/Screen.h"
 
 #include <cstdint>
+
+class Program;
 
 // Stage A: fifteen sentences, each with a gap to fill with "das", "dass" or
 // "daß". Label3 always holds the right option; a right answer counts a

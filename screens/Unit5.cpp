@@ -1,5 +1,6 @@
 #include "Unit5.h"
 
+#include "Program.h"
 #include "Unit1.h"
 #include "Unit4.h"
 #include "Unit6.h"
@@ -11,7 +12,7 @@ constexpr std::int32_t PassMark = 14; // of 15: at most one wrong answer
 }
 
 TForm5::TForm5(Program& program)
-    : Screen(program.desk, {.background = 16765695, .designSize = {688, 453}})
+    : Screen(program.desk, {.background = 16765695})
     , program(program)
 {
     const FontSpec arial {.face = u"Arial"_s, .height = -21, .colour = clRed};

@@ -1,6 +1,8 @@
 #pragma once
 
-#include "Program.h"
+#include "screenkit/Screen.h"
+
+class Program;
 
 // The checkpoint after Stage A: fourteen points or more lead on to Stage B,
 // fewer run Stage A again from its first sentence.

@@ -1,5 +1,6 @@
 #include "Unit6.h"
 
+#include "Program.h"
 #include "Unit1.h"
 #include "Unit7.h"
 
@@ -146,7 +147,7 @@ QString blank(int spaces)
 }
 
 TForm6::TForm6(Program& program)
-    : Screen(program.desk, {.background = 13434854, .designSize = {1024, 721}, .visibleAtCreation = true})
+    : Screen(program.desk, {.background = 13434854, .visibleAtCreation = true})
     , program(program)
 {
     Label44 = addLabel({.left = 296,
@@ -243,7 +244,7 @@ void TForm6::GapDragDrop(const GapAnswer& answer, QWidget* source)
 
 void TForm6::Edit1EndDrag(QWidget* target)
 {
-    const auto& beep = program.desk.platform().beep;
+    const auto& beep = program.desk.platform.beep;
     if (!target && beep)
         beep();
 }

@@ -1,5 +1,6 @@
 #include "Unit7.h"
 
+#include "Program.h"
 #include "Unit1.h"
 #include "Unit6.h"
 #include "Unit8.h"
@@ -7,7 +8,7 @@
 using namespace Qt::Literals::StringLiterals;
 
 TForm7::TForm7(Program& program)
-    : Screen(program.desk, {.background = 16771538, .designSize = {688, 453}})
+    : Screen(program.desk, {.background = 16771538})
     , program(program)
 {
     const FontSpec heading {.face = u"Arial"_s, .height = -19, .colour = clRed};

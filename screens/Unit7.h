@@ -1,6 +1,8 @@
 #pragma once
 
-#include "Program.h"
+#include "screenkit/Screen.h"
+
+class Program;
 
 // The checkpoint after Stage B: 13 or more points lead on to Stage C, fewer
 // send the pupil through Stage B again with the score back at 0.

@@ -1,5 +1,6 @@
 #include "Unit8.h"
 
+#include "Program.h"
 #include "Unit1.h"
 #include "Unit10.h"
 
@@ -64,7 +65,7 @@ constexpr int TileHeight = 50;
 }
 
 TForm8::TForm8(Program& program)
-    : Screen(program.desk, {.background = 14017279, .designSize = {618, 369}})
+    : Screen(program.desk, {.background = 14017279})
     , program(program)
 {
     const FontSpec arial {.face = u"Arial"_s, .height = -16};

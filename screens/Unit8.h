@@ -1,9 +1,11 @@
 #pragma once
 
-#include "Program.h"
+#include "screenkit/Screen.h"
 
 #include <array>
 #include <cstdint>
+
+class Program;
 
 // Stage C: fifteen foreign words, each offered as four coloured tiles of
 // which Label2 always carries the right form. A right answer moves and

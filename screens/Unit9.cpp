@@ -1,5 +1,6 @@
 #include "Unit9.h"
 
+#include "Program.h"
 #include "Unit1.h"
 #include "Unit11.h"
 
@@ -48,7 +49,7 @@ bool earnsPoint(const TEdit& field, const Answer& answer)
 }
 
 TForm9::TForm9(Program& program)
-    : Screen(program.desk, {.background = 8454143, .designSize = {1024, 721}})
+    : Screen(program.desk, {.background = 8454143})
     , program(program)
 {
     const FontSpec heading {.face = u"Arial"_s, .height = -16, .colour = clRed};

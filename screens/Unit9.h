@@ -1,8 +1,10 @@
 #pragma once
 
-#include "Program.h"
+#include "screenkit/Screen.h"
 
 #include <array>
+
+class Program;
 
 // Stage D: fifteen foreign words shown misspelled at the top, fourteen
 // prompts with a field each. The pupil types the correct word and moves on

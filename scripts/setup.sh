@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need from Debian's packages, when
 # it is missing. Sourced by run-program.sh and run-tests.sh.
+# shellcheck disable=SC2034 # the lists are read by the scripts that source this
 set -euo pipefail
 
 MELVARO_PACKAGES=(
@@ -12,6 +13,7 @@ MELVARO_TEST_PACKAGES=(
     xvfb xdotool xclip x11-apps x11-utils x11-xkb-utils imagemagick openbox dbus
     cups cups-client printer-driver-cups-pdf poppler-utils valgrind python3 weston locales
     lintian appstream desktop-file-utils man-db pngquant optipng
+    clang-format shellcheck
 )
 # The regional settings the tests print dates under; the C library has a
 # locale only once it is generated.

@@ -6,13 +6,32 @@
 #include "screens/Unit6.h"
 #include "screens/Unit8.h"
 
+#include <QApplication>
 #include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 
+namespace {
+
+// Keys reach only the active screen, and the pointer changes shape only
+// while a drag runs.
+QString checkFocusAndPointer(const Desk& desk)
+{
+    if (const QWidget* focused = QApplication::focusWidget();
+        focused && !QApplication::activeModalWidget() && screenOf(focused) != desk.activeScreen())
+        return u"the focus lies outside the active screen"_s;
+    if (QGuiApplication::overrideCursor() && !desk.dragging())
+        return u"the pointer keeps a drag's shape with no drag running"_s;
+    return {};
+}
+
+}
+
 QString checkInvariants(const Program& program)
 {
     const Desk& desk = program.desk;
+    if (QString broken = checkFocusAndPointer(desk); !broken.isEmpty())
+        return broken;
     const std::vector<Screen*> visible = desk.visibleScreens();
     if (visible.empty() || desk.activeScreen() != visible.front())
         return u"the active screen is not the top visible one"_s;

@@ -7,6 +7,8 @@
 #include <QTimer>
 #include <QWindow>
 
+using namespace Qt::Literals::StringLiterals;
+
 Pupil::Pupil(Program& program)
     : desk(program.desk)
 {
@@ -17,10 +19,23 @@ Pupil::Pupil(Desk& desk)
 {
 }
 
-void Pupil::start()
+bool failStep(const QString& what, const char* file, int line)
+{
+    QTest::qFail(qPrintable(what), file, line);
+    return false;
+}
+
+bool Pupil::start()
 {
     desk.showOnDisplay();
-    QVERIFY(QTest::qWaitForWindowActive(&desk));
+    if (!QTest::qWaitForWindowActive(&desk))
+        return failStep(u"the desk did not become the active window"_s);
+    return true;
+}
+
+bool Pupil::stopped() const
+{
+    return QTest::currentTestFailed();
 }
 
 QWindow* Pupil::window() const
@@ -41,26 +56,36 @@ void Pupil::click(const QWidget* widget, Qt::MouseButton button, QPoint offset)
 
 void Pupil::clickAt(QPoint deskPoint, Qt::MouseButton button)
 {
+    if (stopped())
+        return;
     QTest::mouseClick(window(), button, Qt::NoModifier, deskPoint);
 }
 
 void Pupil::doubleClick(const QWidget* widget)
 {
+    if (stopped())
+        return;
     QTest::mouseDClick(window(), Qt::LeftButton, Qt::NoModifier, pointOf(widget));
 }
 
 void Pupil::press(QPoint deskPoint, Qt::MouseButton button)
 {
+    if (stopped())
+        return;
     QTest::mousePress(window(), button, Qt::NoModifier, deskPoint);
 }
 
 void Pupil::moveTo(QPoint deskPoint)
 {
+    if (stopped())
+        return;
     QTest::mouseMove(window(), deskPoint);
 }
 
 void Pupil::release(QPoint deskPoint, Qt::MouseButton button)
 {
+    if (stopped())
+        return;
     QTest::mouseRelease(window(), button, Qt::NoModifier, deskPoint);
 }
 
@@ -80,6 +105,8 @@ void Pupil::drag(const QWidget* from, const QWidget* to)
 
 void Pupil::key(Qt::Key key, Qt::KeyboardModifiers modifiers)
 {
+    if (stopped())
+        return;
     QTest::keyClick(window(), key, modifiers);
 }
 
@@ -95,22 +122,27 @@ void Pupil::backtab(int times)
         key(Qt::Key_Backtab, Qt::ShiftModifier);
 }
 
-void Pupil::type(const QString& text)
+bool Pupil::type(const QString& text)
 {
+    if (stopped())
+        return false;
     // Keys go to the widget holding the focus, as typing does; umlauts and ß
     // come as their own keys, as on a German keyboard.
     for (const QChar character : text) {
         QWidget* focused = QApplication::focusWidget();
         if (!focused)
-            return;
+            return failStep(u"typing \"%1\" with no widget holding the focus"_s.arg(text));
         const auto key = Qt::Key(character.toUpper().unicode());
         QTest::sendKeyEvent(QTest::Press, focused, key, QString(character), Qt::NoModifier);
         QTest::sendKeyEvent(QTest::Release, focused, key, QString(character), Qt::NoModifier);
     }
+    return true;
 }
 
 void Pupil::closeRequest()
 {
+    if (stopped())
+        return;
     desk.close();
 }
 
@@ -137,4 +169,42 @@ QString Pupil::answerBox(const std::function<void()>& action, Qt::Key answer)
 {
     const QStringList texts = answerBoxes(action, answer);
     return texts.size() == 1 ? texts.front() : QStringLiteral("<%1 boxes>").arg(texts.size());
+}
+
+QString clearLeftovers()
+{
+    QStringList found;
+    while (QWidget* box = QApplication::activeModalWidget()) {
+        found << u"a modal box \"%1\" is open"_s.arg(box->objectName());
+        box->close();
+        box->deleteLater();
+        QCoreApplication::processEvents();
+        if (QApplication::activeModalWidget() == box)
+            break;
+    }
+    if (const Qt::MouseButtons held = QGuiApplication::mouseButtons(); held != Qt::NoButton) {
+        found << u"a mouse button is held"_s;
+        // Released on a window of its own, so the next test starts with
+        // every button up.
+        QWidget releaser;
+        releaser.show();
+        for (const Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
+            if (held & button)
+                QTest::mouseRelease(releaser.windowHandle(), button);
+        }
+    }
+    if (QGuiApplication::overrideCursor()) {
+        found << u"an override cursor is set"_s;
+        while (QGuiApplication::overrideCursor())
+            QGuiApplication::restoreOverrideCursor();
+    }
+    // Boxes and desks are deleted late; give them the chance first.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (const auto* desk = dynamic_cast<const Desk*>(window); desk && desk->dragging())
+            found << u"a drag still runs"_s;
+        found << u"a top-level window is still there (%1 \"%2\")"_s.arg(
+            QString::fromLatin1(window->metaObject()->className()), window->objectName());
+    }
+    return found.join(u"; "_s);
 }

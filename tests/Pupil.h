@@ -1,6 +1,11 @@
 // Drives a program as a pupil does: real mouse and key events sent to the
 // desk's window, so Qt routes them to whatever widget lies at that point
 // or holds the focus. Modal boxes are answered the way a pupil would.
+//
+// A step that cannot be done (the desk never becomes the active window,
+// typing with nothing focused) fails the running test where it happened and
+// returns false; once the test has failed the pupil sends no more events,
+// so a test that goes on after a failed step clicks on nothing.
 #pragma once
 
 #include "screens/Program.h"
@@ -20,7 +25,7 @@ public:
     explicit Pupil(Desk& desk);
 
     // Shows the desk full screen and waits until it is the active window.
-    void start();
+    bool start();
 
     QPoint pointOf(const QWidget* widget, QPoint offset = {-1, -1}) const; // centre by default
     void click(const QWidget* widget, Qt::MouseButton button = Qt::LeftButton, QPoint offset = {-1, -1});
@@ -36,7 +41,8 @@ public:
     void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     void tab(int times = 1);
     void backtab(int times = 1);
-    void type(const QString& text);
+    // Types into the widget holding the focus; fails when none does.
+    bool type(const QString& text);
     void closeRequest();
 
     // Runs an action that opens modal boxes, answers each with the given
@@ -47,5 +53,17 @@ public:
     QWindow* window() const;
 
 private:
+    bool stopped() const;
+
     Desk& desk;
 };
+
+// Fails the running test with the text (as QVERIFY2 would, at the caller's
+// line when given) and returns false, for helpers that report to their caller.
+bool failStep(const QString& what, const char* file = __builtin_FILE(), int line = __builtin_LINE());
+
+// What a test left behind that would disturb the next one: an open modal
+// box, a held mouse button or running drag, an override cursor, a top-level
+// window still alive. Clears it and returns what it found, empty when
+// nothing; every suite checks it in cleanup().
+QString clearLeftovers();

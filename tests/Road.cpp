@@ -4,6 +4,10 @@
 #include "screens/Unit1.h"
 #include "screens/Unit10.h"
 #include "screens/Unit11.h"
+#include "screens/Unit12.h"
+#include "screens/Unit13.h"
+#include "screens/Unit2.h"
+#include "screens/Unit3.h"
 #include "screens/Unit4.h"
 #include "screens/Unit5.h"
 #include "screens/Unit6.h"
@@ -13,6 +17,8 @@
 
 #include <QApplication>
 #include <QTest>
+#include <algorithm>
+#include <array>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -31,25 +37,43 @@ Session::Session(std::function<void(std::chrono::nanoseconds)> handlerTimed)
     pupil.start();
 }
 
-void Session::expectOnTop(const Screen* screen)
+namespace {
+
+QString nameOf(const Program& program, const Screen* screen)
 {
-    QCOMPARE(program.desk.activeScreen(), screen);
+    const std::array<const Screen*, 13> screens {program.Form1, program.Form2, program.Form3, program.Form4,
+        program.Form5, program.Form6, program.Form7, program.Form8, program.Form9, program.Form10,
+        program.Form11, program.Form12, program.Form13};
+    const auto found = std::find(screens.begin(), screens.end(), screen);
+    return found == screens.end() ? u"no screen"_s : u"Form%1"_s.arg(found - screens.begin() + 1);
+}
+
+}
+
+bool Session::expectOnTop(const Screen* screen)
+{
+    if (program.desk.activeScreen() != screen) {
+        return failStep(u"%1 is on top, not %2"_s.arg(
+            nameOf(program, program.desk.activeScreen()), nameOf(program, screen)));
+    }
     const QString broken = checkInvariants(program);
-    QVERIFY2(broken.isEmpty(), qPrintable(broken));
+    return broken.isEmpty() || failStep(broken);
 }
 
 // Label3 always holds the right filler.
-void Session::stageA(int wrong)
+bool Session::stageA(int wrong)
 {
     TForm4& stage = *program.Form4;
     for (int sentence = 1; sentence <= 15; ++sentence)
         pupil.click(sentence <= wrong ? stage.Label4 : stage.Label3);
-    expectOnTop(program.Form5);
+    if (!expectOnTop(program.Form5))
+        return false;
     pupil.click(program.Form5->Button1);
+    return true;
 }
 
 // Each right tile onto its gap, or the wrong one for the first gaps.
-void Session::stageB(int wrong)
+bool Session::stageB(int wrong)
 {
     TForm6& stage = *program.Form6;
     const std::array<std::tuple<TEdit*, TEdit*, TLabel*>, 14> gaps {{
@@ -72,29 +96,37 @@ void Session::stageB(int wrong)
     for (const auto& [right, wrongTile, label] : gaps)
         pupil.drag(++gap <= wrong ? wrongTile : right, label);
     pupil.click(stage.Button1);
-    expectOnTop(program.Form7);
+    if (!expectOnTop(program.Form7))
+        return false;
     pupil.click(program.Form7->Button1);
+    return true;
 }
 
 // Label2 always holds the right form.
-void Session::stageC(int wrong)
+bool Session::stageC(int wrong)
 {
     TForm8& stage = *program.Form8;
     for (int word = 1; word <= 15; ++word)
         pupil.click(word <= wrong ? stage.Label3 : stage.Label2);
-    expectOnTop(program.Form10);
+    if (!expectOnTop(program.Form10))
+        return false;
     pupil.click(program.Form10->Button1);
+    return true;
 }
 
 // The focus starts in field 1; each answer is left with TAB.
-void Session::stageD(int wrong)
+bool Session::stageD(int wrong)
 {
-    QCOMPARE(QApplication::focusWidget(), program.Form9->Edit1);
+    if (QApplication::focusWidget() != program.Form9->Edit1)
+        return failStep(u"Stage D does not start with the focus in field 1"_s);
     for (int field = 1; field <= 14; ++field) {
-        pupil.type(field <= wrong ? u"falsch"_s : StageDAnswers[field - 1]);
+        if (!pupil.type(field <= wrong ? u"falsch"_s : StageDAnswers[field - 1]))
+            return false;
         pupil.tab();
     }
     pupil.click(program.Form9->Button1);
-    expectOnTop(program.Form11);
+    if (!expectOnTop(program.Form11))
+        return false;
     pupil.click(program.Form11->Button1);
+    return true;
 }

@@ -2,8 +2,8 @@
 // road test, the memory check and the handler benchmark all walk.
 #pragma once
 
+#include "PrintRecorder.h"
 #include "Pupil.h"
-#include "screenkit/Printing.h"
 
 #include <QStringList>
 
@@ -19,12 +19,13 @@ struct Session {
 
     explicit Session(std::function<void(std::chrono::nanoseconds)> handlerTimed = {});
 
-    // Asserts (QtTest) that the screen is on top and the invariants hold.
-    void expectOnTop(const Screen* screen);
+    // Whether the screen is on top and the invariants hold; when not, the
+    // running test fails here (QtTest) and the result is false.
+    bool expectOnTop(const Screen* screen);
     // Each stage answered with the first `wrong` answers wrong, then its
-    // checkpoint's "weiter".
-    void stageA(int wrong);
-    void stageB(int wrong);
-    void stageC(int wrong);
-    void stageD(int wrong);
+    // checkpoint's "weiter"; false, the test failed, when a step went wrong.
+    bool stageA(int wrong);
+    bool stageB(int wrong);
+    bool stageC(int wrong);
+    bool stageD(int wrong);
 };

@@ -2,6 +2,9 @@
 // s = min(W / 1024, H / 768), centred, fitted again when the display
 // changes, with every rule still in design pixels.
 #include "Pupil.h"
+#include "screenkit/DesignArea.h"
+#include "screenkit/Screen.h"
+#include "screenkit/Widgets.h"
 
 #include <QApplication>
 #include <QDialog>

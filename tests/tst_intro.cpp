@@ -6,6 +6,7 @@
 #include "screens/Unit4.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTest>
 #include <QTimer>
 
@@ -14,6 +15,13 @@ using namespace Qt::Literals::StringLiterals;
 class IntroTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // Nothing a test leaves behind may reach the next one.
+    void cleanup()
+    {
+        const QString left = clearLeftovers();
+        QVERIFY2(left.isEmpty(), qPrintable(left));
+    }
+
     void beginnenLeadsToTheInstructionsAndStartsTheClock()
     {
         Program program;
@@ -41,6 +49,21 @@ private Q_SLOTS:
         QCOMPARE(program.desk.activeScreen(), program.Form2);
         // A restarted clock would tick only a full second after this press.
         QTRY_COMPARE_WITH_TIMEOUT(program.Form1->ElapsedSeconds, 1, 800);
+    }
+
+    // The clock ticks once a second: not yet 800 ms after "beginnen", once by
+    // 1400 ms.
+    void clockTicksOnceASecond()
+    {
+        Program program;
+        Pupil pupil(program);
+        pupil.start();
+        QElapsedTimer sincePress;
+        pupil.click(program.Form1->Button1);
+        sincePress.start();
+        QTRY_VERIFY_WITH_TIMEOUT(program.Form1->ElapsedSeconds > 0, 1400);
+        QCOMPARE(program.Form1->ElapsedSeconds, 1);
+        QVERIFY2(sincePress.elapsed() >= 800, qPrintable(u"ticked after %1 ms"_s.arg(sincePress.elapsed())));
     }
 
     void refusedClockIsReportedAndCountsAsOn()

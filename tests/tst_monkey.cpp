@@ -197,6 +197,13 @@ private:
 class MonkeyTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // Nothing a test leaves behind may reach the next one.
+    void cleanup()
+    {
+        const QString left = clearLeftovers();
+        QVERIFY2(left.isEmpty(), qPrintable(left));
+    }
+
     void randomPupilsBreakNothing()
     {
         const int seeds = setting("MELVARO_MONKEY_SEEDS", 200);

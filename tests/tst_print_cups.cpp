@@ -1,7 +1,6 @@
-// Prints the certificate for real: through a CUPS queue that writes PDF
-// files (cups-pdf), made the default printer, then reads the page back with
-// pdftotext. Starts the CUPS scheduler when it is not running and stops it
-// again afterwards; skips only where CUPS cannot be started at all.
+// Prints the certificate for real: through the default queue of the tests'
+// own CUPS server (tests/e2e/private_cups.py, started by CTest), a queue
+// that writes PDF files (cups-pdf), then reads the page back with pdftotext.
 #include "Pupil.h"
 #include "screens/Unit1.h"
 #include "screens/Unit12.h"
@@ -13,7 +12,6 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
-#include <csignal>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -37,15 +35,14 @@ Result run(const QString& program, const QStringList& arguments)
 {
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
+    // The tools' own messages in English, whatever the desktop's language.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"LC_ALL"_s, u"C.UTF-8"_s);
+    process.setProcessEnvironment(environment);
     process.start(program, arguments);
     if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit)
         return {};
     return {process.exitCode(), QString::fromUtf8(process.readAll())};
-}
-
-bool schedulerRunning()
-{
-    return run(tool(u"lpstat"_s), {u"-r"_s}).output.contains(u"is running"_s);
 }
 
 QStringList pdfsIn(const QDir& dir)
@@ -58,48 +55,26 @@ QStringList pdfsIn(const QDir& dir)
 class PrintCupsTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase()
+    // Nothing a test leaves behind may reach the next one.
+    void cleanup()
     {
-        const QString cupsd = tool(u"cupsd"_s);
-        if (cupsd.isEmpty() || tool(u"lpstat"_s).isEmpty() || tool(u"lpadmin"_s).isEmpty())
-            QSKIP("CUPS cannot be started here: cupsd, lpstat or lpadmin is not installed");
-        if (!schedulerRunning()) {
-            const Result started = run(cupsd, {});
-            QTRY_VERIFY_WITH_TIMEOUT(schedulerRunning(), 5000);
-            if (!schedulerRunning())
-                QSKIP(qPrintable(u"CUPS cannot be started here: cupsd said: "_s + started.output));
-            startedScheduler = true;
-        }
-        QVERIFY2(
-            !tool(u"pdftotext"_s).isEmpty(), "pdftotext (poppler-utils) is needed to read the page back");
-
-        if (run(tool(u"lpstat"_s), {u"-p"_s, Queue}).exitCode != 0) {
-            // Without the pdftocairo renderer the PDF's fonts become Type 3
-            // and pdftotext cannot read the text back.
-            const Result added = run(tool(u"lpadmin"_s),
-                {u"-p"_s, Queue, u"-E"_s, u"-v"_s, u"cups-pdf:/"_s, u"-m"_s,
-                    u"lsb/usr/cups-pdf/CUPS-PDF_opt.ppd"_s, u"-o"_s, u"PageSize=A4"_s, u"-o"_s,
-                    u"pdftops-renderer-default=pdftocairo"_s});
-            QVERIFY2(added.exitCode == 0, qPrintable(u"cannot add the PDF queue: "_s + added.output));
-        }
-        const QRegularExpression defaultLine(u"system default destination: (\\S+)"_s);
-        previousDefault = defaultLine.match(run(tool(u"lpstat"_s), {u"-d"_s}).output).captured(1);
-        QCOMPARE(run(tool(u"lpadmin"_s), {u"-d"_s, Queue}).exitCode, 0);
-        run(tool(u"cupsenable"_s), {Queue});
+        const QString left = clearLeftovers();
+        QVERIFY2(left.isEmpty(), qPrintable(left));
     }
 
-    void cleanupTestCase()
+    void initTestCase()
     {
-        if (!previousDefault.isEmpty() && previousDefault != Queue)
-            run(tool(u"lpadmin"_s), {u"-d"_s, previousDefault});
-        if (!startedScheduler)
-            return;
-        QFile pidFile(u"/run/cups/cupsd.pid"_s);
-        if (pidFile.open(QIODevice::ReadOnly)) {
-            const pid_t pid = pidFile.readAll().trimmed().toInt();
-            if (pid > 0)
-                ::kill(pid, SIGTERM);
-        }
+        // Only ever the tests' own server: the suite stops and starts its
+        // queue, which must not happen to a printer of the machine.
+        const QString server = qEnvironmentVariable("MELVARO_TEST_CUPS");
+        if (server.isEmpty() || qEnvironmentVariable("CUPS_SERVER") != server + u"/cups.sock"_s)
+            QSKIP("needs the tests' own CUPS server: run it through ctest, which starts one");
+        QVERIFY2(
+            !tool(u"pdftotext"_s).isEmpty(), "pdftotext (poppler-utils) is needed to read the page back");
+        QVERIFY2(run(tool(u"lpstat"_s), {u"-r"_s}).output.contains(u"is running"_s),
+            "the tests' CUPS server does not answer");
+        QCOMPARE(
+            run(tool(u"lpstat"_s), {u"-d"_s}).output.trimmed(), u"system default destination: "_s + Queue);
     }
 
     void certificateComesOutOfTheQueue()
@@ -201,10 +176,6 @@ private Q_SLOTS:
         QCOMPARE(run(tool(u"lpstat"_s), {u"-o"_s, Queue}).output.trimmed(), QString());
         QCOMPARE(pdfsIn(outbox), before);
     }
-
-private:
-    bool startedScheduler = false;
-    QString previousDefault;
 };
 
 QTEST_MAIN(PrintCupsTest)

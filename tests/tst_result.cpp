@@ -1,3 +1,4 @@
+#include "PrintRecorder.h"
 #include "Pupil.h"
 #include "screens/Unit1.h"
 #include "screens/Unit12.h"
@@ -92,6 +93,13 @@ template <> char* toString(const Call& call)
 class ResultTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // Nothing a test leaves behind may reach the next one.
+    void cleanup()
+    {
+        const QString left = clearLeftovers();
+        QVERIFY2(left.isEmpty(), qPrintable(left));
+    }
+
     void gradeScale_data()
     {
         QTest::addColumn<int>("elapsed");

@@ -23,33 +23,40 @@ using namespace Qt::Literals::StringLiterals;
 class RoadTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // Nothing a test leaves behind may reach the next one.
+    void cleanup()
+    {
+        const QString left = clearLeftovers();
+        QVERIFY2(left.isEmpty(), qPrintable(left));
+    }
+
     void allRightToThePrintedCertificate()
     {
         Session s;
         s.pupil.click(s.program.Form1->Button1);
-        s.expectOnTop(s.program.Form2);
+        QVERIFY(s.expectOnTop(s.program.Form2));
         s.pupil.click(s.program.Form2->Button1);
-        s.expectOnTop(s.program.Form3);
+        QVERIFY(s.expectOnTop(s.program.Form3));
         s.pupil.click(s.program.Form3->Button1);
-        s.expectOnTop(s.program.Form4);
-        s.stageA(0);
-        s.expectOnTop(s.program.Form6);
+        QVERIFY(s.expectOnTop(s.program.Form4));
+        QVERIFY(s.stageA(0));
+        QVERIFY(s.expectOnTop(s.program.Form6));
         QCOMPARE(s.program.Form6->edit7->text(), u"0"_s); // written at start-up
-        s.stageB(0);
-        s.expectOnTop(s.program.Form8);
-        s.stageC(0);
-        s.expectOnTop(s.program.Form9);
-        s.stageD(0);
-        s.expectOnTop(s.program.Form12);
+        QVERIFY(s.stageB(0));
+        QVERIFY(s.expectOnTop(s.program.Form8));
+        QVERIFY(s.stageC(0));
+        QVERIFY(s.expectOnTop(s.program.Form9));
+        QVERIFY(s.stageD(0));
+        QVERIFY(s.expectOnTop(s.program.Form12));
         QCOMPARE(s.program.Form1->Score, 14); // not reset on the way to the result
 
         s.pupil.click(s.program.Form12->Button1);
         QCOMPARE(s.program.Form12->Label7->caption(), IntToStr(s.program.Form1->ElapsedSeconds / 44));
         s.pupil.click(s.program.Form12->Button2);
-        s.expectOnTop(s.program.Form13);
+        QVERIFY(s.expectOnTop(s.program.Form13));
         QVERIFY(s.program.Form12->isHidden());
         s.pupil.tab();
-        s.pupil.type(u"Jürgen Weiß"_s);
+        QVERIFY(s.pupil.type(u"Jürgen Weiß"_s));
         s.pupil.click(s.program.Form13->Button1);
         QVERIFY(s.program.Form13->Button1->isHidden());
         QStringList printed;
@@ -70,25 +77,25 @@ private Q_SLOTS:
     {
         Session s;
         s.program.desk.ShowScreen(*s.program.Form4); // as the practice question does
-        s.stageA(2);
-        s.expectOnTop(s.program.Form4);
+        QVERIFY(s.stageA(2));
+        QVERIFY(s.expectOnTop(s.program.Form4));
         QCOMPARE(s.program.Form4->QuestionIndex, 1);
-        s.stageA(1);
-        s.expectOnTop(s.program.Form6);
-        s.stageB(2); // twelve right
-        s.expectOnTop(s.program.Form6);
+        QVERIFY(s.stageA(1));
+        QVERIFY(s.expectOnTop(s.program.Form6));
+        QVERIFY(s.stageB(2)); // twelve right
+        QVERIFY(s.expectOnTop(s.program.Form6));
         QCOMPARE(s.program.Form6->edit7->text(), u"0"_s);
-        s.stageB(1);
-        s.expectOnTop(s.program.Form8);
-        s.stageC(2);
-        s.expectOnTop(s.program.Form8);
-        s.stageC(1);
-        s.expectOnTop(s.program.Form9);
-        s.stageD(2); // twelve right
-        s.expectOnTop(s.program.Form9);
+        QVERIFY(s.stageB(1));
+        QVERIFY(s.expectOnTop(s.program.Form8));
+        QVERIFY(s.stageC(2));
+        QVERIFY(s.expectOnTop(s.program.Form8));
+        QVERIFY(s.stageC(1));
+        QVERIFY(s.expectOnTop(s.program.Form9));
+        QVERIFY(s.stageD(2)); // twelve right
+        QVERIFY(s.expectOnTop(s.program.Form9));
         QCOMPARE(s.program.Form9->Edit15->text(), u"0"_s);
-        s.stageD(1);
-        s.expectOnTop(s.program.Form12);
+        QVERIFY(s.stageD(1));
+        QVERIFY(s.expectOnTop(s.program.Form12));
         QCOMPARE(s.program.Form1->Score, 13);
     }
 };

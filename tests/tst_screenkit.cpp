@@ -1,5 +1,8 @@
 // The screen layer's rules, each on a small desk of the test's own.
 #include "Pupil.h"
+#include "screenkit/Dialogs.h"
+#include "screenkit/Errors.h"
+#include "screenkit/Screen.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -113,6 +116,13 @@ bool cLibraryHas(const QString& name)
 class ScreenKitTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // Nothing a test leaves behind may reach the next one.
+    void cleanup()
+    {
+        const QString left = clearLeftovers();
+        QVERIFY2(left.isEmpty(), qPrintable(left));
+    }
+
     void labelsAreMeasuredWhenTheirScreenComesToTheTop()
     {
         Fixture f;
@@ -523,6 +533,34 @@ private Q_SLOTS:
         random.state = 0xE6B05733u; // steps to 0xC0000000, three quarters up
         QCOMPARE(random.RandomBelow(4), 3);
         QCOMPARE(random.state, 0xC0000000u);
+    }
+
+    // Every value below n comes up, each about equally often.
+    void randomBelowIsEven_data()
+    {
+        QTest::addColumn<int>("n");
+        for (const int n : {1, 2, 3, 4, 7, 15})
+            QTest::newRow(qPrintable(u"below %1"_s.arg(n))) << n;
+    }
+
+    void randomBelowIsEven()
+    {
+        QFETCH(int, n);
+        RandomGenerator generator;
+        generator.clock = [] { return 4711u; };
+        generator.Randomize();
+        QCOMPARE(generator.state, 4711u);
+
+        constexpr int perValue = 20000;
+        QList<int> counts(n, 0);
+        for (int draw = 0; draw < perValue * n; ++draw) {
+            const int value = generator.RandomBelow(n);
+            QVERIFY2(value >= 0 && value < n, qPrintable(IntToStr(value)));
+            ++counts[value];
+        }
+        for (int value = 0; value < n; ++value)
+            QVERIFY2(qAbs(counts[value] - perValue) < perValue / 20,
+                qPrintable(u"%1 drawn %2 times"_s.arg(value).arg(counts[value])));
     }
 
     void drag_data()

@@ -66,6 +66,13 @@ struct StageA {
 class StageATest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // Nothing a test leaves behind may reach the next one.
+    void cleanup()
+    {
+        const QString left = clearLeftovers();
+        QVERIFY2(left.isEmpty(), qPrintable(left));
+    }
+
     void practiceQuestionLeadsIntoStageA()
     {
         Program program;

@@ -109,6 +109,13 @@ QStringList captions(const StageB& stage)
 class StageBTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // Nothing a test leaves behind may reach the next one.
+    void cleanup()
+    {
+        const QString left = clearLeftovers();
+        QVERIFY2(left.isEmpty(), qPrintable(left));
+    }
+
     void firstEntryOnlyRaisesTheScreen()
     {
         Program program;
@@ -331,6 +338,34 @@ private Q_SLOTS:
         QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::ForbiddenCursor);
         stage.pupil->release(Background);
         QVERIFY(!QGuiApplication::overrideCursor());
+    }
+
+    void dragTurnsActiveAtFivePixels_data()
+    {
+        QTest::addColumn<QPoint>("direction");
+        QTest::newRow("right") << QPoint(1, 0);
+        QTest::newRow("left") << QPoint(-1, 0);
+        QTest::newRow("down") << QPoint(0, 1);
+        QTest::newRow("up") << QPoint(0, -1);
+    }
+
+    // Four pixels from the press the drag is not yet active and the pointer
+    // is unchanged; at five it is active, over the tile itself, which
+    // accepts nothing, so the pointer is the no-drop shape.
+    void dragTurnsActiveAtFivePixels()
+    {
+        QFETCH(QPoint, direction);
+        StageB stage;
+        const QPoint pressed = stage.pupil->pointOf(stage.form->Edit5);
+        stage.pupil->press(pressed);
+        stage.pupil->moveTo(pressed + direction * 4);
+        QVERIFY(!QGuiApplication::overrideCursor());
+        stage.pupil->moveTo(pressed + direction * 5);
+        QVERIFY(QGuiApplication::overrideCursor());
+        QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::ForbiddenCursor);
+        stage.pupil->release(pressed + direction * 5);
+        QVERIFY(!QGuiApplication::overrideCursor());
+        QVERIFY(stage.form->Edit5->isVisible());
     }
 
     // The background starts no drag: a press on bare page, or where a tile

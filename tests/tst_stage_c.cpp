@@ -95,6 +95,13 @@ QList<int> allWords()
 class StageCTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // Nothing a test leaves behind may reach the next one.
+    void cleanup()
+    {
+        const QString left = clearLeftovers();
+        QVERIFY2(left.isEmpty(), qPrintable(left));
+    }
+
     void checkpoint_data()
     {
         QTest::addColumn<QList<int>>("wrongAt");
@@ -315,34 +322,6 @@ private Q_SLOTS:
         // Antialiasing may round the space's fractional advance either way.
         const int space = form.Label2->fontMetrics().horizontalAdvance(u' ');
         QVERIFY(qAbs(spaced.left() - unspaced.left() - space) <= 1);
-    }
-
-    // Every value below n comes up, each about equally often.
-    void randomBelowIsEven_data()
-    {
-        QTest::addColumn<int>("n");
-        for (const int n : {1, 2, 3, 4, 7, 15})
-            QTest::newRow(qPrintable(u"below %1"_s.arg(n))) << n;
-    }
-
-    void randomBelowIsEven()
-    {
-        QFETCH(int, n);
-        RandomGenerator generator;
-        generator.clock = [] { return 4711u; };
-        generator.Randomize();
-        QCOMPARE(generator.state, 4711u);
-
-        constexpr int perValue = 20000;
-        QList<int> counts(n, 0);
-        for (int draw = 0; draw < perValue * n; ++draw) {
-            const int value = generator.RandomBelow(n);
-            QVERIFY2(value >= 0 && value < n, qPrintable(IntToStr(value)));
-            ++counts[value];
-        }
-        for (int value = 0; value < n; ++value)
-            QVERIFY2(qAbs(counts[value] - perValue) < perValue / 20,
-                qPrintable(u"%1 drawn %2 times"_s.arg(value).arg(counts[value])));
     }
 };
 

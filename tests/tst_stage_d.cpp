@@ -51,6 +51,13 @@ struct StageD {
 class StageDTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // Nothing a test leaves behind may reach the next one.
+    void cleanup()
+    {
+        const QString left = clearLeftovers();
+        QVERIFY2(left.isEmpty(), qPrintable(left));
+    }
+
     void startsInFieldOneWithItsBlankSelected()
     {
         StageD run;

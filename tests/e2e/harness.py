@@ -1,8 +1,9 @@
 """A pupil's desktop for the end-to-end roads.
 
 A Session starts a real X server (Xvfb, 1024 x 768 unless told another size,
-German keyboard map), the openbox window manager and, when asked, a private CUPS server with a default
-PDF queue; then it starts the built program as a user would and drives it only
+German keyboard map), the openbox window manager and, when asked, a private
+CUPS server with a default PDF queue (private_cups.py); then it starts the
+built program as a user would and drives it only
 from outside, with xdotool. Every wait is on a condition (a window mapped, a
 pixel colour, a file present, a process ended), polled every few tens of
 milliseconds. Every process the session starts is stopped when it ends, also
@@ -21,6 +22,8 @@ import subprocess
 import tempfile
 import time
 from pathlib import Path
+
+import private_cups
 
 DESIGN_WIDTH, DESIGN_HEIGHT = 1024, 768  # the display the screens are laid out on
 PDF_FOLDER = Path.home() / "PDF"  # cups-pdf writes root's jobs here
@@ -179,7 +182,8 @@ class Session(contextlib.AbstractContextManager):
         self.env = {
             key: value
             for key, value in os.environ.items()
-            if key not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "PRINTER", "LPDEST", "LC_ALL", "LC_TIME")
+            if key not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "PRINTER", "LPDEST", "LC_ALL", "LC_TIME",
+                           "CUPS_SERVER")
         }
         self.env.update(
             DISPLAY=f":{display}",
@@ -306,62 +310,36 @@ class Session(contextlib.AbstractContextManager):
     # ---- a private CUPS server ---------------------------------------------
 
     def _start_cups(self):
-        # A CUPS server of our own, on its own socket: the roads add, remove
-        # and change the default queue, which must not touch the machine's
-        # printers or another test's.
-        base = self.work / "cups"
-        # The filters run as the user lp and must reach the spooled job.
-        os.chmod(self.work, 0o755)
-        for folder in ("root/ppd", "spool", "cache", "state", "log"):
-            (base / folder).mkdir(parents=True)
-        (base / "tmp").mkdir(mode=0o1777)
-        os.chmod(base / "tmp", 0o1777)
-        socket = base / "cups.sock"
-        (base / "cups-files.conf").write_text(
-            f"ServerRoot {base}/root\nRequestRoot {base}/spool\nCacheDir {base}/cache\n"
-            f"StateDir {base}/state\nTempDir {base}/tmp\nAccessLog {base}/log/access_log\n"
-            f"ErrorLog {base}/log/error_log\nPageLog {base}/log/page_log\nSystemGroup root\n"
-        )
-        (base / "cupsd.conf").write_text(
-            f"Listen {socket}\nLogLevel warn\nBrowsing No\nWebInterface No\n"
-            "DefaultAuthType None\n<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
-            "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n"
-        )
+        # A CUPS server of the tests' own, on its own socket: the roads add,
+        # remove and change the default queue, which must not touch the
+        # machine's printers. Under CTest it is the one the fixture started
+        # (MELVARO_TEST_CUPS); a road run by hand starts one for itself.
+        shared = os.environ.get("MELVARO_TEST_CUPS")
+        if shared:
+            self.cups = Path(shared)
+        else:
+            self.cups = self.work / "cups"
+            os.chmod(self.work, 0o755)
+            cupsd = self._spawn("cupsd", private_cups.configure(self.cups))
+            try:
+                private_cups.wait_until_running(self.cups, cupsd)
+            except private_cups.CupsFailure as failure:
+                raise RoadFailure(str(failure)) from None
         # libcups in the program and in the lp tools finds the server here,
         # as it would find the system's one through /etc/cups/client.conf.
-        self.env["CUPS_SERVER"] = str(socket)
-        cupsd = self._spawn(
-            "cupsd", ["cupsd", "-f", "-c", str(base / "cupsd.conf"), "-s", str(base / "cups-files.conf")]
-        )
-
-        def running():
-            if cupsd.poll() is not None:
-                raise RoadFailure(f"cupsd ended with status {cupsd.returncode}: {(self.work / 'cupsd.log').read_text()}")
-            return "is running" in self._run(["lpstat", "-r"], check=False).stdout
-
-        self.wait_until(running, "the CUPS server")
-        self._run(
-            ["lpadmin", "-p", "PDF", "-E", "-v", "cups-pdf:/", "-m", "lsb/usr/cups-pdf/CUPS-PDF_opt.ppd",
-             "-o", "PageSize=A4", "-o", "pdftops-renderer-default=pdftocairo"]
-        )
-        self.make_default_printer()
-
-    def make_default_printer(self):
-        self._run(["lpadmin", "-d", "PDF"])
+        self.env["CUPS_SERVER"] = str(private_cups.socket_of(self.cups))
+        if not shared:
+            self.add_default_printer()
 
     def remove_default_printer(self):
         # Deleting the queue is the one way to leave CUPS without a default;
-        # it comes back with the same settings through _add_queue.
-        self._run(["lpadmin", "-x", "PDF"])
+        # it comes back with the same settings through add_default_printer.
+        private_cups.remove_queue(self.cups, self.env)
         self.wait_until(lambda: "no system default" in self._run(["lpstat", "-d"], check=False).stdout,
                         "CUPS to report no default printer")
 
     def add_default_printer(self):
-        self._run(
-            ["lpadmin", "-p", "PDF", "-E", "-v", "cups-pdf:/", "-m", "lsb/usr/cups-pdf/CUPS-PDF_opt.ppd",
-             "-o", "PageSize=A4", "-o", "pdftops-renderer-default=pdftocairo"]
-        )
-        self.make_default_printer()
+        private_cups.add_default_queue(self.cups, self.env)
 
     def note_pdfs(self):
         self.pdfs_before = self._pdfs()

@@ -1,0 +1,14 @@
+#include "Platform.h"
+
+#include "Printing.h"
+
+#include <QApplication>
+
+Platform Platform::system()
+{
+    return {
+        .beep = [] { QApplication::beep(); },
+        .defaultPrinter = [] { return systemDefaultPrinter(); },
+        .timerAvailable = [] { return true; },
+    };
+}

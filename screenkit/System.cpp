@@ -1,0 +1,183 @@
+#include "System.h"
+
+#include <QDir>
+#include <QFile>
+#include <array>
+
+#if MELVARO_HAVE_FONTCONFIG
+#include <fontconfig/fontconfig.h>
+#endif
+#if MELVARO_HAVE_CUPS
+#include <QLibrary>
+#include <cups/cups.h>
+#endif
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+#if defined(Q_OS_LINUX)
+// Wine ships metric twins of the old Windows faces; fontconfig does not
+// know that folder, so the application registers the files itself. Tahoma's
+// bold file stays out: with no bold face of the family known, Qt emboldens
+// the regular one, and that is how the bold of the bitmap face looked.
+constexpr const char* WineFontDir = "/usr/share/wine/fonts";
+constexpr std::array WineFontFiles {"ms_sans_serif.ttf", "tahoma.ttf"};
+
+#endif
+
+#if MELVARO_HAVE_FONTCONFIG
+// The program's own font configuration: only the folders of the faces it
+// draws with (Liberation Sans for Arial; DejaVu Sans, the system's
+// sans-serif, for the boxes) and the system's rendering settings, so that
+// every text looks as before. Parsing the whole system configuration and
+// listing every installed font took a third of the start-up's instructions.
+constexpr const char* OwnConfiguration = R"(<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
+<fontconfig>
+  <dir>/usr/share/fonts/truetype/dejavu</dir>
+  <dir>/usr/share/fonts/truetype/liberation</dir>
+  <cachedir>/var/cache/fontconfig</cachedir>
+  <cachedir prefix="xdg">fontconfig</cachedir>
+  <include ignore_missing="yes">/etc/fonts/conf.d/10-autohint.conf</include>
+  <include ignore_missing="yes">/etc/fonts/conf.d/10-hinting-full.conf</include>
+  <include ignore_missing="yes">/etc/fonts/conf.d/10-hinting-medium.conf</include>
+  <include ignore_missing="yes">/etc/fonts/conf.d/10-hinting-none.conf</include>
+  <include ignore_missing="yes">/etc/fonts/conf.d/10-hinting-slight.conf</include>
+  <include ignore_missing="yes">/etc/fonts/conf.d/10-no-antialias.conf</include>
+  <include ignore_missing="yes">/etc/fonts/conf.d/10-no-sub-pixel.conf</include>
+  <include ignore_missing="yes">/etc/fonts/conf.d/10-scale-bitmap-fonts.conf</include>
+  <include ignore_missing="yes">/etc/fonts/conf.d/10-sub-pixel-bgr.conf</include>
+  <include ignore_missing="yes">/etc/fonts/conf.d/10-sub-pixel-rgb.conf</include>
+  <include ignore_missing="yes">/etc/fonts/conf.d/10-sub-pixel-vbgr.conf</include>
+  <include ignore_missing="yes">/etc/fonts/conf.d/10-sub-pixel-vrgb.conf</include>
+  <include ignore_missing="yes">/etc/fonts/conf.d/10-unhinted.conf</include>
+  <include ignore_missing="yes">/etc/fonts/conf.d/10-yes-antialias.conf</include>
+  <include ignore_missing="yes">/etc/fonts/conf.d/11-lcdfilter-default.conf</include>
+  <include ignore_missing="yes">/etc/fonts/conf.d/11-lcdfilter-legacy.conf</include>
+  <include ignore_missing="yes">/etc/fonts/conf.d/11-lcdfilter-light.conf</include>
+  <include ignore_missing="yes">/etc/fonts/conf.d/20-unhint-small-dejavu-sans.conf</include>
+  <include ignore_missing="yes">/etc/fonts/conf.d/49-sansserif.conf</include>
+  <include ignore_missing="yes">/etc/fonts/conf.d/90-synthetic.conf</include>
+  <alias binding="same">
+    <family>sans-serif</family>
+    <prefer><family>DejaVu Sans</family><family>Liberation Sans</family></prefer>
+  </alias>
+</fontconfig>
+)";
+#endif
+
+#if MELVARO_HAVE_CUPS
+// The one place that asks CUPS directly: Qt's public API lists the
+// resolutions a queue supports but not which one is its default (for a
+// PPD queue the PPD's DefaultResolution, which CUPS publishes as
+// printer-resolution-default). The library is loaded only when a
+// certificate is printed: linked at start-up it would bring some twenty
+// libraries with it and slow every start of the program.
+struct CupsLibrary {
+    decltype(&cupsGetNamedDest) getNamedDest = nullptr;
+    decltype(&cupsCopyDestInfo) copyDestInfo = nullptr;
+    decltype(&cupsFindDestDefault) findDestDefault = nullptr;
+    decltype(&ippGetResolution) getResolution = nullptr;
+    decltype(&cupsFreeDestInfo) freeDestInfo = nullptr;
+    decltype(&cupsFreeDests) freeDests = nullptr;
+
+    static const CupsLibrary* load()
+    {
+        static const std::optional<CupsLibrary> loaded = []() -> std::optional<CupsLibrary> {
+            QLibrary library(u"cups"_s, 2);
+            if (!library.load())
+                return std::nullopt;
+            const auto resolve = [&library](auto& function, const char* name) {
+                function
+                    = reinterpret_cast<std::remove_reference_t<decltype(function)>>(library.resolve(name));
+                return function != nullptr;
+            };
+            CupsLibrary cups;
+            const bool complete = resolve(cups.getNamedDest, "cupsGetNamedDest")
+                && resolve(cups.copyDestInfo, "cupsCopyDestInfo")
+                && resolve(cups.findDestDefault, "cupsFindDestDefault")
+                && resolve(cups.getResolution, "ippGetResolution")
+                && resolve(cups.freeDestInfo, "cupsFreeDestInfo") && resolve(cups.freeDests, "cupsFreeDests");
+            return complete ? std::optional(cups) : std::nullopt;
+        }();
+        return loaded ? &*loaded : nullptr;
+    }
+};
+
+std::optional<int> cupsDefaultResolution(const QString& printerName)
+{
+    const CupsLibrary* cups = CupsLibrary::load();
+    if (!cups)
+        return std::nullopt;
+    // Qt names a CUPS instance "queue/instance".
+    const QStringList parts = printerName.split(u'/');
+    const QByteArray queue = parts.front().toLocal8Bit();
+    const QByteArray instance = parts.size() > 1 ? parts.at(1).toLocal8Bit() : QByteArray();
+    cups_dest_t* dest = cups->getNamedDest(
+        CUPS_HTTP_DEFAULT, queue.constData(), instance.isEmpty() ? nullptr : instance.constData());
+    if (!dest)
+        return std::nullopt;
+    std::optional<int> resolution;
+    if (cups_dinfo_t* info = cups->copyDestInfo(CUPS_HTTP_DEFAULT, dest)) {
+        if (ipp_attribute_t* attribute
+            = cups->findDestDefault(CUPS_HTTP_DEFAULT, dest, info, "printer-resolution")) {
+            int vertical = 0;
+            ipp_res_t units = IPP_RES_PER_INCH;
+            const int horizontal = cups->getResolution(attribute, 0, &vertical, &units);
+            if (horizontal > 0)
+                resolution = units == IPP_RES_PER_CM ? qRound(horizontal * 2.54) : horizontal;
+        }
+        cups->freeDestInfo(info);
+    }
+    cups->freeDests(1, dest);
+    return resolution;
+}
+#endif
+
+}
+
+void System::useOwnFontConfiguration()
+{
+#if MELVARO_HAVE_FONTCONFIG
+    // Whoever points fontconfig elsewhere on purpose keeps that.
+    if (qEnvironmentVariableIsSet("FONTCONFIG_FILE") || qEnvironmentVariableIsSet("FONTCONFIG_PATH"))
+        return;
+    FcConfig* config = FcConfigCreate();
+    if (!config)
+        return;
+    // Without the expected folders the system configuration stays in charge.
+    if (FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(OwnConfiguration), FcTrue)
+        && FcConfigBuildFonts(config)) {
+        const FcFontSet* fonts = FcConfigGetFonts(config, FcSetSystem);
+        if (fonts && fonts->nfont > 0)
+            FcConfigSetCurrent(config);
+    }
+    // The current configuration holds its own reference.
+    FcConfigDestroy(config);
+#endif
+}
+
+QStringList System::substituteFontFiles()
+{
+    QStringList files;
+#if defined(Q_OS_LINUX)
+    const QDir dir(QString::fromLatin1(WineFontDir));
+    for (const char* file : WineFontFiles) {
+        const QString path = dir.filePath(QString::fromLatin1(file));
+        if (QFile::exists(path))
+            files << path;
+    }
+#endif
+    return files;
+}
+
+std::optional<int> System::printerResolution(const QString& printerName)
+{
+#if MELVARO_HAVE_CUPS
+    return cupsDefaultResolution(printerName);
+#else
+    Q_UNUSED(printerName);
+    return std::nullopt;
+#endif
+}

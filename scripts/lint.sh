@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# The house rules a machine can check, run by run-tests.sh before the build:
+# every C++ source formatted by .clang-format, the shell scripts clean
+# (shellcheck), and the kit free of the screens (screenkit/ includes nothing
+# from screens/).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+status=0
+# Our files, not those of the build folders.
+ours() {
+    find . -mindepth 1 \( -name '.*' -o -name 'build*' \) -prune -o -type f \( "$@" \) -print | sort
+}
+
+mapfile -t sources < <(ours -name '*.cpp' -o -name '*.h')
+if ! clang-format --dry-run --Werror "${sources[@]}"; then
+    echo "lint: run clang-format -i on the files above" >&2
+    status=1
+fi
+
+mapfile -t scripts < <(ours -name '*.sh')
+scripts+=(.ci/run)
+if ! shellcheck --external-sources "${scripts[@]}"; then
+    status=1
+fi
+
+if grep -rnE '#[[:space:]]*include[[:space:]]*[<"]([^">]*/)?(screens/|Unit[0-9]+\.h|Program\.h|Startup\.h)' screenkit/; then
+    echo "lint: screenkit/ must not include screens/ (Project1 -> screens/ -> screenkit/ -> Qt)" >&2
+    status=1
+fi
+exit $status
