@@ -9,6 +9,8 @@
 #include <QWidget>
 
 inline constexpr QRgb TitleColour = 0xFF80FF;
+// The instructions screen, the page the title screen turns to.
+inline constexpr QRgb NextPageColour = 0xFFD2FF;
 
 inline void showFloorWindow(QWidget& window)
 {

@@ -7,7 +7,9 @@
 #   - peak memory (VmHWM) after start-up;
 #   - idle CPU on the title screen and on Stage A with its blinking caret
 #     and the session clock running;
-#   - the time of every handler along a whole offscreen road.
+#   - the time of every handler along a whole offscreen road;
+#   - first paint and a page turn at 1920 x 1080 and 3840 x 2160
+#     (bench/displays.sh).
 #
 #   bench/run.sh [ROUNDS]        (default 20)
 #
@@ -156,3 +158,10 @@ printf '%-44s %s\n' "handler cost along a whole road (offscreen)" "${handlers#ha
 echo "$handlers" >>"$results"
 echo
 echo "Raw figures: $results"
+
+# The large displays, each on an Xvfb of its own size on the same display number.
+kill "$xvfb_pid" 2>/dev/null || true
+wait "$xvfb_pid" 2>/dev/null || true
+xvfb_pid=
+echo
+"$MELVARO_SOURCE/bench/displays.sh" "$rounds"

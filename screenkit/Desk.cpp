@@ -11,6 +11,7 @@
 #include <QCloseEvent>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QWindow>
 #include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
@@ -33,6 +34,10 @@ Desk::Desk(Platform platform)
     , keyboard(std::make_unique<Keyboard>(*this, *drag))
 {
     Fonts::registerSubstitutes();
+    // The screens are built for the display the desk will fill, so that
+    // showing it fits nothing again.
+    if (const QScreen* display = screen())
+        area = DesignArea(display->geometry().size());
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setWindowTitle(programTitle());
     setFocusPolicy(Qt::NoFocus);
@@ -58,6 +63,7 @@ void Desk::showOnDisplay()
         active->measureLabels();
     showFullScreen();
     activateWindow();
+    followDisplay();
 }
 
 void Desk::ShowScreen(Screen& screen)
@@ -153,13 +159,13 @@ void Desk::ShowMessage(const QString& text)
 {
     // Timer events go on while the box is open; each is a handler of its own.
     const auto restoreDepth = qScopeGuard([this, saved = std::exchange(depth, 0)] { depth = saved; });
-    Dialogs::message(this, text);
+    Dialogs::message(this, text, area);
 }
 
 void Desk::ShowError(const QString& text)
 {
     const auto restoreDepth = qScopeGuard([this, saved = std::exchange(depth, 0)] { depth = saved; });
-    Dialogs::error(this, text);
+    Dialogs::error(this, text, area);
 }
 
 void Desk::dispatch(const std::function<void()>& handler)
@@ -250,8 +256,36 @@ void Desk::closeEvent(QCloseEvent* event)
 
 void Desk::resizeEvent(QResizeEvent*)
 {
+    const DesignArea fitted(size());
+    const bool refit = !(fitted == area);
+    area = fitted;
     for (QObject* child : children()) {
-        if (auto* screen = dynamic_cast<Screen*>(child))
+        if (auto* screen = dynamic_cast<Screen*>(child)) {
             screen->setGeometry(rect());
+            if (refit)
+                screen->fitToDesk();
+        }
     }
+}
+
+// A projector plugged in or the resolution changed: the desk takes the
+// display's new size, and the resize fits the pages again. A window manager
+// resizes a full-screen window itself; without one the desk does it.
+void Desk::followDisplay()
+{
+    disconnect(displayWatch);
+    disconnect(displaySizeWatch);
+    QWindow* window = windowHandle();
+    if (!window)
+        return;
+    const auto fill = [this] {
+        if (QScreen* display = screen(); display && isVisible())
+            setGeometry(display->geometry());
+    };
+    displayWatch = connect(window, &QWindow::screenChanged, this, [this, fill] {
+        fill();
+        followDisplay();
+    });
+    if (QScreen* display = window->screen())
+        displaySizeWatch = connect(display, &QScreen::geometryChanged, this, fill);
 }

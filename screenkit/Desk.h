@@ -10,6 +10,7 @@
 // few services a test replaces (sound, printer, timer supply, clock).
 #pragma once
 
+#include "DesignArea.h"
 #include "Platform.h"
 
 #include <QString>
@@ -51,6 +52,9 @@ public:
     // Runs a handler; a ScreenError ends it and is shown in the error box.
     void dispatch(const std::function<void()>& handler);
 
+    // Where the 1024 x 768 layouts stand on the desk and how large.
+    const DesignArea& designArea() const { return area; }
+
     Screen* activeScreen() const { return active; }
     // Visible screens from the top down.
     std::vector<Screen*> visibleScreens() const;
@@ -74,6 +78,7 @@ private:
     void giveFocus(QWidget& control);
     void focusChanged(QWidget* old, QWidget* now);
     void finishIfEnding();
+    void followDisplay();
 
     std::vector<Screen*> stack; // visible screens, bottom first
     Screen* active = nullptr;
@@ -81,6 +86,9 @@ private:
     std::unique_ptr<DragDrop> drag;
     std::unique_ptr<Keyboard> keyboard; // sees events before the drag does
     QMetaObject::Connection focusWatch;
+    QMetaObject::Connection displayWatch;
+    QMetaObject::Connection displaySizeWatch;
+    DesignArea area;
     bool onDisplay = false;
     int depth = 0;
     bool endRequested = false;

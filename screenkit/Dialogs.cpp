@@ -32,12 +32,12 @@ QString errorBoxText(const QString& text)
     return text;
 }
 
-QSize Dialogs::textSize(const QFont& font, const QString& text, int displayWidth)
+QSize Dialogs::textSize(const QFont& font, const QString& text, int lineWidth)
 {
     // Greedy breaking at the widest line breaks the text at the same words
     // again, so the label can be exactly as wide as its widest line.
     const QRect lines
-        = QFontMetrics(font).boundingRect(QRect(0, 0, displayWidth / 2, 1 << 20), Qt::TextWordWrap, text);
+        = QFontMetrics(font).boundingRect(QRect(0, 0, lineWidth, 1 << 20), Qt::TextWordWrap, text);
     return lines.size();
 }
 
@@ -84,7 +84,10 @@ void offerCopy(QDialog& box, const QString& text)
 
 // A modal box: the text (with an icon when given) above one "OK" button, a
 // dialog with only a close button in its title bar, centred on the display.
-void showBox(QWidget* parent, const QString& objectName, const QString& text, QStyle::StandardPixmap icon)
+// Text, icon, margins and gaps are those of a 1024 x 768 display, scaled
+// with the pages; the title bar is the window manager's and keeps its size.
+void showBox(QWidget* parent, const QString& objectName, const QString& text, QStyle::StandardPixmap icon,
+    const DesignArea& area)
 {
     static const bool readable = (QAccessible::installFactory(alertAccessible), true);
     Q_UNUSED(readable);
@@ -93,23 +96,26 @@ void showBox(QWidget* parent, const QString& objectName, const QString& text, QS
     box.setWindowTitle(programTitle());
     box.setWindowFlags(
         Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    box.setFont(area.toDisplay(box.font()));
     const QScreen* display = parent && parent->screen() ? parent->screen() : QGuiApplication::primaryScreen();
-    const QRect area = display ? display->geometry() : QRect(0, 0, 1024, 768);
+    const QRect screen = display ? display->geometry() : QRect(QPoint(0, 0), DesignArea::Size);
+    const QStyle& style = *box.style();
 
     auto* label = new QLabel(text, &box);
     label->setObjectName(u"BoxText"_s);
     box.setAccessibleDescription(text);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
-    label->setFixedSize(Dialogs::textSize(label->font(), text, area.width()));
+    // Half the design area's width: half the display's on a 1024 x 768 one.
+    label->setFixedSize(Dialogs::textSize(box.font(), text, area.toDisplay(DesignArea::Size.width() / 2)));
 
     auto* row = new QHBoxLayout;
     if (icon != QStyle::SP_CustomBase) {
         auto* picture = new QLabel(&box);
-        const int extent = box.style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, &box);
-        picture->setPixmap(box.style()->standardIcon(icon, nullptr, &box).pixmap(extent, extent));
+        const int extent = area.toDisplay(style.pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, &box));
+        picture->setPixmap(style.standardIcon(icon, nullptr, &box).pixmap(extent, extent));
         row->addWidget(picture, 0, Qt::AlignTop);
-        row->addSpacing(box.style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing));
+        row->addSpacing(area.toDisplay(style.pixelMetric(QStyle::PM_LayoutHorizontalSpacing)));
     }
     row->addWidget(label, 0, Qt::AlignTop);
     row->addStretch();
@@ -123,10 +129,18 @@ void showBox(QWidget* parent, const QString& objectName, const QString& text, QS
     layout->addLayout(row);
     layout->addWidget(ok, 0, Qt::AlignHCenter);
     box.ensurePolished(); // the style's margins, as the box will be shown
+    const QMargins margins = layout->contentsMargins();
+    layout->setContentsMargins(area.toDisplay(margins.left()), area.toDisplay(margins.top()),
+        area.toDisplay(margins.right()), area.toDisplay(margins.bottom()));
+    for (QBoxLayout* gaps : {static_cast<QBoxLayout*>(layout), static_cast<QBoxLayout*>(row)}) {
+        if (gaps->spacing() > 0)
+            gaps->setSpacing(area.toDisplay(gaps->spacing()));
+    }
     const QSize fitting = layout->sizeHint();
     box.setFixedSize(
-        std::max(fitting.width(), Dialogs::captionWidth(box.windowTitle(), *box.style())), fitting.height());
-    box.move(area.x() + (area.width() - box.width()) / 2, area.y() + (area.height() - box.height()) / 2);
+        std::max(fitting.width(), Dialogs::captionWidth(box.windowTitle(), style)), fitting.height());
+    box.move(
+        screen.x() + (screen.width() - box.width()) / 2, screen.y() + (screen.height() - box.height()) / 2);
 
     ok->setFocus();
     offerCopy(box, text);
@@ -135,12 +149,12 @@ void showBox(QWidget* parent, const QString& objectName, const QString& text, QS
 
 }
 
-void Dialogs::message(QWidget* parent, const QString& text)
+void Dialogs::message(QWidget* parent, const QString& text, const DesignArea& area)
 {
-    showBox(parent, u"MessageBox"_s, text, QStyle::SP_CustomBase);
+    showBox(parent, u"MessageBox"_s, text, QStyle::SP_CustomBase, area);
 }
 
-void Dialogs::error(QWidget* parent, const QString& text)
+void Dialogs::error(QWidget* parent, const QString& text, const DesignArea& area)
 {
-    showBox(parent, u"ErrorBox"_s, errorBoxText(text), QStyle::SP_MessageBoxCritical);
+    showBox(parent, u"ErrorBox"_s, errorBoxText(text), QStyle::SP_MessageBoxCritical, area);
 }

@@ -2,6 +2,8 @@
 // program title.
 #pragma once
 
+#include "DesignArea.h"
+
 #include <QSize>
 #include <QString>
 
@@ -18,14 +20,16 @@ QString programTitle();
 QString errorBoxText(const QString& text);
 
 // Both boxes are dialogs with only a close button in the title bar, centred
-// on the display, and wide enough for their caption. Their text is broken
-// into lines at half the display's width: a shorter text stands on one line.
+// on the display, and wide enough for their caption. They are drawn at the
+// scale of the design area, as beside the pages on a 1024 x 768 display:
+// their text is broken into lines at half the design area's width, so a
+// shorter text stands on one line.
 namespace Dialogs {
-void message(QWidget* parent, const QString& text);
-void error(QWidget* parent, const QString& text);
+void message(QWidget* parent, const QString& text, const DesignArea& area = {});
+void error(QWidget* parent, const QString& text, const DesignArea& area = {});
 
-// The size of a box's text, its lines no wider than half the display.
-QSize textSize(const QFont& font, const QString& text, int displayWidth);
+// The size of a box's text, its lines no wider than lineWidth.
+QSize textSize(const QFont& font, const QString& text, int lineWidth);
 // The narrowest box whose title bar shows the caption in full.
 int captionWidth(const QString& caption, const QStyle& style);
 }

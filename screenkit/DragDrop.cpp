@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <cmath>
 
 DragDrop::DragDrop(Desk& desk)
     : desk(desk)
@@ -113,7 +114,8 @@ void DragDrop::moveTo(QPoint global)
         return;
     at = global;
     if (!active) {
-        const QPoint moved = global - origin.global;
+        // In design pixels, as every rule of the screens.
+        const QPointF moved = QPointF(global - origin.global) / desk.designArea().scale();
         if (std::abs(moved.x()) < Threshold && std::abs(moved.y()) < Threshold)
             return;
         active = true;
@@ -147,7 +149,7 @@ void DragDrop::drop(QPoint global)
     }
     auto* dropTarget = dynamic_cast<DropTarget*>(droppedOn);
     QWidget* dragged = source;
-    const QPoint pos = droppedOn->mapFromGlobal(global);
+    const QPoint pos = designPosition(*droppedOn, global);
     if (dropTarget && dropTarget->OnDragDrop)
         desk.dispatch([&] { dropTarget->OnDragDrop(dragged, pos); });
     finish(droppedOn);
@@ -208,9 +210,23 @@ bool DragDrop::dragOver(TDragState state, QPoint global)
         return false;
     bool accept = true;
     QWidget* dragged = source;
-    const QPoint pos = target->mapFromGlobal(global);
+    const QPoint pos = designPosition(*target, global);
     desk.dispatch([&] { dropTarget->OnDragOver(dragged, pos, state, accept); });
     return accept;
+}
+
+// The pointer in design pixels from the widget's design top-left corner
+// (or the design area's, for the screen itself).
+QPoint DragDrop::designPosition(const QWidget& widget, QPoint global) const
+{
+    const DesignArea& area = desk.designArea();
+    const Screen* screen = screenOf(&widget);
+    if (!screen)
+        return widget.mapFromGlobal(global);
+    const QPointF onScreen = area.toDesign(QPointF(screen->mapFromGlobal(global)));
+    const auto* placed = dynamic_cast<const DesignPlaced*>(&widget);
+    const QPoint corner = placed ? placed->designGeometry().topLeft() : QPoint();
+    return QPoint(int(std::floor(onScreen.x())), int(std::floor(onScreen.y()))) - corner;
 }
 
 void DragDrop::showPointer()

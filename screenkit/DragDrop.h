@@ -1,5 +1,5 @@
 // Drag and drop the platform's way, not Qt's: a handler names the source,
-// the drag turns active once the pointer has moved 5 pixels with the button
+// the drag turns active once the pointer has moved 5 design pixels with the button
 // held, the target is whatever visible widget lies under the pointer (or
 // the screen), targets accept through OnDragOver, releasing the left or
 // the right button drops, and the source's OnEndDrag always runs. Escape,
@@ -61,6 +61,7 @@ private:
     QWidget* widgetAt(QPoint global) const;
     bool dragOver(TDragState state, QPoint global);
     void markTarget(bool marked);
+    QPoint designPosition(const QWidget& widget, QPoint global) const;
     void showPointer();
 
     struct Press {

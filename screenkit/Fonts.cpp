@@ -3,6 +3,10 @@
 #include "System.h"
 
 #include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <algorithm>
+#include <cmath>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -52,4 +56,30 @@ QFont Fonts::resolve(const FontSpec& wanted)
     if (bitmapFace && wanted.bold)
         font.setLetterSpacing(QFont::AbsoluteSpacing, 1);
     return font;
+}
+
+QFont Fonts::scaled(const QFont& font, qreal scale)
+{
+    QFont result = font;
+    // The bitmap face has no strike at other sizes.
+    if (font.family() == u"MS Sans Serif"_s)
+        result.setFamily(u"Tahoma"_s);
+    const qreal wanted = scale * (font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize());
+    // Qt draws only whole pixel sizes; the letter spacing makes up for the
+    // rounding, so that texts keep their widths and lines break where they did.
+    const int pixels = std::max(1, int(std::lround(wanted)));
+    const qreal stretch = wanted / pixels;
+    result.setPixelSize(pixels);
+    if (font.letterSpacingType() == QFont::PercentageSpacing) {
+        const qreal percent = font.letterSpacing() == 0 ? 100 : font.letterSpacing();
+        result.setLetterSpacing(QFont::PercentageSpacing, percent * stretch);
+    } else {
+        // A percentage cannot be had on top of absolute spacing: stretch an
+        // average letter instead.
+        const qreal average = QFontMetricsF(result).averageCharWidth();
+        result.setLetterSpacing(
+            QFont::AbsoluteSpacing, scale * font.letterSpacing() + average * (stretch - 1));
+    }
+    result.setWordSpacing(scale * font.wordSpacing());
+    return result;
 }

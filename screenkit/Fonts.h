@@ -25,4 +25,7 @@ void useOwnConfiguration();
 // useOwnConfiguration()); safe to call again.
 void registerSubstitutes();
 QFont resolve(const FontSpec& wanted);
+// A resolved font drawn scale times as large: text set in it is scale
+// times as wide as in the original, within a fraction of a per cent.
+QFont scaled(const QFont& font, qreal scale);
 }

@@ -19,7 +19,7 @@ Screen::Screen(Desk& desk, const ScreenStyle& style)
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, background());
     setPalette(palette);
-    setFont(Fonts::resolve(style.font));
+    setFont(desk.designArea().toDisplay(Fonts::resolve(style.font)));
     setFocusPolicy(Qt::NoFocus);
     setGeometry(desk.rect());
 }
@@ -78,6 +78,15 @@ void Screen::measureLabels()
     measured = true;
     for (TLabel* label : findChildren<TLabel*>(Qt::FindDirectChildrenOnly))
         label->adjustToText();
+}
+
+void Screen::fitToDesk()
+{
+    setFont(desk.designArea().toDisplay(Fonts::resolve(style.font)));
+    for (QObject* child : children()) {
+        if (auto* widget = dynamic_cast<DesignPlaced*>(child))
+            widget->fitToDesk();
+    }
 }
 
 std::vector<QWidget*> Screen::tabStops() const

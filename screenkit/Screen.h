@@ -45,6 +45,9 @@ public:
     void measureLabels();
     bool labelsMeasured() const { return measured; }
 
+    // Stands every widget where the desk's design area puts its layout.
+    void fitToDesk();
+
     // Fields and buttons that can take the focus now, in TabOrder.
     std::vector<QWidget*> tabStops() const;
     // The widget that held the focus when the screen was last active, if

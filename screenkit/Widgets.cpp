@@ -29,9 +29,8 @@ Qt::CursorShape cursorShape(TCursor cursor)
 
 namespace {
 
-void applyFont(QWidget& widget, const FontSpec& wanted, QPalette::ColorRole textRole)
+void applyTextColour(QWidget& widget, const FontSpec& wanted, QPalette::ColorRole textRole)
 {
-    widget.setFont(Fonts::resolve(wanted));
     QPalette palette = widget.palette();
     palette.setColor(textRole, Colour(wanted.colour));
     widget.setPalette(palette);
@@ -110,6 +109,7 @@ QAccessibleInterface* labelAccessible(const QString&, QObject* object)
 TLabel::TLabel(Screen& screen, const LabelSpec& layout)
     : QLabel(&screen)
     , screen(screen)
+    , designFont(Fonts::resolve(layout.font))
     , fill(layout.colour ? Colour(*layout.colour) : screen.background())
     , textColour(Colour(layout.font.colour))
     , autoSize(layout.autoSize)
@@ -121,9 +121,9 @@ TLabel::TLabel(Screen& screen, const LabelSpec& layout)
     static const bool readable = (QAccessible::installFactory(labelAccessible), true);
     Q_UNUSED(readable);
     setTextFormat(Qt::PlainText);
-    setFont(Fonts::resolve(layout.font));
     setFocusPolicy(Qt::NoFocus);
-    setGeometry(layout.left, layout.top, layout.width, layout.height);
+    design = QRect(layout.left, layout.top, layout.width, layout.height);
+    fitToDesk();
     if (layout.cursor != TCursor::crDefault)
         setCursor(cursorShape(layout.cursor));
     setCaption(layout.caption);
@@ -135,6 +135,12 @@ void TLabel::setCaption(const QString& caption)
     setText(caption);
     adjustToText();
     update();
+}
+
+void TLabel::setTop(int top)
+{
+    design.moveTop(top);
+    fitToDesk();
 }
 
 void TLabel::setColour(TColor colour)
@@ -163,15 +169,39 @@ void TLabel::adjustToText()
 {
     if (!autoSize || !screen.labelsMeasured())
         return;
-    const QFontMetrics metrics(font());
+    // Measured in design pixels with the layout's own font, so that the
+    // label is as large as on a 1024 x 768 display, whatever the display.
+    const QFontMetrics metrics(designFont);
     const int room = accentRoom(metrics);
     const int height = std::max(lineHeight, room + metrics.height());
     if (wordWrap) {
-        const QRect lines = metrics.boundingRect(QRect(0, 0, width(), 100000), Qt::TextWordWrap, text());
-        resize(width(), std::max(room + lines.height(), height));
+        const int width = design.width();
+        const QRect lines = metrics.boundingRect(QRect(0, 0, width, 100000), Qt::TextWordWrap, text());
+        design.setSize({width, std::max(room + lines.height(), height)});
     } else {
-        resize(metrics.horizontalAdvance(text()), height);
+        design.setSize({metrics.horizontalAdvance(text()), height});
     }
+    fitToDesk();
+}
+
+bool TLabel::wrapsLines() const
+{
+    return wordWrap && QFontMetrics(designFont).horizontalAdvance(text()) > design.width();
+}
+
+void TLabel::fitToDesk()
+{
+    const DesignArea& area = screen.desk.designArea();
+    setFont(area.toDisplay(designFont));
+    QRect placed = area.toDisplay(design);
+    // The scaled text is as wide as the scaled layout within a per cent or
+    // so; a self-sizing label keeps all of it, and a line stays one line.
+    if (autoSize && screen.labelsMeasured() && !area.unscaled() && !wrapsLines()) {
+        const QFontMetrics metrics(font());
+        placed.setWidth(std::max(placed.width(), metrics.horizontalAdvance(text())));
+        placed.setHeight(std::max(placed.height(), accentRoom(metrics) + metrics.height()));
+    }
+    setGeometry(placed);
 }
 
 void TLabel::paintEvent(QPaintEvent*)
@@ -185,7 +215,7 @@ void TLabel::paintEvent(QPaintEvent*)
     // cutting off the accents in the room above it whenever a glyph reaches
     // past the advance of the text.
     const int flags = Qt::AlignLeft | (centreVertically ? Qt::AlignVCenter : Qt::AlignTop)
-        | (wordWrap ? Qt::TextWordWrap : Qt::TextSingleLine) | Qt::TextDontClip;
+        | (wrapsLines() ? Qt::TextWordWrap : Qt::TextSingleLine) | Qt::TextDontClip;
     const QRect area = centreVertically ? rect() : rect().adjusted(0, accentRoom(QFontMetrics(font())), 0, 0);
     painter.drawText(area, flags, text());
     if (frame) {
@@ -223,14 +253,16 @@ void TLabel::mouseDoubleClickEvent(QMouseEvent* event)
 TEdit::TEdit(Screen& screen, const EditSpec& layout)
     : QLineEdit(&screen)
     , screen(screen)
+    , designFont(Fonts::resolve(layout.font))
     , dragPointer(layout.dragCursor)
 {
     TabOrder = layout.tabOrder;
-    applyFont(*this, layout.font, QPalette::Text);
+    applyTextColour(*this, layout.font, QPalette::Text);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Base, Colour(layout.colour.value_or(clWindow)));
     setPalette(palette);
-    setGeometry(layout.left, layout.top, layout.width, layout.height);
+    design = QRect(layout.left, layout.top, layout.width, layout.height);
+    fitToDesk();
     setText(layout.text);
     setReadOnly(layout.readOnly);
     setContextMenuPolicy(Qt::NoContextMenu);
@@ -256,6 +288,13 @@ void TEdit::setVisible(bool visible)
 {
     parkFocusBeforeHiding(*this, screen, visible);
     QLineEdit::setVisible(visible);
+}
+
+void TEdit::fitToDesk()
+{
+    const DesignArea& area = screen.desk.designArea();
+    setFont(area.toDisplay(designFont));
+    setGeometry(area.toDisplay(design));
 }
 
 void TEdit::mousePressEvent(QMouseEvent* event)
@@ -285,10 +324,12 @@ void TEdit::mouseDoubleClickEvent(QMouseEvent* event)
 TButton::TButton(Screen& screen, const ButtonSpec& layout)
     : QPushButton(layout.caption, &screen)
     , screen(screen)
+    , designFont(Fonts::resolve(layout.font))
 {
     TabOrder = layout.tabOrder;
-    applyFont(*this, layout.font, QPalette::ButtonText);
-    setGeometry(layout.left, layout.top, layout.width, layout.height);
+    applyTextColour(*this, layout.font, QPalette::ButtonText);
+    design = QRect(layout.left, layout.top, layout.width, layout.height);
+    fitToDesk();
     setAutoDefault(false);
     // Qt would give the focus on a press of any button; mousePressEvent
     // takes it on the left one only.
@@ -313,6 +354,13 @@ void TButton::mousePressEvent(QMouseEvent* event)
     QPushButton::mousePressEvent(event);
 }
 
+void TButton::fitToDesk()
+{
+    const DesignArea& area = screen.desk.designArea();
+    setFont(area.toDisplay(designFont));
+    setGeometry(area.toDisplay(design));
+}
+
 void TButton::keyPressEvent(QKeyEvent* event)
 {
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !event->isAutoRepeat()) {
@@ -325,22 +373,31 @@ void TButton::keyPressEvent(QKeyEvent* event)
 
 TImage::TImage(Screen& screen, const ImageSpec& layout)
     : QWidget(&screen)
+    , screen(screen)
     , picture(layout.picture)
     , stretch(layout.stretch)
 {
-    setGeometry(layout.left, layout.top, layout.width, layout.height);
+    design = QRect(layout.left, layout.top, layout.width, layout.height);
+    fitToDesk();
     setAccessibleName(layout.description);
     setAccessibleDescription(layout.description);
+}
+
+void TImage::fitToDesk()
+{
+    setGeometry(screen.desk.designArea().toDisplay(design));
 }
 
 void TImage::paintEvent(QPaintEvent*)
 {
     QSvgRenderer renderer(picture);
     QPainter painter(this);
+    // Drawn from the vectors at the display's size, never an enlarged bitmap.
     if (stretch)
         renderer.render(&painter, QRectF(rect()));
     else
-        renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(renderer.defaultSize())));
+        renderer.render(&painter,
+            QRectF(QPointF(0, 0), QSizeF(renderer.defaultSize()) * screen.desk.designArea().scale()));
 }
 
 void TImage::mousePressEvent(QMouseEvent* event)

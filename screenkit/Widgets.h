@@ -29,6 +29,19 @@ struct DropTarget {
     std::function<void(QWidget* source, QPoint pos)> OnDragDrop;
 };
 
+// A widget laid out in pixels of the 1024 x 768 design area. It stands
+// where its desk's design area maps that layout, its text drawn at the
+// same scale; the screen fits it again when the display changes.
+class DesignPlaced {
+public:
+    virtual ~DesignPlaced() = default;
+    QRect designGeometry() const { return design; }
+    virtual void fitToDesk() = 0;
+
+protected:
+    QRect design;
+};
+
 // Fields and buttons: the widgets that take the keyboard focus, in TabOrder.
 // Labels never take it.
 struct TabStop {
@@ -56,13 +69,13 @@ struct LabelSpec {
     bool visible = true;
 };
 
-class TLabel : public QLabel, public DropTarget {
+class TLabel : public QLabel, public DropTarget, public DesignPlaced {
 public:
     TLabel(Screen& screen, const LabelSpec& layout);
 
     QString caption() const { return text(); }
     void setCaption(const QString& caption);
-    void setTop(int top) { move(x(), top); }
+    void setTop(int top);
     QColor colour() const { return fill; }
     void setColour(TColor colour);
 
@@ -73,6 +86,8 @@ public:
 
     std::function<void()> OnClick;
 
+    void fitToDesk() override;
+
 protected:
     void paintEvent(QPaintEvent*) override;
     void mousePressEvent(QMouseEvent*) override;
@@ -82,8 +97,11 @@ protected:
 private:
     friend class Screen;
     void adjustToText();
+    // Whether the text breaks into lines as laid out in design pixels.
+    bool wrapsLines() const;
 
     Screen& screen;
+    QFont designFont;
     QColor fill;
     QColor textColour;
     bool autoSize;
@@ -110,11 +128,12 @@ struct EditSpec {
     bool visible = true;
 };
 
-class TEdit : public QLineEdit, public TabStop {
+class TEdit : public QLineEdit, public TabStop, public DesignPlaced {
 public:
     TEdit(Screen& screen, const EditSpec& layout);
 
     void setVisible(bool visible) override;
+    void fitToDesk() override;
     TCursor dragCursor() const { return dragPointer; }
     // A screen reader names the field by the label; a field no label names
     // is named by its text.
@@ -131,6 +150,7 @@ protected:
 
 private:
     Screen& screen;
+    QFont designFont;
     TCursor dragPointer;
     bool labelled = false;
 };
@@ -146,11 +166,12 @@ struct ButtonSpec {
     bool visible = true;
 };
 
-class TButton : public QPushButton, public TabStop {
+class TButton : public QPushButton, public TabStop, public DesignPlaced {
 public:
     TButton(Screen& screen, const ButtonSpec& layout);
 
     void setVisible(bool visible) override;
+    void fitToDesk() override;
 
     std::function<void()> OnClick;
 
@@ -160,6 +181,7 @@ protected:
 
 private:
     Screen& screen;
+    QFont designFont;
 };
 
 struct ImageSpec {
@@ -172,15 +194,18 @@ struct ImageSpec {
     bool stretch = false;
 };
 
-class TImage : public QWidget {
+class TImage : public QWidget, public DesignPlaced {
 public:
     TImage(Screen& screen, const ImageSpec& layout);
+
+    void fitToDesk() override;
 
 protected:
     void paintEvent(QPaintEvent*) override;
     void mousePressEvent(QMouseEvent*) override;
 
 private:
+    Screen& screen;
     QString picture;
     bool stretch;
 };

@@ -6,21 +6,22 @@ set -euo pipefail
 
 MELVARO_PACKAGES=(
     build-essential cmake pkg-config
-    qt6-base-dev qt6-svg-dev libqt6svg6 qt6-qpa-plugins libcups2-dev libfontconfig-dev
+    qt6-base-dev qt6-svg-dev libqt6svg6 qt6-qpa-plugins qt6-wayland libcups2-dev libfontconfig-dev
     fonts-wine fonts-liberation
 )
 MELVARO_TEST_PACKAGES=(
     xvfb xdotool xclip x11-apps x11-utils x11-xkb-utils imagemagick openbox dbus
-    cups cups-client printer-driver-cups-pdf poppler-utils valgrind python3 locales
+    cups cups-client printer-driver-cups-pdf poppler-utils valgrind python3 weston locales
     lintian appstream desktop-file-utils man-db pngquant optipng
     clang-format shellcheck
 )
 # The regional settings the tests print dates under; the C library has a
 # locale only once it is generated.
 MELVARO_TEST_LOCALES=(de_DE.UTF-8 en_GB.UTF-8)
-# Only for bench/run.sh: Xlib for the outside watcher.
+# Only for bench/run.sh: Xlib for the outside watchers, DAMAGE to see a
+# page's pixels land and XTEST to click.
 MELVARO_BENCH_PACKAGES=(
-    libx11-dev
+    libx11-dev libxdamage-dev libxtst-dev
 )
 
 melvaro_install() {

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Runs one end-to-end road against the built program:
 
-    e2e.py ROAD --program PATH --display N --out DIR
+    e2e.py ROAD --program PATH --display N --out DIR [--screen WxH]
     e2e.py layout --out SCREENSHOTS
     e2e.py screenshots --out ROAD1_OUT
 
@@ -15,12 +15,18 @@ import roads
 from harness import RoadFailure
 
 
+def screen_size(text):
+    width, height = text.lower().split("x")
+    return (int(width), int(height))
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("road", choices=sorted(roads.ROADS))
     parser.add_argument("--program")
     parser.add_argument("--display", type=int)
     parser.add_argument("--out", required=True)
+    parser.add_argument("--screen", type=screen_size, default=(1024, 768), help="the display's size, WxH")
     parser.add_argument("--cpack", help="the cpack program (package check)")
     parser.add_argument("--build", help="the build folder (package check)")
     arguments = parser.parse_args()

@@ -1,8 +1,9 @@
 """A pupil's desktop for the end-to-end roads.
 
-A Session starts a real X server (Xvfb, 1024 x 768, German keyboard map), the
-openbox window manager and, when asked, a private CUPS server with a default
-PDF queue (private_cups.py); then it starts the built program as a user would and drives it only
+A Session starts a real X server (Xvfb, 1024 x 768 unless told another size,
+German keyboard map), the openbox window manager and, when asked, a private
+CUPS server with a default PDF queue (private_cups.py); then it starts the
+built program as a user would and drives it only
 from outside, with xdotool. Every wait is on a condition (a window mapped, a
 pixel colour, a file present, a process ended), polled every few tens of
 milliseconds. Every process the session starts is stopped when it ends, also
@@ -12,6 +13,7 @@ on failure, and dies with the harness if the harness itself is killed.
 import contextlib
 import ctypes
 import datetime
+import math
 import os
 import shutil
 import signal
@@ -23,7 +25,7 @@ from pathlib import Path
 
 import private_cups
 
-SCREEN_WIDTH, SCREEN_HEIGHT = 1024, 768
+DESIGN_WIDTH, DESIGN_HEIGHT = 1024, 768  # the display the screens are laid out on
 PDF_FOLDER = Path.home() / "PDF"  # cups-pdf writes root's jobs here
 
 
@@ -46,6 +48,57 @@ def colour(value):
 def platform_colour(value):
     """A platform colour value (red + 256 green + 65536 blue) -> (r, g, b)."""
     return (value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF)
+
+
+def _round(value):
+    return math.floor(value + 0.5)
+
+
+class DesignArea:
+    """Where the 1024 x 768 layouts stand on a display of another size:
+    scaled by s = min(W / 1024, H / 768) and centred, as the program draws them."""
+
+    def __init__(self, width=DESIGN_WIDTH, height=DESIGN_HEIGHT):
+        self.width, self.height = width, height
+        self.scale = min(width / DESIGN_WIDTH, height / DESIGN_HEIGHT)
+        self.left = (width - _round(self.scale * DESIGN_WIDTH)) // 2
+        self.top = (height - _round(self.scale * DESIGN_HEIGHT)) // 2
+
+    def point(self, x, y):
+        """The display pixel in the middle of design pixel (x, y)."""
+        return (self.left + math.floor(self.scale * (x + 0.5)), self.top + math.floor(self.scale * (y + 0.5)))
+
+    def box(self, left, top, width, height):
+        """A design rectangle on the display, each edge rounded on its own."""
+        x0, y0 = self.left + _round(self.scale * left), self.top + _round(self.scale * top)
+        x1, y1 = self.left + _round(self.scale * (left + width)), self.top + _round(self.scale * (top + height))
+        return (x0, y0, max(1, x1 - x0), max(1, y1 - y0))
+
+    def length(self, design):
+        return max(1, math.floor(self.scale * design))
+
+
+class DesignView:
+    """A screenshot read in design pixels: each design pixel is the display
+    pixel in its middle, and regions are the display pixels they cover."""
+
+    def __init__(self, frame, area):
+        self.frame, self.area = frame, area
+
+    def pixel(self, x, y):
+        return self.frame.pixel(*self.area.point(x, y))
+
+    def region(self, left, top, width, height):
+        return self.frame.region(*self.area.box(left, top, width, height))
+
+    def run_length(self, x, y, rgb):
+        n = 0
+        while x + n < DESIGN_WIDTH and self.pixel(x + n, y) == rgb:
+            n += 1
+        return n
+
+    def save_png(self, path):
+        self.frame.save_png(path)
 
 
 class Frame:
@@ -117,8 +170,9 @@ class Frame:
 
 
 class Session(contextlib.AbstractContextManager):
-    def __init__(self, display, out_dir, printer=False):
+    def __init__(self, display, out_dir, printer=False, screen=(DESIGN_WIDTH, DESIGN_HEIGHT)):
         self.display = display
+        self.area = DesignArea(*screen)
         self.out_dir = Path(out_dir)
         self.out_dir.mkdir(parents=True, exist_ok=True)
         self.work = Path(tempfile.mkdtemp(prefix=f"melvaro-e2e-{display}-"))
@@ -162,10 +216,11 @@ class Session(contextlib.AbstractContextManager):
         self.processes.append((name, process))
         return process
 
-    def _run(self, argv, check=True, env=None, timeout=20):
+    def _run(self, argv, check=True, env=None, timeout=20, cwd=None):
         # The tools' own messages in English, whatever the desktop's language.
         env = dict(env or self.env, LC_ALL="C.UTF-8")
-        result = subprocess.run(argv, env=env, capture_output=True, encoding="utf-8", errors="replace", timeout=timeout)
+        result = subprocess.run(argv, env=env, capture_output=True, encoding="utf-8", errors="replace",
+                                timeout=timeout, cwd=cwd)
         if check and result.returncode != 0:
             raise RoadFailure(f"{' '.join(argv)} failed: {result.stderr.strip()}")
         return result
@@ -231,7 +286,7 @@ class Session(contextlib.AbstractContextManager):
             raise RoadFailure(f"display :{self.display} is in use by another X server")
         xvfb = self._spawn(
             "xvfb",
-            ["Xvfb", f":{self.display}", "-screen", "0", f"{SCREEN_WIDTH}x{SCREEN_HEIGHT}x24", "-nolisten", "tcp", "-noreset"],
+            ["Xvfb", f":{self.display}", "-screen", "0", f"{self.area.width}x{self.area.height}x24", "-nolisten", "tcp", "-noreset"],
         )
 
         def ready():
@@ -362,10 +417,11 @@ class Session(contextlib.AbstractContextManager):
     # ---- looking ------------------------------------------------------------
 
     def frame(self):
+        """A screenshot, read in design pixels."""
         result = subprocess.run(["xwd", "-root", "-silent"], env=self.env, capture_output=True, timeout=20)
         if result.returncode != 0:
             raise RoadFailure(f"screenshot failed: {result.stderr.decode(errors='replace')}")
-        self.last_frame = Frame.from_xwd(result.stdout)
+        self.last_frame = DesignView(Frame.from_xwd(result.stdout), self.area)
         return self.last_frame
 
     def imported_frame(self):
@@ -394,6 +450,8 @@ class Session(contextlib.AbstractContextManager):
         self.check_running()
         self._run(["xdotool", *map(str, args)])
 
+    # Points are design pixels; the pointer goes to where the program draws them.
+
     def click(self, x, y):
         # Two presses close together in time and place would be one double
         # click, and the second press of a double click is no click.
@@ -402,23 +460,76 @@ class Session(contextlib.AbstractContextManager):
             elapsed = time.monotonic() - when
             if abs(lx - x) < 8 and abs(ly - y) < 8 and elapsed < 0.5:
                 time.sleep(0.5 - elapsed)
-        self.xdotool("mousemove", x, y, "click", 1)
+        self.xdotool("mousemove", *self.area.point(x, y), "click", 1)
         self.last_click = ((x, y), time.monotonic())
 
     def drag(self, start, end, steps=6):
-        (x0, y0), (x1, y1) = start, end
+        (x0, y0), (x1, y1) = self.area.point(*start), self.area.point(*end)
         command = ["mousemove", x0, y0, "mousedown", 1, "sleep", 0.03]
         for i in range(1, steps + 1):
             command += ["mousemove", x0 + (x1 - x0) * i // steps, y0 + (y1 - y0) * i // steps, "sleep", 0.02]
         command += ["mouseup", 1]
         self.xdotool(*command)
-        self.last_click = ((x1, y1), time.monotonic())
+        self.last_click = (end, time.monotonic())
 
     def type(self, text):
         self.xdotool("type", "--delay", 25, text)
 
     def key(self, *keys):
         self.xdotool("key", "--delay", 25, *keys)
+
+
+class WaylandSession(Session):
+    """weston with its headless backend instead of an X server: the program
+    runs as a native Wayland client, and weston's screenshooter (allowed by
+    --debug) shows what its output holds."""
+
+    def __init__(self, out_dir, width, height):
+        super().__init__(display=None, out_dir=out_dir, screen=(width, height))
+        self.socket = "melvaro-e2e"
+        del self.env["DISPLAY"]
+        self.env.update(WAYLAND_DISPLAY=self.socket, QT_QPA_PLATFORM="wayland")
+
+    def __enter__(self):
+        try:
+            weston = self._spawn(
+                "weston",
+                ["weston", "--backend=headless-backend.so", "--use-pixman", f"--width={self.area.width}",
+                 f"--height={self.area.height}", f"--socket={self.socket}", "--debug", "--idle-time=0"],
+            )
+
+            def ready():
+                if weston.poll() is not None:
+                    raise RoadFailure(f"weston ended with status {weston.returncode}")
+                return (self.work / "runtime" / self.socket).exists()
+
+            self.wait_until(ready, "weston")
+        except BaseException:
+            self.close()
+            raise
+        return self
+
+    def start_program(self, argv):
+        self.program = self._spawn("program", argv)
+        self.started_at = time.monotonic()
+        return self.program
+
+    def frame(self):
+        for old in self.work.glob("wayland-screenshot-*.png"):
+            old.unlink()
+        self.check_running()
+        self._run(["weston-screenshooter"], cwd=self.work)
+        shots = list(self.work.glob("wayland-screenshot-*.png"))
+        if len(shots) != 1:
+            raise RoadFailure(f"weston-screenshooter left {len(shots)} pictures")
+        frame = Frame.from_png(shots[0])
+        if (frame.width, frame.height) != (self.area.width, self.area.height):
+            raise RoadFailure(f"weston's output is {frame.width} x {frame.height}")
+        self.last_frame = DesignView(frame, self.area)
+        return self.last_frame
+
+    def wait_for_title(self, shown, timeout=15.0):
+        return self.wait_for_screen(shown, "the title screen under weston", timeout=timeout)
 
 
 def today_short_german():

@@ -1,10 +1,12 @@
 """Compares the screenshots of the title screen, Stage B and Stage D with
 their layouts: a pixel inside each coloured widget must have the widget's
 colour, and a pixel just outside it the screen's, so that a widget in the
-wrong place or colour fails."""
+wrong place or colour fails. On a display of another size than 1024 x 768
+every design pixel is looked up where the program draws it, scaled and
+centred, and the margins around the design area show the screen's colour."""
 
 import screens
-from harness import Frame, RoadFailure, platform_colour
+from harness import DesignArea, DesignView, Frame, RoadFailure, platform_colour
 from pupil import STAGE_B_GAPS
 
 WHITE = screens.WHITE
@@ -55,9 +57,24 @@ class Checker:
             self.faults.append(f"{self.what}: no text of {widget} within {box}")
 
 
+def margins(check, background):
+    """The display around the design area shows the screen's colour."""
+    frame, area = check.frame.frame, check.frame.area
+    points = []
+    if area.left > 0:
+        points += [(area.left // 2, frame.height // 2), (frame.width - 1 - area.left // 2, frame.height // 3)]
+    if area.top > 0:
+        points += [(frame.width // 2, area.top // 2), (frame.width // 3, frame.height - 1 - area.top // 2)]
+    for point in points:
+        seen = frame.pixel(*point)
+        if seen != background:
+            check.faults.append(f"{check.what}: the margin at display pixel {point} is {seen}, not {background}")
+
+
 def title(frame):
     check = Checker(frame, "title screen")
     background = screens.BACKGROUND[1]
+    margins(check, background)
     for point in ((10, 10), (680, 440), (1000, 700), (420, 280), (300, 320), (600, 392)):
         check.expect(point, background, "the background")
     check.expect_dark((432, 272, 40, 20), "\"Melvaro 2\"")
@@ -73,6 +90,7 @@ def title(frame):
 def stage_b(frame):
     check = Checker(frame, "Stage B")
     background = screens.BACKGROUND[6]
+    margins(check, background)
     for point in ((10, 500), (1000, 700), (900, 400), (5, 740)):
         check.expect(point, background, "the background")
     for number, (left, top, width) in enumerate(STAGE_B_GAP_BOXES, start=1):
@@ -96,6 +114,7 @@ def stage_b(frame):
 def stage_d(frame):
     check = Checker(frame, "Stage D")
     background = screens.BACKGROUND[9]
+    margins(check, background)
     for point in ((10, 10), (1000, 700), (20, 600), (1010, 300)):
         check.expect(point, background, "the background")
     for number, (left, top) in enumerate(STAGE_D_FIELDS, start=1):
@@ -117,6 +136,7 @@ def check(shots):
         path = shots / name
         if not path.is_file():
             raise RoadFailure(f"no screenshot {path}")
-        faults += compare(Frame.from_png(path))
+        frame = Frame.from_png(path)
+        faults += compare(DesignView(frame, DesignArea(frame.width, frame.height)))
     if faults:
         raise RoadFailure("the screens differ from their layouts:\n" + "\n".join(faults))

@@ -5,7 +5,7 @@ questions listed in `wrong`."""
 import time
 
 import screens
-from harness import SCREEN_HEIGHT, SCREEN_WIDTH, RoadFailure, colour, platform_colour
+from harness import DESIGN_WIDTH, RoadFailure, colour, platform_colour
 from screens import centre
 
 # Stage A: per sentence the options of Label3 (always right) to Label6.
@@ -123,28 +123,32 @@ class Pupil:
         self.click(screens.PRACTICE_WEITER)
 
     def check_message_box(self, name):
-        boxes = self.session.wait_until(
-            lambda: [w for w in self.session.visible_windows() if w != self.session.window], "the message box")
-        left, top, width, height = self.session.window_geometry(boxes[0])
+        """A box at the pages' scale, its text on one line, centred on the display."""
+        session = self.session
+        boxes = session.wait_until(
+            lambda: [w for w in session.visible_windows() if w != session.window], "the message box")
+        left, top, width, height = session.window_geometry(boxes[0])
 
         def painted():
             # xwd shows the box black; ImageMagick's import sees its pixels.
-            frame = self.session.imported_frame()
+            frame = session.imported_frame()
             return frame if sum(frame.pixel(left + 2, top + 2)) > 600 else None
 
-        frame = self.session.wait_until(painted, "the message box's text")
+        frame = session.wait_until(painted, "the message box's text")
         if self.shots is not None:
             frame.save_png(self.shots.parent / f"{name}.png")
         # A one-line text and its button; two lines would make it higher.
-        if height > 100 or width > SCREEN_WIDTH // 2 + 60:
+        scale = session.area.scale
+        if height > 100 * scale or width > (DESIGN_WIDTH // 2 + 60) * scale:
             raise RoadFailure(f"the message box is {width} x {height}: its text is not on one line")
         centre_x, centre_y = left + width // 2, top + height // 2
-        # The box is centred before the window manager frames it; the frame
-        # then moves its inside down by up to twice the title bar's height.
-        if abs(centre_x - SCREEN_WIDTH // 2) > 4 or not 0 <= centre_y - SCREEN_HEIGHT // 2 <= 45:
+        # The box is centred before the window manager frames it; the frame,
+        # which does not grow with the pages, then moves its inside down by
+        # up to twice the title bar's height.
+        if abs(centre_x - session.area.width // 2) > 4 or not 0 <= centre_y - session.area.height // 2 <= 45:
             raise RoadFailure(f"the message box at {left}, {top} ({width} x {height}) is not centred")
-        self.session.key("Return")
-        self.session.wait_until(lambda: len(self.session.visible_windows()) == 1, "the message box to close")
+        session.key("Return")
+        session.wait_until(lambda: len(session.visible_windows()) == 1, "the message box to close")
 
     # ---- Stage A ---------------------------------------------------------------
 
@@ -155,18 +159,26 @@ class Pupil:
             if frame.pixel(OPTION_LEFT, y) == OPTION_BAR:
                 tops.append(y)
                 y += OPTION_HEIGHT
+                # Scaled down, a bar's last display row can stand for one more design row.
+                while frame.pixel(OPTION_LEFT, y) == OPTION_BAR:
+                    y += 1
             else:
                 y += 1
         return tops
 
     def option_look(self, frame, top):
-        """The painted bar at top: its size and every pixel of it. Letters
-        cut into the bar on most rows, so its width is that of the widest row."""
-        width = max(frame.run_length(OPTION_LEFT, y, OPTION_BAR) for y in range(top, top + OPTION_HEIGHT))
+        """The painted bar at top: its size and every pixel of it, on the
+        display. Letters cut into the bar on most rows, so its width is that
+        of the widest row. Scaled, a bar's height in display pixels depends
+        on where it stands, so only the rows every bar has are compared."""
+        display, area = frame.frame, frame.area
+        left, first, _, rows = area.box(OPTION_LEFT, top, 1, OPTION_HEIGHT)
+        width = max(display.run_length(left, y, OPTION_BAR) for y in range(first, first + rows))
         height = 0
-        while frame.pixel(OPTION_LEFT + width - 1, top + height) == OPTION_BAR:
+        while display.pixel(left + width - 1, first + height) == OPTION_BAR:
             height += 1
-        return (width, height, frame.region(OPTION_LEFT, top, width, height))
+        height = min(height, area.length(OPTION_HEIGHT))
+        return (width, height, display.region(left, first, width, height))
 
     def right_option_top(self, frame, sentence):
         """Where the right option stands: known from the creation layout, or
@@ -176,7 +188,8 @@ class Pupil:
         if len(tops) != 4:
             raise RoadFailure(f"Stage A shows {len(tops)} option bars at sentence {sentence + 1}, not 4")
         looks = [self.option_look(frame, top) for top in tops]
-        if tuple(tops) == CREATION_TOPS:
+        # Scaled down, a design row can be read one off.
+        if all(abs(seen - laid_out) <= 1 for seen, laid_out in zip(tops, CREATION_TOPS)):
             orders = [ROTATION_ORDERS[0]]
         else:
             orders = []

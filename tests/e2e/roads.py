@@ -8,7 +8,7 @@ from xml.etree import ElementTree
 
 import layout
 import screens
-from harness import SCREEN_HEIGHT, SCREEN_WIDTH, Frame, RoadFailure, Session, today_short_german
+from harness import DESIGN_HEIGHT, DESIGN_WIDTH, Frame, RoadFailure, Session, WaylandSession, today_short_german
 from pupil import KeyboardPupil, Pupil
 from screens import centre
 
@@ -95,13 +95,23 @@ def print_certificate(session, pupil):
     return text
 
 
+def fresh_folder(path):
+    shutil.rmtree(path, ignore_errors=True)
+    path.mkdir(parents=True)
+    return path
+
+
+def expect_every_screen(shots):
+    if len(list(shots.glob("*.png"))) != 13:
+        raise RoadFailure(f"{len(list(shots.glob('*.png')))} screenshots taken, not 13")
+
+
 def road1(arguments):
     """All answers right, the result, the certificate printed with a name
-    typed after TAB, "beenden"; one screenshot of every screen."""
-    shots = Path(arguments.out) / "screens"
-    shutil.rmtree(shots, ignore_errors=True)
-    shots.mkdir(parents=True)
-    with Session(arguments.display, arguments.out, printer=True) as session:
+    typed after TAB, "beenden"; one screenshot of every screen. On a display
+    of another size the screenshots are compared with the layouts too."""
+    shots = fresh_folder(Path(arguments.out) / "screens")
+    with Session(arguments.display, arguments.out, printer=True, screen=arguments.screen) as session:
         session.start_program([arguments.program])
         pupil = Pupil(session, shots)
         started = through_all_stages(pupil)
@@ -114,8 +124,41 @@ def road1(arguments):
     # The clock counts whole ticks from "beginnen"; allow for the time a
     # click takes to arrive.
     expect_certificate(text, range(int(elapsed) - 2, int(elapsed) + 2))
-    if len(list(shots.glob("*.png"))) != 13:
-        raise RoadFailure(f"{len(list(shots.glob('*.png')))} screenshots taken, not 13")
+    expect_every_screen(shots)
+    if session.area.scale != 1 or session.area.left or session.area.top:
+        layout.check(shots)
+
+
+def tour(arguments):
+    """Every screen on a display of the given size, all answers right, out
+    through "beenden": a screenshot of each, and the title, Stage B and
+    Stage D compared with their layouts, scaled and centred."""
+    shots = fresh_folder(Path(arguments.out) / "screens")
+    with Session(arguments.display, arguments.out, screen=arguments.screen) as session:
+        session.start_program([arguments.program])
+        pupil = Pupil(session, shots)
+        through_all_stages(pupil)
+        pupil.ask_result()
+        pupil.to_certificate()
+        pupil.click(screens.BEENDEN)
+        expect_exit_status(session)
+    expect_every_screen(shots)
+    layout.check(shots)
+
+
+def wayland(arguments):
+    """Under weston's headless backend the program is a native Wayland
+    client: it comes up full screen with the title screen, scaled and
+    centred, as weston's own screenshot of its output shows."""
+    out = fresh_folder(Path(arguments.out))
+    width, height = arguments.screen
+    with WaylandSession(out, width, height) as session:
+        session.start_program([arguments.program])
+        shot = session.wait_for_title(lambda frame: not layout.title(frame))
+        shot.save_png(out / "01-title.png")
+        faults = layout.title(shot)
+        if faults:
+            raise RoadFailure("the title screen differs from its layout:\n" + "\n".join(faults))
 
 
 def road5(arguments):
@@ -302,7 +345,7 @@ def screenshots(arguments):
             if path.stat().st_size >= 100 * 1024:
                 raise RoadFailure(f"{path} is {path.stat().st_size} bytes, not under 100 KB")
             frame = Frame.from_png(path)
-            if (frame.width, frame.height) != (SCREEN_WIDTH, SCREEN_HEIGHT):
+            if (frame.width, frame.height) != (DESIGN_WIDTH, DESIGN_HEIGHT):
                 raise RoadFailure(f"{path} is {frame.width} x {frame.height}, not the whole screen")
 
 
@@ -310,5 +353,15 @@ def dpkg_deb(*args):
     return subprocess.run(["dpkg-deb", *map(str, args)], capture_output=True, text=True, check=True).stdout
 
 
-ROADS = {"layout": lambda arguments: layout.check(Path(arguments.out)), "road1": road1, "road2": road2, "road3": road3, "road4": road4, "road5": road5, "package": package,
-         "screenshots": screenshots}
+ROADS = {
+    "layout": lambda arguments: layout.check(Path(arguments.out)),
+    "road1": road1,
+    "road2": road2,
+    "road3": road3,
+    "road4": road4,
+    "road5": road5,
+    "tour": tour,
+    "wayland": wayland,
+    "package": package,
+    "screenshots": screenshots,
+}

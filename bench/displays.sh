@@ -1,0 +1,117 @@
+#!/usr/bin/env bash
+# The program on large displays, side by side with the bare Qt floor programs
+# of the same size, each on its own Xvfb of that size, watched from outside:
+#   - start-up to the first paint of the title screen (bench_xstart);
+#   - a page turn: the title screen's "Beginnen" clicked through XTEST, from
+#     the release of the button to the last pixel of the instructions screen
+#     landing on the X server (bench_pageturn, through DAMAGE); the floor
+#     turns between two full-screen pages of the same size.
+# Every round starts each program afresh; the order alternates.
+#
+#   bench/displays.sh [ROUNDS]   (default 20; bench/run.sh runs it too)
+#
+# BENCH_BUILD, BENCH_DISPLAY as for bench/run.sh; BENCH_SIZES (default
+# "1920x1080 3840x2160").
+set -euo pipefail
+source "$(dirname "$0")/../scripts/setup.sh"
+
+if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
+    melvaro_install "${MELVARO_PACKAGES[@]}" "${MELVARO_TEST_PACKAGES[@]}" "${MELVARO_BENCH_PACKAGES[@]}"
+    exec dbus-run-session -- "$0" "$@"
+fi
+
+rounds=${1:-20}
+build=${BENCH_BUILD:-$MELVARO_SOURCE/build-bench}
+display=${BENCH_DISPLAY:-:50}
+sizes=${BENCH_SIZES:-1920x1080 3840x2160}
+
+cmake -S "$MELVARO_SOURCE" -B "$build" -DCMAKE_BUILD_TYPE=Release -DMELVARO_BENCH=ON >/dev/null
+cmake --build "$build" --parallel 2 --target Melvaro2 melvaro_floor bench_xstart melvaro_pageturn_floor \
+    bench_pageturn >/dev/null
+
+program=$build/Melvaro2
+floor=$build/bench/melvaro_floor
+turning_floor=$build/bench/melvaro_pageturn_floor
+results=$build/bench-displays.txt
+: >"$results"
+
+work=$(mktemp -d)
+export XDG_RUNTIME_DIR=$work
+export DISPLAY=$display
+xvfb_pid=
+xvfb_down() {
+    if [ -n "$xvfb_pid" ]; then
+        kill "$xvfb_pid" 2>/dev/null || true
+        wait "$xvfb_pid" 2>/dev/null || true
+    fi
+    xvfb_pid=
+}
+cleanup() {
+    xvfb_down
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+xvfb_up() {
+    Xvfb "$display" -screen 0 "${1}x24" -nolisten tcp -noreset >/dev/null 2>&1 &
+    xvfb_pid=$!
+    for _ in $(seq 100); do
+        xdpyinfo >/dev/null 2>&1 && return 0
+        sleep 0.05
+    done
+    echo "Xvfb could not start on $display (in use?): set BENCH_DISPLAY" >&2
+    exit 1
+}
+
+field() { sed -n "s/.*$1=\([0-9.]*\).*/\1/p"; }
+median() { sort -g | awk '{ v[NR] = $1 } END { print NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+record() { echo "$1 $2" >>"$results"; }
+values() { awk -v key="$1" '$1 == key { print $2 }' "$results"; }
+one() { values "$1" | median; }
+pairs() { paste <(values "$1") <(values "$2") | awk '{ print $1 / $2 }' | median | xargs printf '%.2f'; }
+
+# The display pixel in the middle of a design pixel, as the program maps it:
+# s = min(W / 1024, H / 768), the design area centred.
+on_display() {
+    awk -v size="$1" -v x="$2" -v y="$3" 'BEGIN {
+        split(size, d, "x"); s = d[1] / 1024 < d[2] / 768 ? d[1] / 1024 : d[2] / 768
+        left = int((d[1] - int(s * 1024 + 0.5)) / 2); top = int((d[2] - int(s * 768 + 0.5)) / 2)
+        printf "%d,%d", left + int(s * (x + 0.5)), top + int(s * (y + 0.5)) }'
+}
+
+for size in $sizes; do
+    echo "$size: $rounds interleaved rounds of first paint and page turn (Xvfb $display)..."
+    xvfb_up "$size"
+    # "Beginnen" on the title screen: 496, 376, 97 x 33 in design pixels.
+    beginnen=$(on_display "$size" 544 392)
+    middle=$(awk -v size="$size" 'BEGIN { split(size, d, "x"); printf "%d,%d", d[1] / 2, d[2] / 2 }')
+    for round in $(seq "$rounds"); do
+        if [ $((round % 2)) -eq 1 ]; then order="floor program"; else order="program floor"; fi
+        for who in $order; do
+            if [ "$who" = floor ]; then
+                record "paint_floor_$size" "$(QT_QPA_PLATFORM=xcb "$build/bench/bench_xstart" -- "$floor" \
+                    2>/dev/null | field first_paint_ms)"
+                record "turn_floor_$size" "$(QT_QPA_PLATFORM=xcb "$build/bench/bench_pageturn" --at "$middle" \
+                    -- "$turning_floor" 2>/dev/null | field turn_ms)"
+            else
+                record "paint_program_$size" "$(QT_QPA_PLATFORM=xcb "$build/bench/bench_xstart" -- "$program" \
+                    2>/dev/null | field first_paint_ms)"
+                record "turn_program_$size" "$(QT_QPA_PLATFORM=xcb "$build/bench/bench_pageturn" --at "$beginnen" \
+                    -- "$program" 2>/dev/null | field turn_ms)"
+            fi
+        done
+    done
+    xvfb_down
+done
+
+echo
+printf '%-44s %12s %12s %8s %s\n' "" program floor ratio goal
+for size in $sizes; do
+    printf '%-44s %12s %12s %8s %s\n' "first paint at $size, median ms" "$(one "paint_program_$size")" \
+        "$(one "paint_floor_$size")" "$(pairs "paint_program_$size" "paint_floor_$size")" "<= 1.25 (paired median)"
+    printf '%-44s %12s %12s %8s %s\n' "page turn at $size, median ms" "$(one "turn_program_$size")" \
+        "$(one "turn_floor_$size")" "$(pairs "turn_program_$size" "turn_floor_$size")" \
+        "<= 1.5 (paired median)$([ "$size" = 1920x1080 ] && echo '; program under 16 ms')"
+done
+echo
+echo "Raw figures: $results"

@@ -1,0 +1,317 @@
+// The 1024 x 768 layouts on displays of other sizes: scaled by
+// s = min(W / 1024, H / 768), centred, fitted again when the display
+// changes, with every rule still in design pixels.
+#include "Pupil.h"
+#include "screenkit/DesignArea.h"
+#include "screenkit/Screen.h"
+#include "screenkit/Widgets.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLabel>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+#include <functional>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// The desk on the display, then taking the size of another one.
+void showAt(Desk& desk, QSize display)
+{
+    desk.showOnDisplay();
+    QVERIFY(QTest::qWaitForWindowExposed(&desk));
+    desk.setGeometry(QRect(QPoint(0, 0), display));
+    QTRY_COMPARE(desk.size(), display);
+}
+
+// Columns from the leftmost to the rightmost pixel of text colour.
+int inkWidth(QWidget& widget, QColor ink)
+{
+    const QImage image = widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int left = image.width(), right = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor seen = image.pixelColor(x, y);
+            // Antialiased edges count when they are nearer the ink than the fill.
+            if (std::abs(seen.red() - ink.red()) + std::abs(seen.green() - ink.green())
+                    + std::abs(seen.blue() - ink.blue())
+                < 200) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+    }
+    return right - left + 1;
+}
+
+// The size of an open box's text; then the box is answered.
+QSize boxTextSize(const std::function<void()>& action)
+{
+    QSize seen;
+    QTimer watcher;
+    watcher.setInterval(5);
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        seen = box->findChild<QLabel*>(u"BoxText"_s)->size();
+        QTest::keyClick(box->windowHandle(), Qt::Key_Return);
+    });
+    watcher.start();
+    action();
+    return seen;
+}
+
+struct Page {
+    Desk desk;
+    Screen* screen;
+    TLabel* label;
+    TEdit* edit;
+    TButton* button;
+    TImage* image;
+
+    Page()
+    {
+        screen = new Screen(desk, {.background = 8454143});
+        label = screen->addLabel({.left = 100, .top = 40, .caption = u"Neue Konzeption der Brenvik"_s});
+        edit = screen->addEdit({.left = 105, .top = 300, .width = 113, .height = 24, .tabOrder = 0});
+        button
+            = screen->addButton({.left = 218, .top = 300, .width = 97, .height = 33, .caption = u"weiter"_s});
+        image = screen->addImage({.left = 0,
+            .top = 0,
+            .width = 1024,
+            .height = 768,
+            .picture = u":/pictures/dancer.svg"_s,
+            .stretch = true});
+        desk.setMainScreen(*screen);
+        desk.ShowScreen(*screen);
+    }
+};
+
+}
+
+class DisplayTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void designAreaFitsTheDisplay_data()
+    {
+        QTest::addColumn<QSize>("display");
+        QTest::addColumn<qreal>("scale");
+        QTest::addColumn<QPoint>("offset");
+        QTest::newRow("1024 x 768") << QSize(1024, 768) << 1.0 << QPoint(0, 0);
+        QTest::newRow("800 x 600") << QSize(800, 600) << 0.78125 << QPoint(0, 0);
+        QTest::newRow("1366 x 768") << QSize(1366, 768) << 1.0 << QPoint(171, 0);
+        QTest::newRow("1920 x 1080") << QSize(1920, 1080) << 1.40625 << QPoint(240, 0);
+        QTest::newRow("3840 x 2160") << QSize(3840, 2160) << 2.8125 << QPoint(480, 0);
+        QTest::newRow("portrait 768 x 1024") << QSize(768, 1024) << 0.75 << QPoint(0, 224);
+        QTest::newRow("1280 x 800") << QSize(1280, 800) << 800.0 / 768 << QPoint(106, 0);
+    }
+    void designAreaFitsTheDisplay()
+    {
+        QFETCH(QSize, display);
+        QFETCH(qreal, scale);
+        QFETCH(QPoint, offset);
+        const DesignArea area(display);
+        QCOMPARE(area.scale(), scale);
+        QCOMPARE(area.offset(), offset);
+        // The whole design area lies on the display, centred.
+        const QRect whole = area.toDisplay(QRect(QPoint(0, 0), DesignArea::Size));
+        QVERIFY(QRect(QPoint(0, 0), display).contains(whole));
+        QVERIFY(std::abs((display.width() - whole.right() - 1) - whole.left()) <= 1);
+        QVERIFY(std::abs((display.height() - whole.bottom() - 1) - whole.top()) <= 1);
+        // Design pixels come back from the display where they went.
+        for (const QPoint design : {QPoint(0, 0), QPoint(411, 322), QPoint(1023, 767)}) {
+            const QPointF back = area.toDesign(QPointF(area.toDisplay(design)));
+            QVERIFY2(std::abs(back.x() - design.x()) < 0.5 / scale + 1e-9
+                    && std::abs(back.y() - design.y()) < 0.5 / scale + 1e-9,
+                qPrintable(u"%1,%2 -> %3,%4"_s.arg(design.x()).arg(design.y()).arg(back.x()).arg(back.y())));
+        }
+    }
+
+    void widgetsThatTouchKeepTouching_data()
+    {
+        QTest::addColumn<QSize>("display");
+        QTest::newRow("800 x 600") << QSize(800, 600);
+        QTest::newRow("1280 x 800") << QSize(1280, 800);
+        QTest::newRow("1920 x 1080") << QSize(1920, 1080);
+    }
+    void widgetsThatTouchKeepTouching()
+    {
+        QFETCH(QSize, display);
+        const DesignArea area(display);
+        // Stage B's tiles: 113 wide, side by side and one above the other.
+        for (int left = 40; left < 900; left += 113) {
+            const QRect a = area.toDisplay(QRect(left, 544, 113, 25));
+            const QRect b = area.toDisplay(QRect(left + 113, 544, 113, 25));
+            const QRect below = area.toDisplay(QRect(left, 569, 113, 25));
+            QCOMPARE(b.left(), a.right() + 1);
+            QCOMPARE(below.top(), a.bottom() + 1);
+            QVERIFY(std::abs(a.width() - 113 * area.scale()) < 1);
+            QVERIFY(std::abs(a.height() - 25 * area.scale()) < 1);
+        }
+    }
+
+    void pagesAreFittedAgainWhenTheDisplayChanges()
+    {
+        Page page;
+        showAt(page.desk, {1024, 768});
+        QCOMPARE(page.edit->geometry(), QRect(105, 300, 113, 24));
+        QCOMPARE(page.button->geometry(), QRect(218, 300, 97, 33));
+        const QFont designFont = page.edit->font();
+
+        page.desk.setGeometry(0, 0, 1920, 1080);
+        QTRY_COMPARE(page.desk.designArea().scale(), 1.40625);
+        // The page fills the display; its widgets stand scaled and centred.
+        QCOMPARE(page.screen->geometry(), QRect(0, 0, 1920, 1080));
+        QCOMPARE(page.edit->geometry(), QRect(240 + 148, 422, 159, 34));
+        QCOMPARE(page.button->geometry(), QRect(240 + 307, 422, 136, 46));
+        QCOMPARE(page.image->geometry(), QRect(240, 0, 1440, 1080));
+        QCOMPARE(page.edit->designGeometry(), QRect(105, 300, 113, 24));
+        QCOMPARE(page.edit->font().pixelSize(), 15);
+        QCOMPARE(page.label->pos(), QPoint(240 + 141, 56));
+
+        page.desk.setGeometry(0, 0, 1024, 768);
+        QTRY_COMPARE(page.desk.designArea().scale(), 1.0);
+        QCOMPARE(page.edit->geometry(), QRect(105, 300, 113, 24));
+        QCOMPARE(page.image->geometry(), QRect(0, 0, 1024, 768));
+        QCOMPARE(page.edit->font(), designFont);
+    }
+
+    void textIsDrawnAtTheScaledSize_data()
+    {
+        QTest::addColumn<QSize>("display");
+        QTest::addColumn<FontSpec>("font");
+        const FontSpec small {};
+        const FontSpec smallBold {.bold = true};
+        const FontSpec heading {.height = -24, .bold = true};
+        const FontSpec arial {.face = u"Arial"_s, .height = -16};
+        for (const QSize display : {QSize(800, 600), QSize(1920, 1080), QSize(3840, 2160)}) {
+            const QByteArray size
+                = QByteArray::number(display.width()) + 'x' + QByteArray::number(display.height());
+            QTest::newRow("MS Sans Serif 11 " + size) << display << small;
+            QTest::newRow("MS Sans Serif 11 bold " + size) << display << smallBold;
+            QTest::newRow("MS Sans Serif 24 bold " + size) << display << heading;
+            QTest::newRow("Arial 16 " + size) << display << arial;
+        }
+    }
+    void textIsDrawnAtTheScaledSize()
+    {
+        QFETCH(QSize, display);
+        QFETCH(FontSpec, font);
+        const QString text = u"Zuerst eine Testfrage: Welche Schreibweise ist richtig?"_s;
+        Desk desk;
+        auto* screen = new Screen(desk, {.background = 16777215});
+        TLabel* label = screen->addLabel({.left = 20, .top = 100, .caption = text, .font = font});
+        desk.setMainScreen(*screen);
+        showAt(desk, {1024, 768});
+        desk.ShowScreen(*screen);
+        const int designWidth = inkWidth(*label, Qt::black);
+        QVERIFY(designWidth > 100);
+
+        desk.setGeometry(QRect(QPoint(0, 0), display));
+        QTRY_COMPARE(desk.size(), display);
+        const qreal scale = desk.designArea().scale();
+        const int scaledWidth = inkWidth(*label, Qt::black);
+        QVERIFY2(std::abs(scaledWidth / (scale * designWidth) - 1) <= 0.03,
+            qPrintable(
+                u"%1 px at s = %2, %3 px at 1024 x 768"_s.arg(scaledWidth).arg(scale).arg(designWidth)));
+        // None of it is cut off by the label's edges.
+        QVERIFY(label->width() >= QFontMetrics(label->font()).horizontalAdvance(text));
+        QCOMPARE(label->designGeometry().topLeft(), QPoint(20, 100));
+    }
+
+    void boxesGrowWithThePages_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("oneLine");
+        QTest::newRow("short") << u"schnell gesprochen. Lautverdopplung!"_s << true;
+        const QString sentence = u"Bei Auswahlantworten ist immer nur eine Lösung richtig. "_s;
+        QTest::newRow("long") << sentence.repeated(4).trimmed() << false;
+    }
+    void boxesGrowWithThePages()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, oneLine);
+        Page page;
+        showAt(page.desk, {1024, 768});
+        for (const bool error : {false, true}) {
+            const auto show = [&] { error ? page.desk.ShowError(text) : page.desk.ShowMessage(text); };
+            const QSize design = boxTextSize(show);
+            page.desk.setGeometry(0, 0, 1920, 1080);
+            QTRY_COMPARE(page.desk.designArea().scale(), 1.40625);
+            const QSize scaled = boxTextSize(show);
+            page.desk.setGeometry(0, 0, 1024, 768);
+            QTRY_COMPARE(page.desk.designArea().scale(), 1.0);
+
+            // Lines break at half the design area's width: 720 px here.
+            QVERIFY2(scaled.width() <= 720, qPrintable(u"%1 px"_s.arg(scaled.width())));
+            QVERIFY2(std::abs(scaled.width() / (1.40625 * design.width()) - 1) <= 0.03,
+                qPrintable(u"%1 px against %2 px at 1024 x 768"_s.arg(scaled.width()).arg(design.width())));
+            QVERIFY(std::abs(scaled.height() / (1.40625 * design.height()) - 1) <= 0.1);
+            if (oneLine)
+                QVERIFY(design.width() > 200);
+        }
+    }
+
+    void dragRulesHoldInDesignPixels_data()
+    {
+        QTest::addColumn<QSize>("display");
+        QTest::addColumn<int>("moved"); // display pixels to the right of the press
+        QTest::addColumn<bool>("drags");
+        // The drag starts after 5 design pixels: at s = 0.78125 after 4
+        // display pixels, at s = 2.8125 only after 15.
+        QTest::newRow("800 x 600, 3 px") << QSize(800, 600) << 3 << false;
+        QTest::newRow("800 x 600, 4 px") << QSize(800, 600) << 4 << true;
+        QTest::newRow("1920 x 1080, 7 px") << QSize(1920, 1080) << 7 << false;
+        QTest::newRow("1920 x 1080, 8 px") << QSize(1920, 1080) << 8 << true;
+        QTest::newRow("3840 x 2160, 14 px") << QSize(3840, 2160) << 14 << false;
+        QTest::newRow("3840 x 2160, 15 px") << QSize(3840, 2160) << 15 << true;
+    }
+    void dragRulesHoldInDesignPixels()
+    {
+        QFETCH(QSize, display);
+        QFETCH(int, moved);
+        QFETCH(bool, drags);
+        Desk desk;
+        auto* screen = new Screen(desk, {.background = 8454143});
+        TEdit* tile = screen->addEdit({.left = 40, .top = 544, .width = 113, .height = 25});
+        TLabel* gap
+            = screen->addLabel({.left = 248, .top = 48, .width = 100, .height = 20, .autoSize = false});
+        desk.setMainScreen(*screen);
+        showAt(desk, display);
+        desk.ShowScreen(*screen);
+        const DesignArea& area = desk.designArea();
+        QStringList events;
+        QPoint overAt, droppedAt;
+        gap->OnDragOver = [&](QWidget*, QPoint pos, TDragState, bool&) { overAt = pos; };
+        gap->OnDragDrop = [&](QWidget*, QPoint pos) { droppedAt = pos; };
+        tile->OnMouseDown = [&](TMouseButton) { desk.BeginDrag(*tile); };
+        tile->OnEndDrag = [&](QWidget* target) { events << (target ? u"dropped"_s : u"none"_s); };
+
+        Pupil pupil(desk);
+        // An active drag shows its pointer shape.
+        const QPoint press = area.toDisplay(QPoint(60, 556));
+        pupil.press(press);
+        pupil.moveTo(press + QPoint(moved, 0));
+        QCOMPARE(QGuiApplication::overrideCursor() != nullptr, drags);
+        pupil.key(Qt::Key_Escape);
+        pupil.release(press + QPoint(moved, 0));
+        QCOMPARE(events, QStringList {u"none"_s});
+
+        // Positions reach the handlers in design pixels of the target.
+        events.clear();
+        pupil.drag(press, area.toDisplay(QPoint(248 + 30, 48 + 10)));
+        QCOMPARE(events, QStringList {u"dropped"_s});
+        QCOMPARE(overAt, droppedAt);
+        QVERIFY2(std::abs(droppedAt.x() - 30) <= 1 && std::abs(droppedAt.y() - 10) <= 1,
+            qPrintable(u"dropped at %1,%2"_s.arg(droppedAt.x()).arg(droppedAt.y())));
+    }
+};
+
+QTEST_MAIN(DisplayTest)
+#include "tst_display.moc"
