@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Offscreen there are no pixels to watch from outside: these benchmark
 // builds stop themselves right after the first frame has been painted,
 // report their peak memory and leave without tearing anything down, so that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The floor every start-up figure is compared with: what any Qt Widgets
 // program pays to show one empty frameless full-screen window, painted in
 // the title screen's colour so that it can be watched the same way.

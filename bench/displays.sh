@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The program on large displays, side by side with the bare Qt floor programs
 # of the same size, each on its own Xvfb of that size, watched from outside:
 #   - start-up to the first paint of the title screen (bench_xstart);

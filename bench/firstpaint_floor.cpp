@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The floor program, stopping at its first paint (offscreen, callgrind).
 #include "FirstPaint.h"
 #include "FloorWindow.h"

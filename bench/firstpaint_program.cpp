@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's own start-up, the very function its main() calls, stopping
 // at the first paint of the title screen (offscreen, callgrind).
 #include "FirstPaint.h"

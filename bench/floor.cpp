@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bare Qt floor program, watched from outside on a real X server.
 #include "FloorWindow.h"
 

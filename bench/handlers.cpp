@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How long the program's handlers take along a whole road, offscreen: every
 // handler the desk dispatches is timed, from "beginnen" to the certificate
 // screen with a typed name (printing aside: it waits on the printer).

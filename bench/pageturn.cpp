@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Times a page turn from outside, as a pupil sees it.
 //
 //   bench_pageturn --at X,Y [--rounds N] -- PROGRAM [ARGS]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The floor a page turn is compared with: a bare Qt program with two
 // full-screen pages, the title screen's colour and the next one's, each with
 // one button in the middle that shows the other page.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the program and its benchmarks (Release) and measures the program
 # side by side with the bare Qt floor program, in one run:
 #   - start-up to the first paint of the title screen, on Xvfb (watched from

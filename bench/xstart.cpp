@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Starts a program and measures it from outside, as a pupil sees it.
 //
 //   bench_xstart [--exit] [--then CMD] [--idle SECONDS] -- PROGRAM [ARGS]

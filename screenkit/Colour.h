@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Colours as the screens give them: a platform value red + 256 green +
 // 65536 blue, or one of the named colours. System colours follow the
 // desktop's palette, the others are fixed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The screens are laid out in pixels of a 1024 x 768 display, the design
 // area. On a display of W x H pixels that area is drawn scaled by
 // s = min(W / 1024, H / 768) and centred; every rule (positions, the drag

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desk is the one full-screen window. Every screen is a page on it; the
 // desk keeps their stacking order and which one is active. Events reach a
 // widget, the widget calls its handler through dispatch(), and a failure in a

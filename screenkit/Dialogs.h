@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The modal message box and the error box, both captioned with the
 // program title.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drag and drop the platform's way, not Qt's: a handler names the source,
 // the drag turns active once the pointer has moved 5 design pixels with the button
 // held, the target is whatever visible widget lies under the pointer (or

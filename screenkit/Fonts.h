@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fonts as the screens give them: a face, the platform's font height
 // (negative: character height in pixels, without internal leading), a style
 // and a colour. They resolve to fonts Debian installs with the same metrics

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The keyboard's way through what a mouse alone could do: Down and Up
 // highlight a screen's options and Enter chooses the highlighted one, as a
 // click does; Enter on a field that a press drags picks it up, Down and Up

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The few services of the system that a test replaces: the beep, the
 // default printer, the supply of timers, and a hook told how long each
 // handler took (benchmarks).

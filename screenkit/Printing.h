@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Printing on the system's default printer: start a job, set the font,
 // draw texts at device points, end the job. Positions are the printer's
 // own device pixels from the top-left of the printable area, with the

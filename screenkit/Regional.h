@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The system's regional settings. On POSIX systems the C library holds them
 // (what `date +%x` prints there); Qt formats dates from tables of its own,
 // which differ from it (German: 16.12.26 against 16.12.2026). This is the

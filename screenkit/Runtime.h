@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Run-time services the screens use: random numbers, and the texts of
 // numbers and dates.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A screen is one full-size page of the desk. Its constructor builds its
 // widgets from their layout rows in creation order; the screen keeps them stacked the
 // platform's way (fields and buttons above labels and images), remembers

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one place that calls what only some systems have: fontconfig, the
 // folder where Debian keeps Wine's fonts, and CUPS. Each part is compiled
 // only where its library exists (MELVARO_HAVE_FONTCONFIG, MELVARO_HAVE_CUPS,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The five widget kinds a screen is built from. Each is created by its
 // screen from its layout row (see Screen.h), carries its events as plain callback
 // members bound once by the screen, and runs them through the desk's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One run of the exercise program: the desk, the thirteen screens created
 // in their fixed order, and the random generator the stages share. Screens
 // reach each other through it (program.Form5, program.Form1->Score), as the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's whole start-up: its own font configuration, the application
 // object, the thirteen screens in their order, then the event loop until the
 // title screen is closed. The program's main() is this call; the start-up

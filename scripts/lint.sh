@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The house rules a machine can check, run by run-tests.sh before the build:
 # every C++ source formatted by .clang-format, the shell scripts clean
 # (shellcheck), and the kit free of the screens (screenkit/ includes nothing

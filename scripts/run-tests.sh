@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, checks the house rules (scripts/lint.sh), builds
 # the program and its tests with AddressSanitizer and
 # UndefinedBehaviorSanitizer, runs every test, then runs one whole road under

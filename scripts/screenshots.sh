@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Writes small copies of four screenshots of the end-to-end suite's first
 # road (the title, Stage A, Stage B and the result) for the README:
 #

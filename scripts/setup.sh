@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what the build and the tests need from Debian's packages, when
 # it is missing. Sourced by run-program.sh and run-tests.sh.
 # shellcheck disable=SC2034 # the lists are read by the scripts that source this

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A printer that keeps every call in order instead of printing, so the
 // suites see what the certificate would put on paper.
 #pragma once

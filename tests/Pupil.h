@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drives a program as a pupil does: real mouse and key events sent to the
 // desk's window, so Qt routes them to whatever widget lies at that point
 // or holds the focus. Modal boxes are answered the way a pupil would.

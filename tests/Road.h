@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A pupil's session driven stage by stage with real events: the road the
 // road test, the memory check and the handler benchmark all walk.
 #pragma once

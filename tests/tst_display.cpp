@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The 1024 x 768 layouts on displays of other sizes: scaled by
 // s = min(W / 1024, H / 768), centred, fitted again when the display
 // changes, with every rule still in design pixels.

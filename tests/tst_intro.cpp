@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The title screen and its clock, the instructions and the practice question.
 #include "Pupil.h"
 #include "screens/Unit1.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The keyboard's way through the exercise and what a screen reader hears:
 // the kit's rules on a small desk of the test's own, then the stages.
 #include "Pupil.h"

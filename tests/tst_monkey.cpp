@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A pupil who clicks, drags and types anything, anywhere, in any order: a
 // seeded stream of real events on the active screen, with the program's
 // invariants checked after every event. A failing seed is printed so that

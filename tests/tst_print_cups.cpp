@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Prints the certificate for real: through the default queue of the tests'
 // own CUPS server (tests/e2e/private_cups.py, started by CTest), a queue
 // that writes PDF files (cups-pdf), then reads the page back with pdftotext.

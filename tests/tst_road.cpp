@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A whole session as a pupil lives it, from "beginnen" to the printed
 // certificate: every screen change along the road, driven by real events.
 #include "Road.h"

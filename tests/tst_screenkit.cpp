@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The screen layer's rules, each on a small desk of the test's own.
 #include "Pupil.h"
 #include "screenkit/Dialogs.h"

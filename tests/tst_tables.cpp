@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the pupil meets, row by row: every screen's widgets at the places and
 // sizes of their layout tables, and every row of the four stages' content
 // tables walked as a pupil walks it, each caption compared in order. The

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every label whose design gives its width, as the program draws it: the
 // substitute faces must keep the texts as wide as the layouts were drawn,
 // or texts run into each other and into the gaps and fields beside them.

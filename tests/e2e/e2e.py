@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Runs one end-to-end road against the built program:
 
     e2e.py ROAD --program PATH --display N --out DIR [--screen WxH]

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A pupil's desktop for the end-to-end roads.
 
 A Session starts a real X server (Xvfb, 1024 x 768 unless told another size,

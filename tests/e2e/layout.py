@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Compares the screenshots of the title screen, Stage B and Stage D with
 their layouts: a pixel inside each coloured widget must have the widget's
 colour, and a pixel just outside it the screen's, so that a widget in the

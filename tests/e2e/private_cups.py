@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A CUPS server of the tests' own, on its own socket, with one default queue
 "PDF" that prints into PDF files (cups-pdf, ~/PDF of the job's owner).
 

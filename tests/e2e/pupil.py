@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A pupil working through the stages with mouse and keyboard, seeing only
 the screen. Each stage method gives the right answer except at the
 questions listed in `wrong`."""

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The roads a pupil takes through the program, each driven from outside."""
 
 import os

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """What the pupil sees: where each screen's widgets stand and how each screen
 is told apart on a screenshot. Positions are pixels from the top-left corner
 of the full-screen window, as the screens lay them out."""
