@@ -15,6 +15,7 @@ MELVARO_TEST_PACKAGES=(
     cups cups-client printer-driver-cups-pdf poppler-utils valgrind python3 weston locales
     lintian appstream desktop-file-utils man-db pngquant optipng
     clang-format shellcheck
+    python3-pyatspi at-spi2-core
 )
 # The regional settings the tests print dates under; the C library has a
 # locale only once it is generated.

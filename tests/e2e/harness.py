@@ -371,6 +371,48 @@ class Session(contextlib.AbstractContextManager):
     def print_jobs_done(self):
         return not self._run(["lpstat", "-o"], check=False).stdout.strip()
 
+    # ---- the accessibility bus ---------------------------------------------
+
+    def start_accessibility_bus(self):
+        """A session bus of our own and the accessibility bus on it, as a
+        desktop with a screen reader has them; programs started afterwards
+        put their widgets on it."""
+        socket = self.work / "session-bus"
+        config = self.work / "session-bus.conf"
+        # Nothing on it is started on demand: whatever serves the bus is
+        # started here, so that it also ends with the session.
+        config.write_text(
+            "<busconfig><type>session</type>"
+            f"<listen>unix:path={socket}</listen><auth>EXTERNAL</auth>"
+            '<policy context="default"><allow send_destination="*" eavesdrop="true"/>'
+            '<allow eavesdrop="true"/><allow own="*"/></policy></busconfig>'
+        )
+        bus = self._spawn("session-bus", ["dbus-daemon", "--nofork", f"--config-file={config}"])
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = f"unix:path={socket}"
+
+        def listening():
+            if bus.poll() is not None:
+                raise RoadFailure(f"the session bus ended with status {bus.returncode}: {self._log('session-bus')}")
+            return socket.exists()
+
+        self.wait_until(listening, "the session bus")
+        launcher = self._spawn("accessibility-bus", ["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"])
+        ask = ["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
+               "org.a11y.Bus.GetAddress"]
+
+        def serving():
+            if launcher.poll() is not None:
+                raise RoadFailure(f"the accessibility bus ended with status {launcher.returncode}: "
+                                  f"{self._log('accessibility-bus')}")
+            return "unix:" in self._run(ask, check=False).stdout
+
+        self.wait_until(serving, "the accessibility bus")
+        self.env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
+
+    def _log(self, name):
+        path = self.work / f"{name}.log"
+        return path.read_text(errors="replace") if path.exists() else ""
+
     # ---- the program ------------------------------------------------------
 
     def start_program(self, argv):

@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """The roads a pupil takes through the program, each driven from outside."""
 
+import json
 import os
 import shutil
 import subprocess
@@ -187,6 +188,83 @@ def road5(arguments):
     expect_certificate(text, range(int(elapsed) - 2, int(elapsed) + 2))
 
 
+READER = Path(__file__).with_name("a11y_reader.py")
+
+
+def heard(session):
+    """The program's showing objects as the accessibility bus has them. The
+    reader runs under Debian's Python, the one with pyatspi."""
+    result = session._run(["/usr/bin/python3", str(READER), str(session.program.pid)])
+    return json.loads(result.stdout)
+
+
+def wait_to_hear(session, condition, what):
+    """Polls the bus until condition(objects) holds; returns those objects."""
+    last = []
+
+    def holds():
+        session.check_running()
+        last[:] = heard(session)
+        return last if condition(last) else None
+
+    try:
+        return session.wait_until(holds, what, timeout=15, interval=0.1)
+    except RoadFailure as failure:
+        raise RoadFailure(f"{failure}; the bus had:\n{json.dumps(last, ensure_ascii=False, indent=1)}") from None
+
+
+def expect_all_named(session, screen, what):
+    """Every showing object of the screen has a role and a name."""
+    screens.wait_for(session, screen)
+    # The screen is on the bus once its buttons or labels are.
+    objects = wait_to_hear(session, lambda objects: len(objects) > 2, f"{what} on the accessibility bus")
+    nameless = [o for o in objects if not o["name"].strip() or o["role"] in ("", "unknown", "invalid")]
+    if nameless:
+        raise RoadFailure(f"{what}: objects without a name or role:\n"
+                          + "\n".join(f"{o['path']} {o['role']!r} {o['name']!r}" for o in nameless))
+    (Path(session.out_dir) / f"{what.replace(' ', '-')}.json").write_text(json.dumps(objects, ensure_ascii=False, indent=1))
+    return objects
+
+
+def a11y(arguments):
+    """Read through the accessibility bus, as a screen reader reads it: every
+    showing object of the title screen, the instructions, the practice
+    question and Stage A has a role and a name; Down reports the top option
+    focused, and Enter on it brings up an alert that says "sehr gut"."""
+    with Session(arguments.display, arguments.out) as session:
+        session.start_accessibility_bus()
+        session.start_program([arguments.program])
+        expect_all_named(session, 1, "the title screen")
+        session.key("Return")
+        expect_all_named(session, 2, "the instructions")
+        session.key("Return")
+        expect_all_named(session, 3, "the practice question")
+        session.key("Down")
+
+        def top_option_focused(objects):
+            return any(o["name"] == "a) Interesse" and "focused" in o["states"] for o in objects)
+
+        wait_to_hear(session, top_option_focused, "\"a) Interesse\" to be reported focused")
+        session.key("Return")
+
+        def praised(objects):
+            alerts = [o for o in objects if o["role"] == "alert"]
+            return any(alert["description"] == "sehr gut"
+                       or any(o["path"][: len(alert["path"])] == alert["path"] and o["name"] == "sehr gut"
+                              for o in objects)
+                       for alert in alerts)
+
+        box = wait_to_hear(session, praised, "an alert that says \"sehr gut\"")
+        nameless = [o for o in box if not o["name"].strip()]
+        if nameless:
+            raise RoadFailure("objects without a name while the box is up:\n"
+                              + "\n".join(f"{o['path']} {o['role']!r}" for o in nameless))
+        session.key("Return")
+        session.wait_until(lambda: len(session.visible_windows()) == 1, "the message box to close")
+        session.key("Return")  # "weiter"
+        expect_all_named(session, 4, "Stage A")
+
+
 def road2(arguments):
     """Each stage failed once, then passed: every checkpoint repeats its stage
     once, and the road still reaches the result screen; "nein" ends it."""
@@ -361,6 +439,7 @@ ROADS = {
     "road3": road3,
     "road4": road4,
     "road5": road5,
+    "a11y": a11y,
     "tour": tour,
     "wayland": wayland,
     "package": package,
