@@ -2,6 +2,7 @@
 #include "Screen.h"
 
 #include "Desk.h"
+#include "Dialogs.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -22,6 +23,9 @@ Screen::Screen(Desk& desk, const ScreenStyle& style)
     setPalette(palette);
     setFont(desk.designArea().toDisplay(Fonts::resolve(style.font)));
     setFocusPolicy(Qt::NoFocus);
+    // A screen reader names the page it reads from; the pages have no
+    // captions of their own that a pupil ever sees.
+    setAccessibleName(programTitle());
     setGeometry(desk.rect());
 }
 
