@@ -118,15 +118,8 @@ void Keyboard::carry(Screen& screen, bool down)
     std::vector<TLabel*> shown;
     std::ranges::copy_if(
         screen.dropTargets(), std::back_inserter(shown), [](TLabel* gap) { return !gap->isHidden(); });
-    if (shown.empty())
+    TLabel* gap = stepThrough(shown, drag.currentTarget(), down);
+    if (!gap)
         return;
-    const auto current = std::ranges::find(shown, drag.currentTarget());
-    const auto count = std::ptrdiff_t(shown.size());
-    std::ptrdiff_t index;
-    if (current == shown.end())
-        index = down ? 0 : count - 1;
-    else
-        index = ((current - shown.begin()) + (down ? 1 : count - 1)) % count;
-    TLabel* gap = shown[std::size_t(index)];
     drag.moveTo(gap->mapToGlobal(gap->rect().center()));
 }

@@ -116,17 +116,8 @@ QWidget* Screen::rememberedFocus() const
 
 bool Screen::focusNextPrevChild(bool next)
 {
-    const std::vector<QWidget*> stops = tabStops();
-    if (stops.empty())
-        return true;
-    const auto current = std::find(stops.begin(), stops.end(), QApplication::focusWidget());
-    const auto count = std::ptrdiff_t(stops.size());
-    std::ptrdiff_t index;
-    if (current == stops.end())
-        index = next ? 0 : count - 1;
-    else
-        index = ((current - stops.begin()) + (next ? 1 : count - 1)) % count;
-    stops[std::size_t(index)]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    if (QWidget* stop = stepThrough(tabStops(), QApplication::focusWidget(), next))
+        stop->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
     return true;
 }
 
@@ -158,15 +149,9 @@ void Screen::moveHighlight(bool down)
     if (shown.empty())
         return;
     std::ranges::stable_sort(shown, {}, [](TLabel* label) { return label->y(); });
-    const auto current = std::ranges::find(shown, highlight.data());
-    const auto count = std::ptrdiff_t(shown.size());
-    std::ptrdiff_t index;
-    if (current == shown.end())
-        index = down ? 0 : count - 1;
-    else
-        index = ((current - shown.begin()) + (down ? 1 : count - 1)) % count;
+    TLabel* next = stepThrough(shown, highlight.data(), down);
     clearHighlight();
-    highlight = shown[std::size_t(index)];
+    highlight = next;
     highlight->setMarked(true);
 }
 

@@ -10,6 +10,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -91,3 +92,20 @@ private:
 
 // The screen a widget lies on, or null.
 Screen* screenOf(const QWidget* widget);
+
+// The item after `current` in `items`, or before it going backwards, with
+// wrap-around; without a current one, the first going forwards and the last
+// going backwards. Null when there are no items. TAB, the option highlight
+// and the keyboard drag all step this way.
+template <typename T, typename Current>
+T* stepThrough(const std::vector<T*>& items, const Current* current, bool forward)
+{
+    if (items.empty())
+        return nullptr;
+    const auto count = std::ptrdiff_t(items.size());
+    const auto at = std::find(items.begin(), items.end(), current);
+    const std::ptrdiff_t index = at == items.end()
+        ? (forward ? 0 : count - 1)
+        : ((at - items.begin()) + (forward ? 1 : count - 1)) % count;
+    return items[std::size_t(index)];
+}

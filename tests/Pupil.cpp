@@ -156,22 +156,33 @@ void Pupil::closeRequest()
     desk.close();
 }
 
-QStringList Pupil::answerBoxes(const std::function<void()>& action, Qt::Key answer)
+void Pupil::answerEachBox(
+    const std::function<void()>& action, const std::function<void(QDialog& box)>& look, Qt::Key answer)
 {
-    QStringList texts;
     QTimer watcher;
     watcher.setInterval(5);
     QObject::connect(&watcher, &QTimer::timeout, [&] {
         auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         if (!box || !box->isVisible())
             return;
-        const auto* text = box->findChild<QLabel*>(QStringLiteral("BoxText"));
-        texts << (text ? text->text() : QString());
+        look(*box);
         QTest::keyClick(box->windowHandle(), answer);
     });
     watcher.start();
     action();
     watcher.stop();
+}
+
+QStringList Pupil::answerBoxes(const std::function<void()>& action, Qt::Key answer)
+{
+    QStringList texts;
+    answerEachBox(
+        action,
+        [&](QDialog& box) {
+            const auto* text = box.findChild<QLabel*>(QStringLiteral("BoxText"));
+            texts << (text ? text->text() : QString());
+        },
+        answer);
     return texts;
 }
 

@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 
+class QDialog;
 class QWidget;
 class QWindow;
 
@@ -55,6 +56,10 @@ public:
     // key (OK by default) and returns the texts the boxes showed.
     QStringList answerBoxes(const std::function<void()>& action, Qt::Key answer = Qt::Key_Return);
     QString answerBox(const std::function<void()>& action, Qt::Key answer = Qt::Key_Return);
+    // The same for any test: each box is shown to `look` before it is
+    // answered.
+    static void answerEachBox(const std::function<void()>& action,
+        const std::function<void(QDialog& box)>& look, Qt::Key answer = Qt::Key_Return);
 
     QWindow* window() const;
 

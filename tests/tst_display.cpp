@@ -54,17 +54,7 @@ int inkWidth(QWidget& widget, QColor ink)
 QSize boxTextSize(const std::function<void()>& action)
 {
     QSize seen;
-    QTimer watcher;
-    watcher.setInterval(5);
-    QObject::connect(&watcher, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible())
-            return;
-        seen = box->findChild<QLabel*>(u"BoxText"_s)->size();
-        QTest::keyClick(box->windowHandle(), Qt::Key_Return);
-    });
-    watcher.start();
-    action();
+    Pupil::answerEachBox(action, [&](QDialog& box) { seen = box.findChild<QLabel*>(u"BoxText"_s)->size(); });
     return seen;
 }
 

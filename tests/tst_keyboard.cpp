@@ -297,21 +297,17 @@ private Q_SLOTS:
             Scene scene;
             QAccessible::Role role = QAccessible::NoRole;
             QString description;
-            QTimer watcher;
-            watcher.setInterval(5);
-            QObject::connect(&watcher, &QTimer::timeout, [&] {
-                auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-                if (!box || !box->isVisible())
-                    return;
-                role = readerOf(box)->role();
-                description = readerOf(box)->text(QAccessible::Description);
-                QTest::keyClick(box->windowHandle(), Qt::Key_Return);
-            });
-            watcher.start();
-            if (error)
-                scene.desk.ShowError(u"kaputt"_s);
-            else
-                scene.desk.ShowMessage(u"sehr gut"_s);
+            Pupil::answerEachBox(
+                [&] {
+                    if (error)
+                        scene.desk.ShowError(u"kaputt"_s);
+                    else
+                        scene.desk.ShowMessage(u"sehr gut"_s);
+                },
+                [&](QDialog& box) {
+                    role = readerOf(&box)->role();
+                    description = readerOf(&box)->text(QAccessible::Description);
+                });
             QCOMPARE(role, QAccessible::AlertMessage);
             QCOMPARE(description, error ? u"kaputt."_s : u"sehr gut"_s);
         }

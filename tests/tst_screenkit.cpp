@@ -141,24 +141,16 @@ struct BoxSeen {
 BoxSeen openBox(const std::function<void()>& action)
 {
     BoxSeen seen;
-    QTimer watcher;
-    watcher.setInterval(5);
-    QObject::connect(&watcher, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible())
-            return;
-        const auto* text = box->findChild<QLabel*>(u"BoxText"_s);
-        seen = {.caption = box->windowTitle(),
+    Pupil::answerEachBox(action, [&](QDialog& box) {
+        const auto* text = box.findChild<QLabel*>(u"BoxText"_s);
+        seen = {.caption = box.windowTitle(),
             .textSize = text->size(),
             .textHeightForItsWidth = text->heightForWidth(text->width()),
-            .frame = box->geometry(),
-            .margins = box->windowHandle()->frameMargins(),
-            .flags = box->windowFlags(),
-            .display = box->screen()->geometry()};
-        QTest::keyClick(box->windowHandle(), Qt::Key_Return);
+            .frame = box.geometry(),
+            .margins = box.windowHandle()->frameMargins(),
+            .flags = box.windowFlags(),
+            .display = box.screen()->geometry()};
     });
-    watcher.start();
-    action();
     return seen;
 }
 
