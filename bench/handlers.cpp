@@ -2,11 +2,11 @@
 // How long the program's handlers take along a whole road, offscreen: every
 // handler the desk dispatches is timed, from "beginnen" to the certificate
 // screen with a typed name (printing aside: it waits on the printer).
-#include "screens/Unit1.h"
-#include "screens/Unit12.h"
-#include "screens/Unit13.h"
-#include "screens/Unit2.h"
-#include "screens/Unit3.h"
+#include "screens/Certificate.h"
+#include "screens/Instructions.h"
+#include "screens/Practice.h"
+#include "screens/Result.h"
+#include "screens/Title.h"
 #include "tests/Road.h"
 
 #include <QTest>
@@ -22,18 +22,18 @@ private Q_SLOTS:
     void wholeRoad()
     {
         std::vector<double> milliseconds;
-        Session s([&](std::chrono::nanoseconds took) {
+        Road s([&](std::chrono::nanoseconds took) {
             milliseconds.push_back(std::chrono::duration<double, std::milli>(took).count());
         });
-        s.pupil.click(s.program.Form1->Button1);
-        s.pupil.click(s.program.Form2->Button1);
-        s.pupil.click(s.program.Form3->Button1);
+        s.pupil.click(s.program.title->Button1);
+        s.pupil.click(s.program.instructions->Button1);
+        s.pupil.click(s.program.practice->Button1);
         s.stageA(0);
         s.stageB(0);
         s.stageC(0);
         s.stageD(0);
-        s.pupil.click(s.program.Form12->Button1);
-        s.pupil.click(s.program.Form12->Button2);
+        s.pupil.click(s.program.result->Button1);
+        s.pupil.click(s.program.result->Button2);
         s.pupil.tab();
         s.pupil.type(u"Jürgen Weiß"_s);
         QVERIFY(!milliseconds.empty());

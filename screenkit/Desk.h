@@ -4,7 +4,7 @@
 // widget, the widget calls its handler through dispatch(), and a failure in a
 // handler ends that handler and shows the error box.
 //
-//   Project1 -> Program (screens/) -> Desk, Screen, widgets (screenkit/) -> Qt
+//   main.cpp -> Program (screens/) -> Desk, Screen, widgets (screenkit/) -> Qt
 //
 // ShowScreen/CloseScreen move pages, the desk's focus watcher raises OnExit
 // of fields, DragDrop runs drags that handlers start, and Platform holds the

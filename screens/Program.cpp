@@ -1,38 +1,38 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Program.h"
 
-#include "Unit1.h"
-#include "Unit10.h"
-#include "Unit11.h"
-#include "Unit12.h"
-#include "Unit13.h"
-#include "Unit2.h"
-#include "Unit3.h"
-#include "Unit4.h"
-#include "Unit5.h"
-#include "Unit6.h"
-#include "Unit7.h"
-#include "Unit8.h"
-#include "Unit9.h"
+#include "Certificate.h"
+#include "CheckpointA.h"
+#include "CheckpointB.h"
+#include "CheckpointC.h"
+#include "CheckpointD.h"
+#include "Instructions.h"
+#include "Practice.h"
+#include "Result.h"
+#include "StageA.h"
+#include "StageB.h"
+#include "StageC.h"
+#include "StageD.h"
+#include "Title.h"
 
 Program::Program(Platform platform)
     : desk(std::move(platform))
 {
-    Form1 = create<TForm1>();
-    Form6 = create<TForm6>();
-    Form2 = create<TForm2>();
-    Form3 = create<TForm3>();
-    Form4 = create<TForm4>();
-    Form5 = create<TForm5>();
-    Form7 = create<TForm7>();
-    Form8 = create<TForm8>();
-    Form10 = create<TForm10>();
-    Form9 = create<TForm9>();
-    Form11 = create<TForm11>();
-    Form12 = create<TForm12>();
-    Form13 = create<TForm13>();
-    desk.setMainScreen(*Form1);
-    desk.ShowScreen(*Form1);
+    title = create<Title>();
+    stageB = create<StageB>();
+    instructions = create<Instructions>();
+    practice = create<Practice>();
+    stageA = create<StageA>();
+    checkpointA = create<CheckpointA>();
+    checkpointB = create<CheckpointB>();
+    stageC = create<StageC>();
+    checkpointC = create<CheckpointC>();
+    stageD = create<StageD>();
+    checkpointD = create<CheckpointD>();
+    result = create<Result>();
+    certificate = create<Certificate>();
+    desk.setMainScreen(*title);
+    desk.ShowScreen(*title);
 }
 
 // The screens are children of the desk and go with it.

@@ -2,8 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The house rules a machine can check, run by run-tests.sh before the build:
 # every C++ source formatted by .clang-format, the shell scripts clean
-# (shellcheck), and the kit free of the screens (screenkit/ includes nothing
-# from screens/).
+# (shellcheck), the kit free of the screens (screenkit/ includes nothing
+# from screens/), and each screen keeping to its own widgets.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -26,7 +26,13 @@ if ! shellcheck --external-sources "${scripts[@]}"; then
 fi
 
 if grep -rnE '#[[:space:]]*include[[:space:]]*[<"]([^">]*/)?(screens/|Unit[0-9]+\.h|Program\.h|Startup\.h)' screenkit/; then
-    echo "lint: screenkit/ must not include screens/ (Project1 -> screens/ -> screenkit/ -> Qt)" >&2
+    echo "lint: screenkit/ must not include screens/ (main.cpp -> screens/ -> screenkit/ -> Qt)" >&2
+    status=1
+fi
+# A screen calls another's entry points (program.stageD->restart()), never
+# its widgets (program.stageD->Edit1).
+if grep -rnE 'program(\.|->)[A-Za-z]+->(Label|Edit|edit|Button|Image|Timer)[0-9]' screens/; then
+    echo "lint: a screen reaches a widget of another screen; give that screen an entry point" >&2
     status=1
 fi
 exit $status

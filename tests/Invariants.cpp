@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Invariants.h"
 
-#include "screens/Unit1.h"
-#include "screens/Unit10.h"
-#include "screens/Unit4.h"
-#include "screens/Unit6.h"
-#include "screens/Unit8.h"
+#include "screens/CheckpointC.h"
+#include "screens/StageA.h"
+#include "screens/StageB.h"
+#include "screens/StageC.h"
+#include "screens/Title.h"
 
 #include <QApplication>
 #include <algorithm>
@@ -40,31 +40,31 @@ QString checkInvariants(const Program& program)
         if (screen->isHidden())
             return u"a screen counted as visible is hidden"_s;
     }
-    if (std::find(visible.begin(), visible.end(), program.Form1) == visible.end())
+    if (std::find(visible.begin(), visible.end(), program.title) == visible.end())
         return u"the title screen is not visible"_s;
     // Beneath the top only the title screen and the two screens visible from
     // start-up may lie.
     for (std::size_t i = 1; i < visible.size(); ++i) {
         const Screen* screen = visible[i];
-        if (screen != program.Form1 && screen != program.Form6 && screen != program.Form10)
+        if (screen != program.title && screen != program.stageB && screen != program.checkpointC)
             return u"a page lies beneath another page"_s;
     }
-    const std::int32_t score = program.Form1->Score;
+    const std::int32_t score = program.session.Score;
     if (score < 0 || score > 15)
         return u"Score is %1"_s.arg(score);
-    if (program.Form1->ElapsedSeconds < 0)
+    if (program.session.ElapsedSeconds < 0)
         return u"ElapsedSeconds is negative"_s;
     const auto inRange = [](std::int32_t value, std::int32_t low, std::int32_t high) {
         return low <= value && value <= high;
     };
-    if (!inRange(program.Form4->QuestionIndex, 0, 16) || !inRange(program.Form4->Rotation, 0, 4))
+    if (!inRange(program.stageA->QuestionIndex, 0, 16) || !inRange(program.stageA->Rotation, 0, 4))
         return u"Stage A counters out of range"_s;
-    if (!inRange(program.Form8->QuestionIndex, 0, 16) || !inRange(program.Form8->Rotation, 0, 4))
+    if (!inRange(program.stageC->QuestionIndex, 0, 16) || !inRange(program.stageC->Rotation, 0, 4))
         return u"Stage C counters out of range"_s;
     // A stage screen on top is always at one of its questions.
-    if (desk.activeScreen() == program.Form4 && !inRange(program.Form4->QuestionIndex, 1, 15))
+    if (desk.activeScreen() == program.stageA && !inRange(program.stageA->QuestionIndex, 1, 15))
         return u"Stage A is on top without a sentence"_s;
-    if (desk.activeScreen() == program.Form8 && !inRange(program.Form8->QuestionIndex, 1, 15))
+    if (desk.activeScreen() == program.stageC && !inRange(program.stageC->QuestionIndex, 1, 15))
         return u"Stage C is on top without a word"_s;
     return {};
 }

@@ -2,19 +2,19 @@
 #include "Road.h"
 
 #include "Invariants.h"
-#include "screens/Unit1.h"
-#include "screens/Unit10.h"
-#include "screens/Unit11.h"
-#include "screens/Unit12.h"
-#include "screens/Unit13.h"
-#include "screens/Unit2.h"
-#include "screens/Unit3.h"
-#include "screens/Unit4.h"
-#include "screens/Unit5.h"
-#include "screens/Unit6.h"
-#include "screens/Unit7.h"
-#include "screens/Unit8.h"
-#include "screens/Unit9.h"
+#include "screens/Certificate.h"
+#include "screens/CheckpointA.h"
+#include "screens/CheckpointB.h"
+#include "screens/CheckpointC.h"
+#include "screens/CheckpointD.h"
+#include "screens/Instructions.h"
+#include "screens/Practice.h"
+#include "screens/Result.h"
+#include "screens/StageA.h"
+#include "screens/StageB.h"
+#include "screens/StageC.h"
+#include "screens/StageD.h"
+#include "screens/Title.h"
 
 #include <QApplication>
 #include <QTest>
@@ -27,7 +27,7 @@ const QStringList StageDAnswers {u"Ära"_s, u"Konflikte"_s, u"Relativität"_s, u
     u"Erosion"_s, u"Realität"_s, u"Rentabilität"_s, u"Konzentration"_s, u"Region"_s, u"Investition"_s,
     u"Ökonomie"_s, u"Ökologie"_s, u"Theorie"_s};
 
-Session::Session(std::function<void(std::chrono::nanoseconds)> handlerTimed)
+Road::Road(std::function<void(std::chrono::nanoseconds)> handlerTimed)
     : program(Platform {
         .beep = [] {},
         .defaultPrinter = [this] { return recorder.printer(); },
@@ -42,16 +42,16 @@ namespace {
 
 QString nameOf(const Program& program, const Screen* screen)
 {
-    const std::array<const Screen*, 13> screens {program.Form1, program.Form2, program.Form3, program.Form4,
-        program.Form5, program.Form6, program.Form7, program.Form8, program.Form9, program.Form10,
-        program.Form11, program.Form12, program.Form13};
+    const std::array<const Screen*, 13> screens {program.title, program.instructions, program.practice,
+        program.stageA, program.checkpointA, program.stageB, program.checkpointB, program.stageC,
+        program.stageD, program.checkpointC, program.checkpointD, program.result, program.certificate};
     const auto found = std::find(screens.begin(), screens.end(), screen);
     return found == screens.end() ? u"no screen"_s : u"Form%1"_s.arg(found - screens.begin() + 1);
 }
 
 }
 
-bool Session::expectOnTop(const Screen* screen)
+bool Road::expectOnTop(const Screen* screen)
 {
     if (program.desk.activeScreen() != screen) {
         return failStep(u"%1 is on top, not %2"_s.arg(
@@ -62,21 +62,21 @@ bool Session::expectOnTop(const Screen* screen)
 }
 
 // Label3 always holds the right filler.
-bool Session::stageA(int wrong)
+bool Road::stageA(int wrong)
 {
-    TForm4& stage = *program.Form4;
+    StageA& stage = *program.stageA;
     for (int sentence = 1; sentence <= 15; ++sentence)
         pupil.click(sentence <= wrong ? stage.Label4 : stage.Label3);
-    if (!expectOnTop(program.Form5))
+    if (!expectOnTop(program.checkpointA))
         return false;
-    pupil.click(program.Form5->Button1);
+    pupil.click(program.checkpointA->Button1);
     return true;
 }
 
 // Each right tile onto its gap, or the wrong one for the first gaps.
-bool Session::stageB(int wrong)
+bool Road::stageB(int wrong)
 {
-    TForm6& stage = *program.Form6;
+    StageB& stage = *program.stageB;
     const std::array<std::tuple<TEdit*, TEdit*, TLabel*>, 14> gaps {{
         {stage.Edit1, stage.Edit2, stage.Label29},
         {stage.Edit3, stage.Edit4, stage.Label30},
@@ -97,37 +97,37 @@ bool Session::stageB(int wrong)
     for (const auto& [right, wrongTile, label] : gaps)
         pupil.drag(++gap <= wrong ? wrongTile : right, label);
     pupil.click(stage.Button1);
-    if (!expectOnTop(program.Form7))
+    if (!expectOnTop(program.checkpointB))
         return false;
-    pupil.click(program.Form7->Button1);
+    pupil.click(program.checkpointB->Button1);
     return true;
 }
 
 // Label2 always holds the right form.
-bool Session::stageC(int wrong)
+bool Road::stageC(int wrong)
 {
-    TForm8& stage = *program.Form8;
+    StageC& stage = *program.stageC;
     for (int word = 1; word <= 15; ++word)
         pupil.click(word <= wrong ? stage.Label3 : stage.Label2);
-    if (!expectOnTop(program.Form10))
+    if (!expectOnTop(program.checkpointC))
         return false;
-    pupil.click(program.Form10->Button1);
+    pupil.click(program.checkpointC->Button1);
     return true;
 }
 
 // The focus starts in field 1; each answer is left with TAB.
-bool Session::stageD(int wrong)
+bool Road::stageD(int wrong)
 {
-    if (QApplication::focusWidget() != program.Form9->Edit1)
+    if (QApplication::focusWidget() != program.stageD->Edit1)
         return failStep(u"Stage D does not start with the focus in field 1"_s);
     for (int field = 1; field <= 14; ++field) {
         if (!pupil.type(field <= wrong ? u"falsch"_s : StageDAnswers[field - 1]))
             return false;
         pupil.tab();
     }
-    pupil.click(program.Form9->Button1);
-    if (!expectOnTop(program.Form11))
+    pupil.click(program.stageD->Button1);
+    if (!expectOnTop(program.checkpointD))
         return false;
-    pupil.click(program.Form11->Button1);
+    pupil.click(program.checkpointD->Button1);
     return true;
 }

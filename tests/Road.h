@@ -13,12 +13,12 @@ class Screen;
 // What a pupil types into Stage D's fields 1 to 14 to answer them right.
 extern const QStringList StageDAnswers;
 
-struct Session {
+struct Road {
     PrintRecorder recorder;
     Program program;
     Pupil pupil {program};
 
-    explicit Session(std::function<void(std::chrono::nanoseconds)> handlerTimed = {});
+    explicit Road(std::function<void(std::chrono::nanoseconds)> handlerTimed = {});
 
     // Whether the screen is on top and the invariants hold; when not, the
     // running test fails here (QtTest) and the result is false.

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The title screen and its clock, the instructions and the practice question.
 #include "Pupil.h"
-#include "screens/Unit1.h"
-#include "screens/Unit2.h"
-#include "screens/Unit3.h"
-#include "screens/Unit4.h"
+#include "screens/Instructions.h"
+#include "screens/Practice.h"
+#include "screens/StageA.h"
+#include "screens/Title.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -28,13 +28,13 @@ private Q_SLOTS:
         Program program;
         Pupil pupil(program);
         pupil.start();
-        QVERIFY(!program.Form1->Timer1->enabled());
-        QCOMPARE(QApplication::focusWidget(), program.Form1->Button1);
+        QVERIFY(!program.title->Timer1->enabled());
+        QCOMPARE(QApplication::focusWidget(), program.title->Button1);
         pupil.key(Qt::Key_Space); // the only button holds the focus
-        QCOMPARE(program.desk.activeScreen(), program.Form2);
-        QVERIFY(program.Form1->Timer1->enabled());
-        QCOMPARE(program.Form1->ElapsedSeconds, 0);
-        QTRY_COMPARE_WITH_TIMEOUT(program.Form1->ElapsedSeconds, 1, 3000);
+        QCOMPARE(program.desk.activeScreen(), program.instructions);
+        QVERIFY(program.title->Timer1->enabled());
+        QCOMPARE(program.session.ElapsedSeconds, 0);
+        QTRY_COMPARE_WITH_TIMEOUT(program.session.ElapsedSeconds, 1, 3000);
     }
 
     void secondBeginnenKeepsTheClocksRhythm()
@@ -42,14 +42,14 @@ private Q_SLOTS:
         Program program;
         Pupil pupil(program);
         pupil.start();
-        pupil.click(program.Form1->Button1);
+        pupil.click(program.title->Button1);
         QTest::qWait(600);
         pupil.closeRequest(); // uncovers the title screen
-        QCOMPARE(program.desk.activeScreen(), program.Form1);
-        pupil.click(program.Form1->Button1);
-        QCOMPARE(program.desk.activeScreen(), program.Form2);
+        QCOMPARE(program.desk.activeScreen(), program.title);
+        pupil.click(program.title->Button1);
+        QCOMPARE(program.desk.activeScreen(), program.instructions);
         // A restarted clock would tick only a full second after this press.
-        QTRY_COMPARE_WITH_TIMEOUT(program.Form1->ElapsedSeconds, 1, 800);
+        QTRY_COMPARE_WITH_TIMEOUT(program.session.ElapsedSeconds, 1, 800);
     }
 
     // The clock ticks once a second: not yet 800 ms after "beginnen", once by
@@ -60,10 +60,10 @@ private Q_SLOTS:
         Pupil pupil(program);
         pupil.start();
         QElapsedTimer sincePress;
-        pupil.click(program.Form1->Button1);
+        pupil.click(program.title->Button1);
         sincePress.start();
-        QTRY_VERIFY_WITH_TIMEOUT(program.Form1->ElapsedSeconds > 0, 1400);
-        QCOMPARE(program.Form1->ElapsedSeconds, 1);
+        QTRY_VERIFY_WITH_TIMEOUT(program.session.ElapsedSeconds > 0, 1400);
+        QCOMPARE(program.session.ElapsedSeconds, 1);
         QVERIFY2(sincePress.elapsed() >= 800, qPrintable(u"ticked after %1 ms"_s.arg(sincePress.elapsed())));
     }
 
@@ -72,12 +72,12 @@ private Q_SLOTS:
         Program program({.beep = {}, .defaultPrinter = {}, .timerAvailable = [] { return false; }});
         Pupil pupil(program);
         pupil.start();
-        const QString shown = pupil.answerBox([&] { pupil.click(program.Form1->Button1); });
+        const QString shown = pupil.answerBox([&] { pupil.click(program.title->Button1); });
         QCOMPARE(shown, u"Nicht genügend Timer verfügbar."_s);
-        QCOMPARE(program.desk.activeScreen(), program.Form2);
-        QVERIFY(program.Form1->Timer1->enabled());
+        QCOMPARE(program.desk.activeScreen(), program.instructions);
+        QVERIFY(program.title->Timer1->enabled());
         QTest::qWait(1100);
-        QCOMPARE(program.Form1->ElapsedSeconds, 0);
+        QCOMPARE(program.session.ElapsedSeconds, 0);
     }
 
     void closingTheTitleScreenEndsTheProgram()
@@ -94,11 +94,11 @@ private Q_SLOTS:
         Program program;
         Pupil pupil(program);
         pupil.start();
-        pupil.click(program.Form1->Button1);
-        pupil.click(program.Form2->Button1);
-        QCOMPARE(program.desk.activeScreen(), program.Form3);
-        QVERIFY(program.Form2->isHidden());
-        QCOMPARE(QApplication::focusWidget(), program.Form3->Button1);
+        pupil.click(program.title->Button1);
+        pupil.click(program.instructions->Button1);
+        QCOMPARE(program.desk.activeScreen(), program.practice);
+        QVERIFY(program.instructions->isHidden());
+        QCOMPARE(QApplication::focusWidget(), program.practice->Button1);
     }
 
     void practiceOptionsAnswerWithTheirMessage_data()
@@ -118,9 +118,9 @@ private Q_SLOTS:
         Program program;
         Pupil pupil(program);
         pupil.start();
-        program.desk.ShowScreen(*program.Form3);
+        program.desk.ShowScreen(*program.practice);
         TLabel* label = nullptr;
-        for (TLabel* candidate : program.Form3->findChildren<TLabel*>()) {
+        for (TLabel* candidate : program.practice->findChildren<TLabel*>()) {
             if (candidate->caption() == option)
                 label = candidate;
         }
@@ -131,7 +131,7 @@ private Q_SLOTS:
             pupil.click(label);
         }),
             (QStringList {message, message}));
-        QCOMPARE(program.desk.activeScreen(), program.Form3);
+        QCOMPARE(program.desk.activeScreen(), program.practice);
     }
 
     void practiceKeysReachOnlyWeiter()
@@ -139,12 +139,12 @@ private Q_SLOTS:
         Program program;
         Pupil pupil(program);
         pupil.start();
-        program.desk.ShowScreen(*program.Form3);
+        program.desk.ShowScreen(*program.practice);
         pupil.tab(3);
-        QCOMPARE(QApplication::focusWidget(), program.Form3->Button1);
+        QCOMPARE(QApplication::focusWidget(), program.practice->Button1);
         pupil.key(Qt::Key_Return);
-        QCOMPARE(program.desk.activeScreen(), program.Form4);
-        QCOMPARE(program.Form1->Score, 0);
+        QCOMPARE(program.desk.activeScreen(), program.stageA);
+        QCOMPARE(program.session.Score, 0);
     }
 
     void clockCountsWhileTheMessageBoxIsOpen()
@@ -152,19 +152,19 @@ private Q_SLOTS:
         Program program;
         Pupil pupil(program);
         pupil.start();
-        pupil.click(program.Form1->Button1);
-        pupil.click(program.Form2->Button1);
+        pupil.click(program.title->Button1);
+        pupil.click(program.instructions->Button1);
         // Answer the box only once the clock has ticked underneath it.
         QTimer answer;
         answer.setInterval(10);
         connect(&answer, &QTimer::timeout, [&] {
             QWidget* box = QApplication::activeModalWidget();
-            if (box && program.Form1->ElapsedSeconds >= 1)
+            if (box && program.session.ElapsedSeconds >= 1)
                 QTest::keyClick(box->windowHandle(), Qt::Key_Return);
         });
         answer.start();
-        pupil.click(program.Form3->Label4);
-        QVERIFY(program.Form1->ElapsedSeconds >= 1);
+        pupil.click(program.practice->Label4);
+        QVERIFY(program.session.ElapsedSeconds >= 1);
     }
 };
 

@@ -2,11 +2,11 @@
 // The keyboard's way through the exercise and what a screen reader hears:
 // the kit's rules on a small desk of the test's own, then the stages.
 #include "Pupil.h"
-#include "screens/Unit1.h"
-#include "screens/Unit3.h"
-#include "screens/Unit4.h"
-#include "screens/Unit6.h"
-#include "screens/Unit8.h"
+#include "screens/Practice.h"
+#include "screens/StageA.h"
+#include "screens/StageB.h"
+#include "screens/StageC.h"
+#include "screens/Title.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -318,7 +318,7 @@ private Q_SLOTS:
         Program program;
         Pupil pupil(program);
         pupil.start();
-        TForm3& form = *program.Form3;
+        Practice& form = *program.practice;
         program.desk.ShowScreen(form);
         QCOMPARE(walkDown(pupil, form, 6),
             (QStringList {u"a) Interesse"_s, u"b )Interese"_s, u"c) Interreße"_s, u"d) Intteresse"_s,
@@ -328,7 +328,7 @@ private Q_SLOTS:
         QCOMPARE(program.desk.activeScreen(), &form);
         // Without a highlight Enter is "weiter".
         pupil.key(Qt::Key_Return);
-        QCOMPARE(program.desk.activeScreen(), program.Form4);
+        QCOMPARE(program.desk.activeScreen(), program.stageA);
     }
 
     void stageOptionsByKeysInEveryLayout_data()
@@ -350,12 +350,13 @@ private Q_SLOTS:
         Program program;
         Pupil pupil(program);
         pupil.start();
-        program.random.clock = [clock = clockFor(rotation)] { return clock; };
-        Screen* screen = stageC ? static_cast<Screen*>(program.Form8) : program.Form4;
-        const QList<TLabel*> options = stageC ? QList<TLabel*> {program.Form8->Label2, program.Form8->Label3,
-                                           program.Form8->Label4, program.Form8->Label5}
-                                              : QList<TLabel*> {program.Form4->Label3, program.Form4->Label4,
-                                                  program.Form4->Label5, program.Form4->Label6};
+        program.session.random.clock = [clock = clockFor(rotation)] { return clock; };
+        Screen* screen = stageC ? static_cast<Screen*>(program.stageC) : program.stageA;
+        const QList<TLabel*> options = stageC
+            ? QList<TLabel*> {program.stageC->Label2, program.stageC->Label3, program.stageC->Label4,
+                program.stageC->Label5}
+            : QList<TLabel*> {program.stageA->Label3, program.stageA->Label4, program.stageA->Label5,
+                program.stageA->Label6};
         TLabel* right = options.front();
         program.desk.ShowScreen(*screen);
         const auto answerRightByKeys = [&] {
@@ -368,18 +369,18 @@ private Q_SLOTS:
             pupil.key(Qt::Key_Return);
         };
         answerRightByKeys();
-        QCOMPARE(program.Form1->Score, 1);
-        QCOMPARE(stageC ? program.Form8->Rotation : program.Form4->Rotation, rotation);
+        QCOMPARE(program.session.Score, 1);
+        QCOMPARE(stageC ? program.stageC->Rotation : program.stageA->Rotation, rotation);
         QVERIFY(!screen->highlighted());
         answerRightByKeys();
-        QCOMPARE(program.Form1->Score, 2);
+        QCOMPARE(program.session.Score, 2);
         // A wrong option by Up from the bottom.
         pupil.key(Qt::Key_Up);
         if (screen->highlighted() == right)
             pupil.key(Qt::Key_Up);
         pupil.key(Qt::Key_Return);
-        QCOMPARE(program.Form1->Score, 2);
-        QCOMPARE(stageC ? program.Form8->QuestionIndex : program.Form4->QuestionIndex, 4);
+        QCOMPARE(program.session.Score, 2);
+        QCOMPARE(stageC ? program.stageC->QuestionIndex : program.stageA->QuestionIndex, 4);
     }
 
     void stageBTilesByKeys()
@@ -390,8 +391,8 @@ private Q_SLOTS:
         Program program(platform);
         Pupil pupil(program);
         pupil.start();
-        TForm6& form = *program.Form6;
-        program.Form1->Score = 0;
+        StageB& form = *program.stageB;
+        program.session.Score = 0;
         program.desk.ShowScreen(form);
         // Edit1 cancelled by Escape and by TAB: a beep each, no gap filled.
         form.Edit1->setFocus();
@@ -410,7 +411,7 @@ private Q_SLOTS:
         pupil.key(Qt::Key_Down);
         pupil.key(Qt::Key_Return);
         QCOMPARE(form.Label29->caption(), u"einigermaßen"_s);
-        QCOMPARE(program.Form1->Score, 1);
+        QCOMPARE(program.session.Score, 1);
         QCOMPARE(form.edit7->text(), u"1"_s);
         QCOMPARE(beeps, 2);
         // Edit4 over gap 14 by Up and on to gap 2 by Down, wrapping: wrong.
@@ -423,7 +424,7 @@ private Q_SLOTS:
         QVERIFY(form.Label30->marked());
         pupil.key(Qt::Key_Return);
         QCOMPARE(form.Label30->caption(), u"verlies"_s);
-        QCOMPARE(program.Form1->Score, 1);
+        QCOMPARE(program.session.Score, 1);
         QVERIFY(form.Edit3->isHidden());
     }
 };

@@ -5,11 +5,11 @@
 // it can be replayed with MELVARO_MONKEY_SEED.
 #include "Invariants.h"
 #include "Road.h"
-#include "screens/Unit1.h"
-#include "screens/Unit12.h"
-#include "screens/Unit13.h"
-#include "screens/Unit2.h"
-#include "screens/Unit3.h"
+#include "screens/Certificate.h"
+#include "screens/Instructions.h"
+#include "screens/Practice.h"
+#include "screens/Result.h"
+#include "screens/Title.h"
 
 #include <QApplication>
 #include <QTest>
@@ -68,28 +68,28 @@ private:
     // places so that every stage gets its share of the stream.
     void fresh()
     {
-        session.reset();
-        session = std::make_unique<Session>();
-        program = &session->program;
-        pupil = &session->pupil;
+        road.reset();
+        road = std::make_unique<Road>();
+        program = &road->program;
+        pupil = &road->pupil;
         const int place = int(seed % 8);
         if (place >= 1) {
-            pupil->click(program->Form1->Button1);
-            pupil->click(program->Form2->Button1);
+            pupil->click(program->title->Button1);
+            pupil->click(program->instructions->Button1);
         }
         if (place >= 2)
-            pupil->click(program->Form3->Button1);
+            pupil->click(program->practice->Button1);
         if (place >= 3)
-            session->stageA(0);
+            road->stageA(0);
         if (place >= 4)
-            session->stageB(0);
+            road->stageB(0);
         if (place >= 5)
-            session->stageC(0);
+            road->stageC(0);
         if (place >= 6)
-            session->stageD(0);
+            road->stageD(0);
         if (place >= 7) {
-            pupil->click(program->Form12->Button1);
-            pupil->click(program->Form12->Button2);
+            pupil->click(program->result->Button1);
+            pupil->click(program->result->Button2);
         }
     }
 
@@ -113,7 +113,7 @@ private:
     // leaves them out so that it covers the rest.
     bool ends(const QWidget* widget) const
     {
-        return widget == program->Form12->Button3 || widget == program->Form13->Button2;
+        return widget == program->result->Button3 || widget == program->certificate->Button2;
     }
     bool endsAt(QPoint point) const
     {
@@ -178,7 +178,7 @@ private:
             pointerLast = true;
             return u"move"_s;
         default:
-            if (program->desk.activeScreen() == program->Form1)
+            if (program->desk.activeScreen() == program->title)
                 return u"skip"_s;
             pupil->closeRequest();
             return u"close request"_s;
@@ -241,7 +241,7 @@ private:
     bool pointerLast = false; // the last event of the action was a pointer event on the desk
     QString fault; // what the action itself found broken
     std::mt19937 random;
-    std::unique_ptr<Session> session;
+    std::unique_ptr<Road> road;
     Program* program = nullptr;
     Pupil* pupil = nullptr;
 };

@@ -4,9 +4,9 @@
 // that writes PDF files (cups-pdf), then reads the page back with pdftotext.
 #include "Pupil.h"
 #include "screenkit/Dialogs.h"
-#include "screens/Unit1.h"
-#include "screens/Unit12.h"
-#include "screens/Unit13.h"
+#include "screens/Certificate.h"
+#include "screens/Result.h"
+#include "screens/Title.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,12 +29,12 @@ QString tool(const QString& name)
     return found.isEmpty() ? QStandardPaths::findExecutable(name, AdminPaths) : found;
 }
 
-struct Result {
+struct ToolOutput {
     int exitCode = -1;
     QString output;
 };
 
-Result run(const QString& program, const QStringList& arguments)
+ToolOutput run(const QString& program, const QStringList& arguments)
 {
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
@@ -88,11 +88,11 @@ private Q_SLOTS:
         Program program;
         Pupil pupil(program);
         pupil.start();
-        program.Form1->ElapsedSeconds = 300;
-        program.desk.ShowScreen(*program.Form12);
-        pupil.click(program.Form12->Button1);
-        pupil.click(program.Form12->Button2);
-        TForm13& page = *program.Form13;
+        program.session.ElapsedSeconds = 300;
+        program.desk.ShowScreen(*program.result);
+        pupil.click(program.result->Button1);
+        pupil.click(program.result->Button2);
+        Certificate& page = *program.certificate;
         pupil.tab();
         pupil.type(u"Jörg Weiß"_s);
         QCOMPARE(pupil.answerBoxes([&] { pupil.click(page.Button1); }), QStringList());
@@ -171,8 +171,8 @@ private Q_SLOTS:
         Program program;
         Pupil pupil(program);
         pupil.start();
-        program.desk.ShowScreen(*program.Form13);
-        TForm13& page = *program.Form13;
+        program.desk.ShowScreen(*program.certificate);
+        Certificate& page = *program.certificate;
         QCOMPARE(
             pupil.answerBox([&] { pupil.click(page.Button1); }), u"Ausgewählter Drucker ist ungültig."_s);
         QVERIFY(page.Button1->isVisible());
@@ -193,7 +193,7 @@ private Q_SLOTS:
         QVERIFY(document.open());
         document.write("x\n");
         document.flush();
-        const Result refused = run(tool(u"lp"_s), {u"-d"_s, Queue, document.fileName()});
+        const ToolOutput refused = run(tool(u"lp"_s), {u"-d"_s, Queue, document.fileName()});
         QVERIFY(refused.exitCode != 0);
         const QString cupsText = refused.output.trimmed().remove(QRegularExpression(u"^\\S*lp: "_s));
         QVERIFY(!cupsText.isEmpty());
@@ -201,8 +201,8 @@ private Q_SLOTS:
         Program program;
         Pupil pupil(program);
         pupil.start();
-        program.desk.ShowScreen(*program.Form13);
-        TForm13& page = *program.Form13;
+        program.desk.ShowScreen(*program.certificate);
+        Certificate& page = *program.certificate;
         QCOMPARE(pupil.answerBox([&] { pupil.click(page.Button1); }), errorBoxText(cupsText));
         QVERIFY(page.Button1->isVisible());
         QCOMPARE(run(tool(u"lpstat"_s), {u"-o"_s, Queue}).output.trimmed(), QString());

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "PrintRecorder.h"
 #include "Pupil.h"
-#include "screens/Unit1.h"
-#include "screens/Unit12.h"
-#include "screens/Unit13.h"
+#include "screens/Certificate.h"
+#include "screens/Result.h"
+#include "screens/Title.h"
 
 #include <QTest>
 #include <limits>
@@ -14,7 +14,7 @@ using Call = PrintRecorder::Call;
 namespace {
 
 // A run whose default printer is a recorder.
-struct Session {
+struct ResultRun {
     PrintRecorder recorder;
     Program program {[this] {
         Platform platform = Platform::system();
@@ -23,10 +23,10 @@ struct Session {
     }()};
     Pupil pupil {program};
 
-    Session() { pupil.start(); }
+    ResultRun() { pupil.start(); }
 
-    TForm12& result() { return *program.Form12; }
-    TForm13& certificate() { return *program.Form13; }
+    Result& result() { return *program.result; }
+    Certificate& certificate() { return *program.certificate; }
 
     // The offscreen platform leaves no window active when a box closes; a
     // window system gives the activation back to the desk.
@@ -39,7 +39,7 @@ struct Session {
     // The road's last two pages, as the pupil walks them.
     void pressResult(std::int32_t elapsedSeconds)
     {
-        program.Form1->ElapsedSeconds = elapsedSeconds;
+        program.session.ElapsedSeconds = elapsedSeconds;
         program.desk.ShowScreen(result());
         pupil.click(result().Button1);
     }
@@ -135,23 +135,23 @@ private Q_SLOTS:
         QFETCH(int, elapsed);
         QFETCH(QString, perQuestion);
         QFETCH(QString, grade);
-        Session session;
+        ResultRun session;
         session.pressResult(elapsed);
         QCOMPARE(session.result().Label2->caption(), QString::number(elapsed));
         QCOMPARE(session.result().Label7->caption(), perQuestion);
         QCOMPARE(session.result().Label5->caption(), grade);
-        QCOMPARE(session.program.Form1->ElapsedSeconds, elapsed);
+        QCOMPARE(session.program.session.ElapsedSeconds, elapsed);
     }
 
     void laterPressShowsLaterFigures()
     {
-        Session session;
-        session.program.Form1->Timer1->setEnabled(true);
+        ResultRun session;
+        session.program.title->Timer1->setEnabled(true);
         session.pressResult(1011);
         QCOMPARE(session.result().Label2->caption(), u"1011"_s);
         QCOMPARE(session.result().Label5->caption(), u"Das entspricht der Note fünf-sechs"_s);
 
-        QTRY_VERIFY_WITH_TIMEOUT(session.program.Form1->ElapsedSeconds > 1011, 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(session.program.session.ElapsedSeconds > 1011, 3000);
         session.pupil.click(session.result().Button1);
         const std::int32_t total = session.result().TotalSeconds;
         QVERIFY(total > 1011);
@@ -159,13 +159,13 @@ private Q_SLOTS:
         QCOMPARE(session.result().Label7->caption(), QString::number(total / 44));
         QCOMPARE(session.result().Label5->caption(), u"Das entspricht der Note sechs"_s);
         // Reading the clock neither stops nor resets it.
-        QVERIFY(session.program.Form1->Timer1->enabled());
-        QVERIFY(session.program.Form1->ElapsedSeconds >= total);
+        QVERIFY(session.program.title->Timer1->enabled());
+        QVERIFY(session.program.session.ElapsedSeconds >= total);
     }
 
     void jaLeadsToCertificate()
     {
-        Session session;
+        ResultRun session;
         session.toCertificate();
         QCOMPARE(session.program.desk.activeScreen(), &session.certificate());
         QVERIFY(session.result().isHidden());
@@ -185,7 +185,7 @@ private Q_SLOTS:
     void waysOut()
     {
         QFETCH(bool, fromCertificate);
-        Session session;
+        ResultRun session;
         if (fromCertificate) {
             session.toCertificate();
             session.pupil.click(session.certificate().Button2);
@@ -211,10 +211,10 @@ private Q_SLOTS:
         QFETCH(bool, byTab);
         QFETCH(QString, typed);
         QFETCH(QString, printed);
-        Session session;
+        ResultRun session;
         session.pressResult(300);
         session.pupil.click(session.result().Button2);
-        TForm13& page = session.certificate();
+        Certificate& page = session.certificate();
         if (byTab)
             session.pupil.tab();
         else
@@ -233,9 +233,9 @@ private Q_SLOTS:
 
     void nameIsReadAgainForTheFoot()
     {
-        Session session;
+        ResultRun session;
         session.toCertificate();
-        TForm13& page = session.certificate();
+        Certificate& page = session.certificate();
         session.pupil.tab();
         session.pupil.type(u"Ali"_s);
         // The name changes while the page is being printed.
@@ -260,10 +260,10 @@ private Q_SLOTS:
     {
         QFETCH(QString, failure);
         QFETCH(QString, shown);
-        Session session;
+        ResultRun session;
         session.pressResult(700);
         session.pupil.click(session.result().Button2);
-        TForm13& page = session.certificate();
+        Certificate& page = session.certificate();
         session.pupil.tab();
         session.pupil.type(u"Ali"_s);
 
@@ -297,9 +297,9 @@ private Q_SLOTS:
     {
         QFETCH(int, failingCall);
         QFETCH(int, recordedBeforeAbort);
-        Session session;
+        ResultRun session;
         session.toCertificate();
-        TForm13& page = session.certificate();
+        Certificate& page = session.certificate();
         session.recorder.failure = u"Der Drucker antwortet nicht"_s;
         session.recorder.failingCall = Call::Kind(failingCall);
 
@@ -326,9 +326,9 @@ private Q_SLOTS:
     {
         QFETCH(int, failingCall);
         QFETCH(int, key);
-        Session session;
+        ResultRun session;
         session.toCertificate();
-        TForm13& page = session.certificate();
+        Certificate& page = session.certificate();
         session.recorder.failure = u"Der Drucker antwortet nicht"_s;
         session.recorder.failingCall = Call::Kind(failingCall);
         QCOMPARE(session.pupil.answerBox([&] { session.pupil.click(page.Button1); }),

@@ -2,19 +2,19 @@
 // A whole session as a pupil lives it, from "beginnen" to the printed
 // certificate: every screen change along the road, driven by real events.
 #include "Road.h"
-#include "screens/Unit1.h"
-#include "screens/Unit10.h"
-#include "screens/Unit11.h"
-#include "screens/Unit12.h"
-#include "screens/Unit13.h"
-#include "screens/Unit2.h"
-#include "screens/Unit3.h"
-#include "screens/Unit4.h"
-#include "screens/Unit5.h"
-#include "screens/Unit6.h"
-#include "screens/Unit7.h"
-#include "screens/Unit8.h"
-#include "screens/Unit9.h"
+#include "screens/Certificate.h"
+#include "screens/CheckpointA.h"
+#include "screens/CheckpointB.h"
+#include "screens/CheckpointC.h"
+#include "screens/CheckpointD.h"
+#include "screens/Instructions.h"
+#include "screens/Practice.h"
+#include "screens/Result.h"
+#include "screens/StageA.h"
+#include "screens/StageB.h"
+#include "screens/StageC.h"
+#include "screens/StageD.h"
+#include "screens/Title.h"
 
 #include <QApplication>
 #include <QTest>
@@ -33,33 +33,33 @@ private Q_SLOTS:
 
     void allRightToThePrintedCertificate()
     {
-        Session s;
-        s.pupil.click(s.program.Form1->Button1);
-        QVERIFY(s.expectOnTop(s.program.Form2));
-        s.pupil.click(s.program.Form2->Button1);
-        QVERIFY(s.expectOnTop(s.program.Form3));
-        s.pupil.click(s.program.Form3->Button1);
-        QVERIFY(s.expectOnTop(s.program.Form4));
+        Road s;
+        s.pupil.click(s.program.title->Button1);
+        QVERIFY(s.expectOnTop(s.program.instructions));
+        s.pupil.click(s.program.instructions->Button1);
+        QVERIFY(s.expectOnTop(s.program.practice));
+        s.pupil.click(s.program.practice->Button1);
+        QVERIFY(s.expectOnTop(s.program.stageA));
         QVERIFY(s.stageA(0));
-        QVERIFY(s.expectOnTop(s.program.Form6));
-        QCOMPARE(s.program.Form6->edit7->text(), u"0"_s); // written at start-up
+        QVERIFY(s.expectOnTop(s.program.stageB));
+        QCOMPARE(s.program.stageB->edit7->text(), u"0"_s); // written at start-up
         QVERIFY(s.stageB(0));
-        QVERIFY(s.expectOnTop(s.program.Form8));
+        QVERIFY(s.expectOnTop(s.program.stageC));
         QVERIFY(s.stageC(0));
-        QVERIFY(s.expectOnTop(s.program.Form9));
+        QVERIFY(s.expectOnTop(s.program.stageD));
         QVERIFY(s.stageD(0));
-        QVERIFY(s.expectOnTop(s.program.Form12));
-        QCOMPARE(s.program.Form1->Score, 14); // not reset on the way to the result
+        QVERIFY(s.expectOnTop(s.program.result));
+        QCOMPARE(s.program.session.Score, 14); // not reset on the way to the result
 
-        s.pupil.click(s.program.Form12->Button1);
-        QCOMPARE(s.program.Form12->Label7->caption(), IntToStr(s.program.Form1->ElapsedSeconds / 44));
-        s.pupil.click(s.program.Form12->Button2);
-        QVERIFY(s.expectOnTop(s.program.Form13));
-        QVERIFY(s.program.Form12->isHidden());
+        s.pupil.click(s.program.result->Button1);
+        QCOMPARE(s.program.result->Label7->caption(), IntToStr(s.program.session.ElapsedSeconds / 44));
+        s.pupil.click(s.program.result->Button2);
+        QVERIFY(s.expectOnTop(s.program.certificate));
+        QVERIFY(s.program.result->isHidden());
         s.pupil.tab();
         QVERIFY(s.pupil.type(u"Jürgen Weiß"_s));
-        s.pupil.click(s.program.Form13->Button1);
-        QVERIFY(s.program.Form13->Button1->isHidden());
+        s.pupil.click(s.program.certificate->Button1);
+        QVERIFY(s.program.certificate->Button1->isHidden());
         QStringList printed;
         for (const auto& call : s.recorder.calls) {
             if (call.kind == PrintRecorder::Call::DrawText)
@@ -68,36 +68,36 @@ private Q_SLOTS:
         QCOMPARE(printed.size(), 9);
         QCOMPARE(printed[1], u"Jürgen Weiß"_s);
         QCOMPARE(printed[8], u"Jürgen Weiß"_s);
-        QCOMPARE(printed[5], s.program.Form12->Label7->caption());
+        QCOMPARE(printed[5], s.program.result->Label7->caption());
         QCOMPARE(printed[7], u"Das entspricht der Note eins"_s);
-        s.pupil.click(s.program.Form13->Button2);
+        s.pupil.click(s.program.certificate->Button2);
         QVERIFY(s.program.desk.hasEnded());
     }
 
     void everyStageFailedOnceThenPassed()
     {
-        Session s;
-        s.program.desk.ShowScreen(*s.program.Form4); // as the practice question does
+        Road s;
+        s.program.desk.ShowScreen(*s.program.stageA); // as the practice question does
         QVERIFY(s.stageA(2));
-        QVERIFY(s.expectOnTop(s.program.Form4));
-        QCOMPARE(s.program.Form4->QuestionIndex, 1);
+        QVERIFY(s.expectOnTop(s.program.stageA));
+        QCOMPARE(s.program.stageA->QuestionIndex, 1);
         QVERIFY(s.stageA(1));
-        QVERIFY(s.expectOnTop(s.program.Form6));
+        QVERIFY(s.expectOnTop(s.program.stageB));
         QVERIFY(s.stageB(2)); // twelve right
-        QVERIFY(s.expectOnTop(s.program.Form6));
-        QCOMPARE(s.program.Form6->edit7->text(), u"0"_s);
+        QVERIFY(s.expectOnTop(s.program.stageB));
+        QCOMPARE(s.program.stageB->edit7->text(), u"0"_s);
         QVERIFY(s.stageB(1));
-        QVERIFY(s.expectOnTop(s.program.Form8));
+        QVERIFY(s.expectOnTop(s.program.stageC));
         QVERIFY(s.stageC(2));
-        QVERIFY(s.expectOnTop(s.program.Form8));
+        QVERIFY(s.expectOnTop(s.program.stageC));
         QVERIFY(s.stageC(1));
-        QVERIFY(s.expectOnTop(s.program.Form9));
+        QVERIFY(s.expectOnTop(s.program.stageD));
         QVERIFY(s.stageD(2)); // twelve right
-        QVERIFY(s.expectOnTop(s.program.Form9));
-        QCOMPARE(s.program.Form9->Edit15->text(), u"0"_s);
+        QVERIFY(s.expectOnTop(s.program.stageD));
+        QCOMPARE(s.program.stageD->Edit15->text(), u"0"_s);
         QVERIFY(s.stageD(1));
-        QVERIFY(s.expectOnTop(s.program.Form12));
-        QCOMPARE(s.program.Form1->Score, 13);
+        QVERIFY(s.expectOnTop(s.program.result));
+        QCOMPARE(s.program.session.Score, 13);
     }
 };
 

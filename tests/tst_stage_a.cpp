@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Pupil.h"
-#include "screens/Unit1.h"
-#include "screens/Unit3.h"
-#include "screens/Unit4.h"
-#include "screens/Unit5.h"
-#include "screens/Unit6.h"
+#include "screens/CheckpointA.h"
+#include "screens/Practice.h"
+#include "screens/StageA.h"
+#include "screens/StageB.h"
+#include "screens/Title.h"
 
 #include <QImage>
 #include <QTest>
@@ -22,17 +22,17 @@ using Tops = std::array<int, 4>; // Label3, Label4, Label5, Label6
 // rotation: 12:00:00.020, .000, .004 and .012.
 constexpr std::array<std::uint32_t, 4> SeedForRotation {43200020, 43200000, 43200004, 43200012};
 
-Tops tops(const TForm4& form)
+Tops tops(const StageA& form)
 {
     return {form.Label3->y(), form.Label4->y(), form.Label5->y(), form.Label6->y()};
 }
 
-struct StageA {
+struct StageARun {
     Program program;
     Pupil pupil {program};
-    TForm4& form {*program.Form4};
+    StageA& form {*program.stageA};
 
-    StageA()
+    StageARun()
     {
         pupil.start();
         program.desk.ShowScreen(form);
@@ -41,7 +41,7 @@ struct StageA {
     // Every right answer draws the given rotation.
     void drawAlways(int rotation)
     {
-        program.random.clock = [seed = SeedForRotation[std::size_t(rotation - 1)]] { return seed; };
+        program.session.random.clock = [seed = SeedForRotation[std::size_t(rotation - 1)]] { return seed; };
     }
 
     // Answers the sentence on the screen; wrong answers take turns among
@@ -59,7 +59,7 @@ struct StageA {
             answer(!wrongAt.contains(n));
     }
 
-    int score() const { return program.Form1->Score; }
+    int score() const { return program.session.Score; }
 };
 
 }
@@ -79,13 +79,13 @@ private Q_SLOTS:
         Program program;
         Pupil pupil(program);
         pupil.start();
-        program.Form1->Score = 7; // left over from nowhere: the stage starts at 0
-        program.desk.ShowScreen(*program.Form3);
-        pupil.click(program.Form3->Button1);
+        program.session.Score = 7; // left over from nowhere: the stage starts at 0
+        program.desk.ShowScreen(*program.practice);
+        pupil.click(program.practice->Button1);
 
-        TForm4& form = *program.Form4;
+        StageA& form = *program.stageA;
         QCOMPARE(program.desk.activeScreen(), &form);
-        QCOMPARE(program.Form1->Score, 0);
+        QCOMPARE(program.session.Score, 0);
         QCOMPARE(form.QuestionIndex, 1);
         QCOMPARE(form.Edit1->text(), u"0"_s);
         QCOMPARE(form.Label1->caption(), u"... jeder Schultag so langweilig verläuft, ist schrecklich."_s);
@@ -95,7 +95,7 @@ private Q_SLOTS:
         // The never-shown Button1 is skipped: the points field holds the focus.
         QVERIFY(!form.Button1->isVisible());
         QVERIFY(form.Edit1->hasFocus());
-        QVERIFY(!program.Form3->isVisible());
+        QVERIFY(!program.practice->isVisible());
     }
 
     void passMark_data()
@@ -115,8 +115,8 @@ private Q_SLOTS:
     {
         QFETCH(QList<int>, wrongAt);
         QFETCH(int, score);
-        StageA stage;
-        TForm4& form = stage.form;
+        StageARun stage;
+        StageA& form = stage.form;
 
         int expected = 0;
         for (int n = 1; n <= 15; ++n) {
@@ -130,7 +130,7 @@ private Q_SLOTS:
 
         // The fifteenth answer brought up the checkpoint, and its point was
         // still counted; the hidden stage keeps sentence 15.
-        TForm5& checkpoint = *stage.program.Form5;
+        CheckpointA& checkpoint = *stage.program.checkpointA;
         QCOMPARE(stage.program.desk.activeScreen(), &checkpoint);
         QVERIFY(form.isHidden());
         QCOMPARE(stage.score(), score);
@@ -144,7 +144,7 @@ private Q_SLOTS:
         QVERIFY(checkpoint.isHidden());
         QCOMPARE(stage.score(), 0);
         if (score >= 14) {
-            QCOMPARE(stage.program.desk.activeScreen(), stage.program.Form6);
+            QCOMPARE(stage.program.desk.activeScreen(), stage.program.stageB);
             QVERIFY(form.isHidden());
         } else {
             QCOMPARE(stage.program.desk.activeScreen(), &form);
@@ -159,19 +159,19 @@ private Q_SLOTS:
 
     void aRepeatCanPass()
     {
-        StageA stage;
+        StageARun stage;
         stage.runStage({2, 3});
-        stage.pupil.click(stage.program.Form5->Button1);
+        stage.pupil.click(stage.program.checkpointA->Button1);
         stage.runStage({4});
         QCOMPARE(stage.score(), 14);
-        stage.pupil.click(stage.program.Form5->Button1);
-        QCOMPARE(stage.program.desk.activeScreen(), stage.program.Form6);
+        stage.pupil.click(stage.program.checkpointA->Button1);
+        QCOMPARE(stage.program.desk.activeScreen(), stage.program.stageB);
         QCOMPARE(stage.score(), 0);
     }
 
     void creationLayoutOnFirstSentence()
     {
-        StageA stage;
+        StageARun stage;
         QCOMPARE(tops(stage.form), (Tops {322, 357, 394, 429}));
         for (const TLabel* option :
             {stage.form.Label3, stage.form.Label4, stage.form.Label5, stage.form.Label6})
@@ -193,7 +193,7 @@ private Q_SLOTS:
     {
         QFETCH(int, rotation);
         QFETCH(Tops, expected);
-        StageA stage;
+        StageARun stage;
         stage.drawAlways(rotation);
         stage.answer(true);
         QCOMPARE(stage.form.Rotation, rotation);
@@ -207,9 +207,9 @@ private Q_SLOTS:
 
     void drawReseedsFromTheClock()
     {
-        StageA stage;
+        StageARun stage;
         int reads = 0;
-        stage.program.random.clock = [&reads] {
+        stage.program.session.random.clock = [&reads] {
             ++reads;
             return SeedForRotation[3];
         };
@@ -217,13 +217,13 @@ private Q_SLOTS:
         QCOMPARE(reads, 0);
         stage.answer(true);
         QCOMPARE(reads, 1);
-        QCOMPARE(stage.program.random.state, SeedForRotation[3] * 134775813u + 1u);
+        QCOMPARE(stage.program.session.random.state, SeedForRotation[3] * 134775813u + 1u);
         QCOMPARE(stage.form.Rotation, 4);
     }
 
     void wrongAnswerKeepsTheLayout()
     {
-        StageA stage;
+        StageARun stage;
         stage.answer(false);
         QCOMPARE(tops(stage.form), (Tops {322, 357, 394, 429})); // no right answer yet
         stage.drawAlways(3);
@@ -237,7 +237,7 @@ private Q_SLOTS:
 
     void repeatKeepsTheLastRightAnswersLayout()
     {
-        StageA stage;
+        StageARun stage;
         // Two wrong answers, then the fifteenth right one draws rotation 4
         // while the checkpoint is already up.
         stage.drawAlways(2);
@@ -248,14 +248,14 @@ private Q_SLOTS:
         QCOMPARE(stage.score(), 13);
         QCOMPARE(tops(stage.form), (Tops {440, 296, 344, 392}));
 
-        stage.pupil.click(stage.program.Form5->Button1);
+        stage.pupil.click(stage.program.checkpointA->Button1);
         QCOMPARE(stage.form.QuestionIndex, 1);
         QCOMPARE(tops(stage.form), (Tops {440, 296, 344, 392}));
 
         // A run without a single right answer leaves that layout in place.
         stage.drawAlways(1);
         stage.runStage({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15});
-        stage.pupil.click(stage.program.Form5->Button1);
+        stage.pupil.click(stage.program.checkpointA->Button1);
         QCOMPARE(stage.program.desk.activeScreen(), &stage.form);
         QCOMPARE(tops(stage.form), (Tops {440, 296, 344, 392}));
         QCOMPARE(stage.form.Rotation, 4);
@@ -263,7 +263,7 @@ private Q_SLOTS:
 
     void doubleClickAnswersOnce()
     {
-        StageA stage;
+        StageARun stage;
         stage.pupil.doubleClick(stage.form.Label5);
         QCOMPARE(stage.form.QuestionIndex, 2);
         stage.pupil.doubleClick(stage.form.Label3);
@@ -273,7 +273,7 @@ private Q_SLOTS:
 
     void typedPointsAreNeverRead()
     {
-        StageA stage;
+        StageARun stage;
         stage.answer(true);
         QVERIFY(stage.form.Edit1->hasFocus());
         stage.pupil.type(u"99"_s);
@@ -291,9 +291,9 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("width");
         QTest::addColumn<int>("height");
-        QTest::newRow("Form4.Label2") << 125 << 13;
-        QTest::newRow("Form5.Label1") << 403 << 24;
-        QTest::newRow("Form5.Label2") << 481 << 24;
+        QTest::newRow("StageA.Label2") << 125 << 13;
+        QTest::newRow("CheckpointA.Label1") << 403 << 24;
+        QTest::newRow("CheckpointA.Label2") << 481 << 24;
     }
 
     void labelSizesMatchTheDesign()
@@ -304,10 +304,11 @@ private Q_SLOTS:
         Pupil pupil(program);
         pupil.start();
         // Labels are measured when their screen comes to the top.
-        program.desk.ShowScreen(*program.Form4);
-        program.desk.ShowScreen(*program.Form5);
-        const std::map<QString, const TLabel*> labels {{u"Form4.Label2"_s, program.Form4->Label2},
-            {u"Form5.Label1"_s, program.Form5->Label1}, {u"Form5.Label2"_s, program.Form5->Label2}};
+        program.desk.ShowScreen(*program.stageA);
+        program.desk.ShowScreen(*program.checkpointA);
+        const std::map<QString, const TLabel*> labels {{u"StageA.Label2"_s, program.stageA->Label2},
+            {u"CheckpointA.Label1"_s, program.checkpointA->Label1},
+            {u"CheckpointA.Label2"_s, program.checkpointA->Label2}};
         const TLabel* widget = labels.at(QString::fromLatin1(QTest::currentDataTag()));
         const int tolerance = std::max(1, (width * 3 + 50) / 100);
         QVERIFY2(std::abs(widget->width() - width) <= tolerance,
@@ -320,9 +321,9 @@ private Q_SLOTS:
     // the image box, over the top rows of Label1.
     void dancerPicture()
     {
-        StageA stage;
+        StageARun stage;
         stage.runStage({});
-        TForm5& checkpoint = *stage.program.Form5;
+        CheckpointA& checkpoint = *stage.program.checkpointA;
         QCOMPARE(checkpoint.Image1->geometry(), QRect(256, 208, 249, 113));
         const QImage shot = checkpoint.grab().toImage();
         const QColor background = checkpoint.background();

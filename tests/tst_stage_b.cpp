@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Pupil.h"
-#include "screens/Unit1.h"
-#include "screens/Unit6.h"
-#include "screens/Unit7.h"
-#include "screens/Unit8.h"
+#include "screens/CheckpointB.h"
+#include "screens/StageB.h"
+#include "screens/StageC.h"
+#include "screens/Title.h"
 
 #include <QGuiApplication>
 #include <QTest>
@@ -14,54 +14,54 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 struct Pair {
-    TLabel* TForm6::*gap;
-    TEdit* TForm6::*right;
-    TEdit* TForm6::*wrong;
+    TLabel* StageB::*gap;
+    TEdit* StageB::*right;
+    TEdit* StageB::*wrong;
     const char16_t* rightWord;
     const char16_t* wrongWord;
 };
 
 const Pair Pairs[] = {
-    {&TForm6::Label29, &TForm6::Edit1, &TForm6::Edit2, u"einigermaßen", u"einigermassen"},
-    {&TForm6::Label30, &TForm6::Edit3, &TForm6::Edit4, u"verließ", u"verlies"},
-    {&TForm6::Label32, &TForm6::Edit5, &TForm6::Edit6, u"Pass", u"Paß"},
-    {&TForm6::Label33, &TForm6::Edit8, &TForm6::Edit9, u"gewiss", u"gewiß"},
-    {&TForm6::Label34, &TForm6::Edit10, &TForm6::Edit11, u"hinreißendes", u"hinreisendes"},
-    {&TForm6::Label35, &TForm6::Edit12, &TForm6::Edit13, u"äußerlich", u"äuserlich"},
-    {&TForm6::Label36, &TForm6::Edit14, &TForm6::Edit15, u"Optimismus", u"Optimissmus"},
-    {&TForm6::Label45, &TForm6::Edit32, &TForm6::Edit33, u"Pessimismus", u"Pesimismus"},
-    {&TForm6::Label46, &TForm6::Edit30, &TForm6::Edit31, u"außerdem", u"auserdem"},
-    {&TForm6::Label39, &TForm6::Edit18, &TForm6::Edit19, u"beschlossen", u"beschloßen"},
-    {&TForm6::Label40, &TForm6::Edit20, &TForm6::Edit21, u"gefühllos", u"gefühlloß"},
-    {&TForm6::Label41, &TForm6::Edit22, &TForm6::Edit23, u"festgestellt", u"feßtgestellt"},
-    {&TForm6::Label42, &TForm6::Edit24, &TForm6::Edit25, u"hastig", u"hasstig"},
-    {&TForm6::Label43, &TForm6::Edit26, &TForm6::Edit27, u"berufsmäßig", u"berufsmäsig"},
+    {&StageB::Label29, &StageB::Edit1, &StageB::Edit2, u"einigermaßen", u"einigermassen"},
+    {&StageB::Label30, &StageB::Edit3, &StageB::Edit4, u"verließ", u"verlies"},
+    {&StageB::Label32, &StageB::Edit5, &StageB::Edit6, u"Pass", u"Paß"},
+    {&StageB::Label33, &StageB::Edit8, &StageB::Edit9, u"gewiss", u"gewiß"},
+    {&StageB::Label34, &StageB::Edit10, &StageB::Edit11, u"hinreißendes", u"hinreisendes"},
+    {&StageB::Label35, &StageB::Edit12, &StageB::Edit13, u"äußerlich", u"äuserlich"},
+    {&StageB::Label36, &StageB::Edit14, &StageB::Edit15, u"Optimismus", u"Optimissmus"},
+    {&StageB::Label45, &StageB::Edit32, &StageB::Edit33, u"Pessimismus", u"Pesimismus"},
+    {&StageB::Label46, &StageB::Edit30, &StageB::Edit31, u"außerdem", u"auserdem"},
+    {&StageB::Label39, &StageB::Edit18, &StageB::Edit19, u"beschlossen", u"beschloßen"},
+    {&StageB::Label40, &StageB::Edit20, &StageB::Edit21, u"gefühllos", u"gefühlloß"},
+    {&StageB::Label41, &StageB::Edit22, &StageB::Edit23, u"festgestellt", u"feßtgestellt"},
+    {&StageB::Label42, &StageB::Edit24, &StageB::Edit25, u"hastig", u"hasstig"},
+    {&StageB::Label43, &StageB::Edit26, &StageB::Edit27, u"berufsmäßig", u"berufsmäsig"},
 };
 
 struct Line {
-    TLabel* TForm6::*before;
+    TLabel* StageB::*before;
     int beforeWidth;
-    TLabel* TForm6::*gap;
-    TLabel* TForm6::*after;
+    TLabel* StageB::*gap;
+    TLabel* StageB::*after;
     int afterWidth;
 };
 
 // Design widths of the sentence texts.
 const Line Lines[] = {
-    {&TForm6::Label2, 84, &TForm6::Label29, &TForm6::Label1, 118},
-    {&TForm6::Label3, 37, &TForm6::Label30, &TForm6::Label4, 311},
-    {&TForm6::Label5, 248, &TForm6::Label32, &TForm6::Label6, 110},
-    {&TForm6::Label7, 66, &TForm6::Label33, &TForm6::Label8, 200},
-    {&TForm6::Label9, 206, &TForm6::Label34, &TForm6::Label10, 81},
-    {&TForm6::Label11, 49, &TForm6::Label35, &TForm6::Label12, 298},
-    {&TForm6::Label13, 228, &TForm6::Label36, &TForm6::Label14, 6},
-    {&TForm6::Label15, 22, &TForm6::Label45, &TForm6::Label16, 125},
-    {&TForm6::Label17, 332, &TForm6::Label46, &TForm6::Label18, 111},
-    {&TForm6::Label19, 96, &TForm6::Label39, &TForm6::Label20, 333},
-    {&TForm6::Label21, 221, &TForm6::Label40, &TForm6::Label22, 6},
-    {&TForm6::Label23, 159, &TForm6::Label41, &TForm6::Label24, 258},
-    {&TForm6::Label25, 445, &TForm6::Label42, &TForm6::Label26, 6},
-    {&TForm6::Label27, 361, &TForm6::Label43, &TForm6::Label28, 6},
+    {&StageB::Label2, 84, &StageB::Label29, &StageB::Label1, 118},
+    {&StageB::Label3, 37, &StageB::Label30, &StageB::Label4, 311},
+    {&StageB::Label5, 248, &StageB::Label32, &StageB::Label6, 110},
+    {&StageB::Label7, 66, &StageB::Label33, &StageB::Label8, 200},
+    {&StageB::Label9, 206, &StageB::Label34, &StageB::Label10, 81},
+    {&StageB::Label11, 49, &StageB::Label35, &StageB::Label12, 298},
+    {&StageB::Label13, 228, &StageB::Label36, &StageB::Label14, 6},
+    {&StageB::Label15, 22, &StageB::Label45, &StageB::Label16, 125},
+    {&StageB::Label17, 332, &StageB::Label46, &StageB::Label18, 111},
+    {&StageB::Label19, 96, &StageB::Label39, &StageB::Label20, 333},
+    {&StageB::Label21, 221, &StageB::Label40, &StageB::Label22, 6},
+    {&StageB::Label23, 159, &StageB::Label41, &StageB::Label24, 258},
+    {&StageB::Label25, 445, &StageB::Label42, &StageB::Label26, 6},
+    {&StageB::Label27, 361, &StageB::Label43, &StageB::Label28, 6},
 };
 
 // A point of the page that no widget covers, between sentences and tiles.
@@ -69,35 +69,35 @@ constexpr QPoint Background {600, 515};
 
 // A program whose beeps are counted, on Stage B as the checkpoint of
 // Stage A leaves it: the screen raised and Score at 0.
-struct StageB {
+struct StageBRun {
     int beeps = 0;
     std::unique_ptr<Program> program;
     std::unique_ptr<Pupil> pupil;
-    TForm6* form = nullptr;
+    StageB* form = nullptr;
 
-    StageB()
+    StageBRun()
     {
         Platform platform = Platform::system();
         platform.beep = [this] { ++beeps; };
         program = std::make_unique<Program>(platform);
         pupil = std::make_unique<Pupil>(*program);
         pupil->start();
-        form = program->Form6;
-        program->Form1->Score = 0;
+        form = program->stageB;
+        program->session.Score = 0;
         program->desk.ShowScreen(*form);
     }
 
     TLabel* gap(const Pair& pair) const { return form->*pair.gap; }
     TEdit* right(const Pair& pair) const { return form->*pair.right; }
     TEdit* wrong(const Pair& pair) const { return form->*pair.wrong; }
-    int score() const { return program->Form1->Score; }
+    int score() const { return program->session.Score; }
 
     void drop(const QWidget* tile, const QWidget* gap) { pupil->drag(tile, gap); }
     void weiter() { pupil->click(form->Button1); }
-    void checkpoint() { pupil->click(program->Form7->Button1); }
+    void checkpoint() { pupil->click(program->checkpointB->Button1); }
 };
 
-QStringList captions(const StageB& stage)
+QStringList captions(const StageBRun& stage)
 {
     QStringList texts;
     for (const Pair& pair : Pairs)
@@ -122,10 +122,10 @@ private Q_SLOTS:
         Program program;
         Pupil pupil(program);
         pupil.start();
-        program.Form1->Score = 7;
-        program.desk.ShowScreen(*program.Form6);
-        QCOMPARE(program.desk.activeScreen(), program.Form6);
-        QCOMPARE(program.Form6->edit7->text(), u"0"_s);
+        program.session.Score = 7;
+        program.desk.ShowScreen(*program.stageB);
+        QCOMPARE(program.desk.activeScreen(), program.stageB);
+        QCOMPARE(program.stageB->edit7->text(), u"0"_s);
     }
 
     void passMark_data()
@@ -146,7 +146,7 @@ private Q_SLOTS:
         QFETCH(int, right);
         QFETCH(int, wrong);
         QFETCH(bool, passes);
-        StageB stage;
+        StageBRun stage;
         for (int i = 0; i < right + wrong; ++i) {
             const Pair& pair = Pairs[i];
             stage.drop(i < right ? stage.right(pair) : stage.wrong(pair), stage.gap(pair));
@@ -157,14 +157,14 @@ private Q_SLOTS:
         QCOMPARE(stage.form->edit7->text(), QString::number(right));
 
         stage.weiter();
-        QCOMPARE(stage.program->desk.activeScreen(), stage.program->Form7);
+        QCOMPARE(stage.program->desk.activeScreen(), stage.program->checkpointB);
         QVERIFY(stage.form->isHidden());
         QCOMPARE(stage.score(), right); // "weiter" leaves the count to the checkpoint
 
         stage.checkpoint();
-        QVERIFY(stage.program->Form7->isHidden());
+        QVERIFY(stage.program->checkpointB->isHidden());
         QCOMPARE(stage.program->desk.activeScreen(),
-            passes ? static_cast<Screen*>(stage.program->Form8) : stage.form);
+            passes ? static_cast<Screen*>(stage.program->stageC) : stage.form);
         QCOMPARE(stage.form->isHidden(), passes);
         QCOMPARE(stage.score(), 0);
         QCOMPARE(stage.form->edit7->text(), u"0"_s);
@@ -175,9 +175,9 @@ private Q_SLOTS:
     // score before the checkpoint sets the field to "0".
     void repeatShowsTheOldScoreThenZero()
     {
-        StageB stage;
+        StageBRun stage;
         stage.weiter();
-        stage.program->Form1->Score = 12;
+        stage.program->session.Score = 12;
         QStringList shown;
         connect(stage.form->edit7, &QLineEdit::textChanged, [&](const QString& text) { shown << text; });
         stage.checkpoint();
@@ -196,7 +196,7 @@ private Q_SLOTS:
     void wrongTileAnswersItsGapOnce()
     {
         QFETCH(int, index);
-        StageB stage;
+        StageBRun stage;
         const Pair& pair = Pairs[index];
         const QPoint rightPlace = stage.pupil->pointOf(stage.right(pair));
         stage.drop(stage.wrong(pair), stage.gap(pair));
@@ -214,7 +214,7 @@ private Q_SLOTS:
 
     void anotherPairsTileChangesNothing()
     {
-        StageB stage;
+        StageBRun stage;
         const QStringList blanks = captions(stage);
         const QRect place = stage.form->Edit1->geometry();
         stage.drop(stage.form->Edit1, stage.form->Label30);
@@ -250,7 +250,7 @@ private Q_SLOTS:
         QFETCH(QString, tile);
         QFETCH(QString, place);
         QFETCH(int, beeps);
-        StageB stage;
+        StageBRun stage;
         TEdit* source = tile == u"Edit1"_s ? stage.form->Edit1
             : tile == u"Edit2"_s           ? stage.form->Edit2
                                            : stage.form->Edit26;
@@ -284,7 +284,7 @@ private Q_SLOTS:
     void onlyTheLeftButtonDrags()
     {
         QFETCH(Qt::MouseButton, button);
-        StageB stage;
+        StageBRun stage;
         stage.pupil->press(stage.pupil->pointOf(stage.form->Edit1), button);
         QVERIFY(!stage.program->desk.dragging());
         stage.pupil->moveTo(stage.pupil->pointOf(stage.form->Label29));
@@ -297,7 +297,7 @@ private Q_SLOTS:
 
     void escapeCancelsTheDrag()
     {
-        StageB stage;
+        StageBRun stage;
         const QPoint gap = stage.pupil->pointOf(stage.form->Label29);
         stage.pupil->press(stage.pupil->pointOf(stage.form->Edit1));
         stage.pupil->moveTo(gap + QPoint(0, 20));
@@ -326,7 +326,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, tile);
         QFETCH(Qt::CursorShape, overGap);
-        StageB stage;
+        StageBRun stage;
         TEdit* source = tile == u"Edit1"_s ? stage.form->Edit1 : stage.form->Edit5;
         const QPoint gap = stage.pupil->pointOf(stage.form->Label33);
         stage.pupil->press(stage.pupil->pointOf(source));
@@ -356,7 +356,7 @@ private Q_SLOTS:
     void dragTurnsActiveAtFivePixels()
     {
         QFETCH(QPoint, direction);
-        StageB stage;
+        StageBRun stage;
         const QPoint pressed = stage.pupil->pointOf(stage.form->Edit5);
         stage.pupil->press(pressed);
         stage.pupil->moveTo(pressed + direction * 4);
@@ -373,7 +373,7 @@ private Q_SLOTS:
     // was before its pair answered, never brings a word into a gap.
     void backgroundStartsNoDrag()
     {
-        StageB stage;
+        StageBRun stage;
         TEdit* hinreissendes = stage.form->Edit10;
         const QPoint tilePlace = stage.pupil->pointOf(hinreissendes);
         stage.pupil->drag(Background, stage.pupil->pointOf(stage.form->Label34));
@@ -392,7 +392,7 @@ private Q_SLOTS:
     // dropped, and which tile it was decides the point.
     void gapShowsTheTileAsTyped()
     {
-        StageB stage;
+        StageBRun stage;
         stage.pupil->click(stage.form->Edit3);
         QCOMPARE(QApplication::focusWidget(), stage.form->Edit3);
         stage.pupil->key(Qt::Key_End);
@@ -405,7 +405,7 @@ private Q_SLOTS:
 
     void repeatStartsBlank()
     {
-        StageB stage;
+        StageBRun stage;
         std::vector<QRect> places;
         for (const Pair& pair : Pairs)
             places.insert(places.end(), {stage.right(pair)->geometry(), stage.wrong(pair)->geometry()});
@@ -416,7 +416,7 @@ private Q_SLOTS:
 
         // Blank already while the checkpoint shows.
         for (const Pair& pair : Pairs)
-            QCOMPARE(stage.gap(pair)->caption(), QString(pair.gap == &TForm6::Label43 ? 12 : 13, u' '));
+            QCOMPARE(stage.gap(pair)->caption(), QString(pair.gap == &StageB::Label43 ? 12 : 13, u' '));
         stage.checkpoint();
         QCOMPARE(stage.program->desk.activeScreen(), stage.form);
         QCOMPARE(stage.form->edit7->text(), u"0"_s);
@@ -451,9 +451,9 @@ private Q_SLOTS:
         Program program;
         Pupil pupil(program);
         pupil.start();
-        program.desk.ShowScreen(*program.Form6); // labels are measured when their screen comes to the top
+        program.desk.ShowScreen(*program.stageB); // labels are measured when their screen comes to the top
         const Line& line = Lines[index];
-        const TForm6& form = *program.Form6;
+        const StageB& form = *program.stageB;
         TLabel* before = form.*line.before;
         TLabel* gap = form.*line.gap;
         TLabel* after = form.*line.after;

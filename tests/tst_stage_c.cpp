@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Pupil.h"
-#include "screens/Unit1.h"
-#include "screens/Unit10.h"
-#include "screens/Unit8.h"
-#include "screens/Unit9.h"
+#include "screens/CheckpointC.h"
+#include "screens/StageC.h"
+#include "screens/StageD.h"
+#include "screens/Title.h"
 
 #include <QApplication>
 #include <QImage>
@@ -15,12 +15,12 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-QList<TLabel*> tiles(const TForm8& form)
+QList<TLabel*> tiles(const StageC& form)
 {
     return {form.Label2, form.Label3, form.Label4, form.Label5};
 }
 
-QList<int> tops(const TForm8& form)
+QList<int> tops(const StageC& form)
 {
     QList<int> result;
     for (const TLabel* tile : tiles(form))
@@ -28,7 +28,7 @@ QList<int> tops(const TForm8& form)
     return result;
 }
 
-QList<QColor> colours(const TForm8& form)
+QList<QColor> colours(const StageC& form)
 {
     QList<QColor> result;
     for (const TLabel* tile : tiles(form))
@@ -56,15 +56,15 @@ std::uint32_t clockFor(int rotation)
 }
 
 // A fresh program with Stage C on top, as the checkpoint of Stage B leaves it.
-struct StageC {
-    explicit StageC(std::uint32_t clock = 0)
+struct StageCRun {
+    explicit StageCRun(std::uint32_t clock = 0)
     {
-        program.random.clock = [clock] { return clock; };
+        program.session.random.clock = [clock] { return clock; };
         pupil.start();
-        program.desk.ShowScreen(*program.Form8);
+        program.desk.ShowScreen(*program.stageC);
     }
 
-    TForm8& form() { return *program.Form8; }
+    StageC& form() { return *program.stageC; }
 
     void answerRight() { pupil.click(form().Label2); }
     // Each wrong tile in turn, so that all three handlers are exercised.
@@ -119,49 +119,49 @@ private Q_SLOTS:
     {
         QFETCH(QList<int>, wrongAt);
         QFETCH(bool, passes);
-        StageC stage;
+        StageCRun stage;
         Program& program = stage.program;
-        QCOMPARE(program.desk.activeScreen(), program.Form8);
-        QCOMPARE(program.Form8->Edit1->text(), u"0"_s);
+        QCOMPARE(program.desk.activeScreen(), program.stageC);
+        QCOMPARE(program.stageC->Edit1->text(), u"0"_s);
 
         stage.runStage(wrongAt);
 
         const int points = 15 - int(wrongAt.size());
-        QCOMPARE(program.Form1->Score, points);
-        QCOMPARE(program.Form8->Edit1->text(), IntToStr(points));
+        QCOMPARE(program.session.Score, points);
+        QCOMPARE(program.stageC->Edit1->text(), IntToStr(points));
         // The checkpoint, visible since start-up, is raised; the stage is
         // hidden and still holds the last word.
-        QCOMPARE(program.desk.activeScreen(), program.Form10);
-        QVERIFY(program.Form8->isHidden());
-        QCOMPARE(program.Form8->QuestionIndex, 16);
+        QCOMPARE(program.desk.activeScreen(), program.checkpointC);
+        QVERIFY(program.stageC->isHidden());
+        QCOMPARE(program.stageC->QuestionIndex, 16);
         const QStringList lastWord {u"Kontakt"_s, u"Kontackt"_s, u"Konntakt"_s, u"Konntackt"_s};
         for (int i = 0; i < 4; ++i)
-            QCOMPARE(tiles(*program.Form8)[i]->caption(), lastWord[i]);
+            QCOMPARE(tiles(*program.stageC)[i]->caption(), lastWord[i]);
 
-        stage.pupil.click(program.Form10->Button1);
+        stage.pupil.click(program.checkpointC->Button1);
 
-        QCOMPARE(program.Form1->Score, 0);
-        QVERIFY(program.Form10->isHidden());
+        QCOMPARE(program.session.Score, 0);
+        QVERIFY(program.checkpointC->isHidden());
         if (passes) {
-            QCOMPARE(program.desk.activeScreen(), program.Form9);
-            QVERIFY(program.Form8->isHidden());
-            TEdit* field = program.Form9->Edit1;
+            QCOMPARE(program.desk.activeScreen(), program.stageD);
+            QVERIFY(program.stageC->isHidden());
+            TEdit* field = program.stageD->Edit1;
             QCOMPARE(QApplication::focusWidget(), field);
             QVERIFY(!field->text().isEmpty());
             QCOMPARE(field->selectedText(), field->text());
         } else {
-            QCOMPARE(program.desk.activeScreen(), program.Form8);
-            QVERIFY(program.Form9->isHidden());
-            QCOMPARE(program.Form8->QuestionIndex, 1);
-            QCOMPARE(program.Form8->Label2->caption(), u"Ökologie"_s);
-            QCOMPARE(program.Form8->Edit1->text(), u"0"_s);
-            QCOMPARE(QApplication::focusWidget(), program.Form8->Edit1);
+            QCOMPARE(program.desk.activeScreen(), program.stageC);
+            QVERIFY(program.stageD->isHidden());
+            QCOMPARE(program.stageC->QuestionIndex, 1);
+            QCOMPARE(program.stageC->Label2->caption(), u"Ökologie"_s);
+            QCOMPARE(program.stageC->Edit1->text(), u"0"_s);
+            QCOMPARE(QApplication::focusWidget(), program.stageC->Edit1);
         }
     }
 
     void firstWordInCreationLayout()
     {
-        StageC stage;
+        StageCRun stage;
         QList<TLabel*> fromTop = tiles(stage.form());
         std::ranges::sort(fromTop, {}, [](const TLabel* tile) { return tile->y(); });
 
@@ -197,15 +197,15 @@ private Q_SLOTS:
         QFETCH(int, rotation);
         QFETCH(QList<int>, expectedTops);
         QFETCH(QList<QColor>, expectedColours);
-        StageC stage(clockFor(rotation));
+        StageCRun stage(clockFor(rotation));
 
         stage.answerRight();
 
-        TForm8& form = stage.form();
+        StageC& form = stage.form();
         QCOMPARE(form.Rotation, rotation);
         QCOMPARE(tops(form), expectedTops);
         QCOMPARE(colours(form), expectedColours);
-        QCOMPARE(stage.program.Form1->Score, 1);
+        QCOMPARE(stage.program.session.Score, 1);
         QCOMPARE(form.Edit1->text(), u"1"_s);
         QCOMPARE(form.Label2->caption(), u"Kohlendioxyd"_s);
 
@@ -220,8 +220,8 @@ private Q_SLOTS:
 
     void wrongAnswersKeepLayout()
     {
-        StageC stage(clockFor(1));
-        TForm8& form = stage.form();
+        StageCRun stage(clockFor(1));
+        StageC& form = stage.form();
         const QList<int> creationTops = tops(form);
         const QList<QColor> creationColours = colours(form);
 
@@ -240,7 +240,7 @@ private Q_SLOTS:
         stage.pupil.click(form.Edit1);
         stage.pupil.type(u"99"_s);
         QVERIFY(form.Edit1->text().contains(u"99"_s));
-        QCOMPARE(stage.program.Form1->Score, 1);
+        QCOMPARE(stage.program.session.Score, 1);
 
         for (int word = 3; word <= 5; ++word) {
             stage.answerWrong(word);
@@ -250,21 +250,21 @@ private Q_SLOTS:
             QCOMPARE(form.QuestionIndex, word + 1);
         }
         QCOMPARE(form.Label2->caption(), u"Konzentration"_s);
-        QCOMPARE(stage.program.Form1->Score, 1);
+        QCOMPARE(stage.program.session.Score, 1);
     }
 
     void repeatsKeepLastLayout()
     {
-        StageC stage(clockFor(3));
+        StageCRun stage(clockFor(3));
         Program& program = stage.program;
-        TForm8& form = stage.form();
+        StageC& form = stage.form();
         const QList<int> creationTops = tops(form);
         const QList<QColor> creationColours = colours(form);
 
         // An attempt without a right answer leaves the creation layout.
         stage.runStage(allWords());
-        stage.pupil.click(program.Form10->Button1);
-        QCOMPARE(program.desk.activeScreen(), program.Form8);
+        stage.pupil.click(program.checkpointC->Button1);
+        QCOMPARE(program.desk.activeScreen(), program.stageC);
         QCOMPARE(tops(form), creationTops);
         QCOMPARE(colours(form), creationColours);
 
@@ -274,29 +274,29 @@ private Q_SLOTS:
         QList<int> wrongAt = allWords();
         wrongAt.removeAll(15);
         stage.runStage(wrongAt);
-        QCOMPARE(program.desk.activeScreen(), program.Form10);
-        QCOMPARE(program.Form1->Score, 1);
+        QCOMPARE(program.desk.activeScreen(), program.checkpointC);
+        QCOMPARE(program.session.Score, 1);
         QCOMPARE(form.Rotation, 3);
-        stage.pupil.click(program.Form10->Button1);
-        QCOMPARE(program.desk.activeScreen(), program.Form8);
+        stage.pupil.click(program.checkpointC->Button1);
+        QCOMPARE(program.desk.activeScreen(), program.stageC);
         QCOMPARE(form.Label2->caption(), u"Ökologie"_s);
         QCOMPARE(form.Edit1->text(), u"0"_s);
         QCOMPARE(tops(form), (QList<int> {350, 430, 200, 280}));
         QCOMPARE(colours(form), named({clYellow, clFuchsia, clYellow, clOlive}));
 
         stage.runStage({});
-        QCOMPARE(program.desk.activeScreen(), program.Form10);
-        stage.pupil.click(program.Form10->Button1);
-        QCOMPARE(program.desk.activeScreen(), program.Form9);
-        QCOMPARE(QApplication::focusWidget(), program.Form9->Edit1);
+        QCOMPARE(program.desk.activeScreen(), program.checkpointC);
+        stage.pupil.click(program.checkpointC->Button1);
+        QCOMPARE(program.desk.activeScreen(), program.stageD);
+        QCOMPARE(QApplication::focusWidget(), program.stageD->Edit1);
     }
 
     // A tile paints its colour over its whole area and shows its word on one
     // line, left-aligned and vertically centred, leading space included.
     void tileLook()
     {
-        StageC stage;
-        TForm8& form = stage.form();
+        StageCRun stage;
+        StageC& form = stage.form();
         for (int word = 1; word <= 11; ++word)
             stage.answerWrong(word);
         QCOMPARE(form.Label2->caption(), u" Akkord"_s);

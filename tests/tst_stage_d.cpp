@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Road.h"
-#include "screens/Unit1.h"
-#include "screens/Unit11.h"
-#include "screens/Unit12.h"
-#include "screens/Unit9.h"
+#include "screens/CheckpointD.h"
+#include "screens/Result.h"
+#include "screens/StageD.h"
+#include "screens/Title.h"
 
 #include <QApplication>
 #include <QTest>
@@ -20,21 +20,21 @@ const QStringList WrittenBack {u"Ära "_s, u"Konflikte "_s, u"Relativität "_s, 
 
 // A run that has just come through Stage C's checkpoint: Stage D shown,
 // no points yet, the focus in field 1.
-struct StageD {
+struct StageDRun {
     Program program;
     Pupil pupil {program};
-    TForm9& stage = *program.Form9;
+    StageD& stage = *program.stageD;
 
-    StageD()
+    StageDRun()
     {
         pupil.start();
         program.desk.ShowScreen(stage);
-        program.Form1->Score = 0;
+        program.session.Score = 0;
         program.desk.FocusField(*stage.Edit1);
     }
 
     TEdit* field(int number) const { return stage.answerFields()[std::size_t(number - 1)]; }
-    int score() const { return program.Form1->Score; }
+    int score() const { return program.session.Score; }
 
     // Types into each field in turn and moves on with TAB: the right word,
     // or a wrong one for the fields listed.
@@ -61,7 +61,7 @@ private Q_SLOTS:
 
     void startsInFieldOneWithItsBlankSelected()
     {
-        StageD run;
+        StageDRun run;
         QCOMPARE(QApplication::focusWidget(), run.stage.Edit1);
         QCOMPARE(run.stage.Edit1->selectedText(), u" "_s);
         // Nothing writes the score field before the first field is left.
@@ -71,7 +71,7 @@ private Q_SLOTS:
 
     void misspelledWordsKeepTheirDots()
     {
-        StageD run;
+        StageDRun run;
         // "Ä" and "A" are equally wide: if the label cut off the dots above
         // its capitals, both would paint the same.
         for (auto [label, withoutDots] : {std::pair {run.stage.Label8, u"AHRA"_s},
@@ -85,7 +85,7 @@ private Q_SLOTS:
 
     void fourteenStageDAnswersLeadToTheResultScreen()
     {
-        StageD run;
+        StageDRun run;
         run.answerAll();
         QCOMPARE(run.score(), 14);
         QCOMPARE(run.stage.Edit15->text(), u"14"_s);
@@ -94,11 +94,11 @@ private Q_SLOTS:
             QVERIFY(run.field(number)->isReadOnly());
         }
         run.pupil.click(run.stage.Button1);
-        QCOMPARE(run.program.desk.activeScreen(), run.program.Form11);
+        QCOMPARE(run.program.desk.activeScreen(), run.program.checkpointD);
         QVERIFY(run.stage.isHidden());
-        run.pupil.click(run.program.Form11->Button1);
-        QCOMPARE(run.program.desk.activeScreen(), run.program.Form12);
-        QVERIFY(run.program.Form11->isHidden());
+        run.pupil.click(run.program.checkpointD->Button1);
+        QCOMPARE(run.program.desk.activeScreen(), run.program.result);
+        QVERIFY(run.program.checkpointD->isHidden());
         QCOMPARE(run.score(), 14);
     }
 
@@ -116,14 +116,14 @@ private Q_SLOTS:
     {
         QFETCH(QList<int>, wrongFields);
         QFETCH(bool, passes);
-        StageD run;
+        StageDRun run;
         run.answerAll(wrongFields);
         QCOMPARE(run.score(), 14 - wrongFields.size());
         run.pupil.click(run.stage.Button1);
-        run.pupil.click(run.program.Form11->Button1);
-        QVERIFY(run.program.Form11->isHidden());
+        run.pupil.click(run.program.checkpointD->Button1);
+        QVERIFY(run.program.checkpointD->isHidden());
         if (passes) {
-            QCOMPARE(run.program.desk.activeScreen(), run.program.Form12);
+            QCOMPARE(run.program.desk.activeScreen(), run.program.result);
             QCOMPARE(run.score(), 14 - wrongFields.size());
             return;
         }
@@ -141,13 +141,13 @@ private Q_SLOTS:
         run.answerAll();
         QCOMPARE(run.score(), 14);
         run.pupil.click(run.stage.Button1);
-        run.pupil.click(run.program.Form11->Button1);
-        QCOMPARE(run.program.desk.activeScreen(), run.program.Form12);
+        run.pupil.click(run.program.checkpointD->Button1);
+        QCOMPARE(run.program.desk.activeScreen(), run.program.result);
     }
 
     void tabbingThroughWithoutTypingEarnsNothing()
     {
-        StageD run;
+        StageDRun run;
         run.pupil.tab(14);
         QCOMPARE(QApplication::focusWidget(), run.stage.Edit15);
         QCOMPARE(run.score(), 0);
@@ -161,21 +161,21 @@ private Q_SLOTS:
 
     void lockedFieldsStillRaiseTheirExit()
     {
-        StageD run;
+        StageDRun run;
         run.pupil.tab(14);
         QCOMPARE(run.stage.Edit15->text(), u"0"_s);
         // Every exit shows Score anew: a score set behind the stage's back
         // shows which exits ran.
-        run.program.Form1->Score = 7;
+        run.program.session.Score = 7;
         run.pupil.backtab(); // leaves the score field, which judges nothing
         QCOMPARE(run.stage.Edit15->text(), u"0"_s);
         run.pupil.backtab(); // leaves locked field 14
         QCOMPARE(run.stage.Edit15->text(), u"7"_s);
-        run.program.Form1->Score = 8;
+        run.program.session.Score = 8;
         run.pupil.click(run.stage.Edit1); // leaves locked field 13
         QCOMPARE(run.stage.Edit15->text(), u"8"_s);
         // Shift+TAB from the first field wraps round to the button.
-        run.program.Form1->Score = 9;
+        run.program.session.Score = 9;
         run.pupil.backtab();
         QCOMPARE(QApplication::focusWidget(), run.stage.Button1);
         QCOMPARE(run.stage.Edit15->text(), u"9"_s);
@@ -204,7 +204,7 @@ private Q_SLOTS:
         QFETCH(int, number);
         QFETCH(QString, typed);
         QFETCH(QString, shown);
-        StageD run;
+        StageDRun run;
         run.pupil.tab(number - 1);
         QCOMPARE(QApplication::focusWidget(), run.field(number));
         if (typed.isEmpty())
@@ -238,7 +238,7 @@ private Q_SLOTS:
     {
         QFETCH(int, number);
         QFETCH(QString, shown);
-        StageD run;
+        StageDRun run;
         TEdit* field = run.field(number);
         // Field 1 holds the focus already; the click only moves the caret.
         run.pupil.click(field);
@@ -254,7 +254,7 @@ private Q_SLOTS:
 
     void laterExitsAddNothing()
     {
-        StageD run;
+        StageDRun run;
         run.answerAll();
         QCOMPARE(run.score(), 14);
         // Back and forth over field 4, whose written-back text is its word.
@@ -287,15 +287,15 @@ private Q_SLOTS:
     void weiterJudgesTheFocusedFieldFirst()
     {
         QFETCH(int, number);
-        StageD run;
+        StageDRun run;
         run.pupil.tab(number - 1);
         run.pupil.type(StageDAnswers[number - 1]);
         run.pupil.click(run.stage.Button1);
         QCOMPARE(run.score(), 1);
         QCOMPARE(run.field(number)->text(), WrittenBack[number - 1]);
-        QCOMPARE(run.program.desk.activeScreen(), run.program.Form11);
+        QCOMPARE(run.program.desk.activeScreen(), run.program.checkpointD);
         // The points counted when the stage was left reach the checkpoint.
-        QCOMPARE(run.program.Form9->Edit15->text(), u"1"_s);
+        QCOMPARE(run.program.stageD->Edit15->text(), u"1"_s);
     }
 
     void decomposedUmlautsCompareEqual_data()
@@ -318,7 +318,7 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(int, points);
         QFETCH(QString, shown);
-        StageD run;
+        StageDRun run;
         run.pupil.tab(number - 1);
         QCOMPARE(QApplication::focusWidget(), run.field(number));
         // As an input method delivers it: base letter and combining mark.

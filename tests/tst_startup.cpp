@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Pupil.h"
-#include "screens/Unit1.h"
-#include "screens/Unit10.h"
-#include "screens/Unit6.h"
+#include "screens/CheckpointC.h"
+#include "screens/StageB.h"
+#include "screens/Title.h"
 
 #include <QTest>
 
@@ -21,10 +21,10 @@ private Q_SLOTS:
         Program program;
         Pupil pupil(program);
         pupil.start();
-        const std::vector<Screen*> expected {program.Form1, program.Form10, program.Form6};
+        const std::vector<Screen*> expected {program.title, program.checkpointC, program.stageB};
         QCOMPARE(program.desk.visibleScreens(), expected);
-        QCOMPARE(program.desk.activeScreen(), program.Form1);
-        QCOMPARE(program.Form6->edit7->text(), QStringLiteral("0"));
+        QCOMPARE(program.desk.activeScreen(), program.title);
+        QCOMPARE(program.stageB->edit7->text(), QStringLiteral("0"));
     }
 };
 

@@ -6,19 +6,19 @@
 // never taken from the screens' own tables, so a row typed wrong in a
 // screen shows up here.
 #include "Pupil.h"
-#include "screens/Unit1.h"
-#include "screens/Unit10.h"
-#include "screens/Unit11.h"
-#include "screens/Unit12.h"
-#include "screens/Unit13.h"
-#include "screens/Unit2.h"
-#include "screens/Unit3.h"
-#include "screens/Unit4.h"
-#include "screens/Unit5.h"
-#include "screens/Unit6.h"
-#include "screens/Unit7.h"
-#include "screens/Unit8.h"
-#include "screens/Unit9.h"
+#include "screens/Certificate.h"
+#include "screens/CheckpointA.h"
+#include "screens/CheckpointB.h"
+#include "screens/CheckpointC.h"
+#include "screens/CheckpointD.h"
+#include "screens/Instructions.h"
+#include "screens/Practice.h"
+#include "screens/Result.h"
+#include "screens/StageA.h"
+#include "screens/StageB.h"
+#include "screens/StageC.h"
+#include "screens/StageD.h"
+#include "screens/Title.h"
 
 #include <QTest>
 #include <array>
@@ -103,7 +103,7 @@ std::vector<Place> fixedWidgets(Program& program, int screen)
 {
     switch (screen) {
     case 1: {
-        const TForm1& f = *program.Form1;
+        const Title& f = *program.title;
         return {
             {u"Label1"_s, f.Label1, 432, 272, 0, 20, u"Melvaro 2"_s, true},
             {u"Label2"_s, f.Label2, 320, 312, 0, 20, u"Neue Konzeption der Brenvik"_s, true},
@@ -111,7 +111,7 @@ std::vector<Place> fixedWidgets(Program& program, int screen)
         };
     }
     case 2: {
-        const TForm2& f = *program.Form2;
+        const Instructions& f = *program.instructions;
         return {
             {u"Label1"_s, f.Label1, 163, 320, 590, 29,
                 u"Bei Auswahlantworten ist immer nur eine Lösung richtig"_s, true},
@@ -122,7 +122,7 @@ std::vector<Place> fixedWidgets(Program& program, int screen)
         };
     }
     case 3: {
-        const TForm3& f = *program.Form3;
+        const Practice& f = *program.practice;
         return {
             {u"Label1"_s, f.Label1, 342, 224, 258, 29, u"Zuerst eine Testfrage:"_s, true},
             {u"Label2"_s, f.Label2, 342, 289, 247, 19, u"Welche Schreibweise ist richtig?"_s, true},
@@ -135,7 +135,7 @@ std::vector<Place> fixedWidgets(Program& program, int screen)
         };
     }
     case 4: {
-        const TForm4& f = *program.Form4;
+        const StageA& f = *program.stageA;
         return {
             {u"Label2"_s, f.Label2, 40, 32, 0, 0, u"bisher erreichte Punktzahl:"_s, true},
             {u"Label1"_s, f.Label1, 101, 244, 0, 24, {}, true},
@@ -147,7 +147,7 @@ std::vector<Place> fixedWidgets(Program& program, int screen)
         };
     }
     case 5: {
-        const TForm5& f = *program.Form5;
+        const CheckpointA& f = *program.checkpointA;
         return {
             {u"Label1"_s, f.Label1, 224, 288, 0, 24, u"Nun mal sehen, ob du gut getanzt hast ....."_s, true},
             {u"Image1"_s, f.Image1, 256, 208, 249, 113},
@@ -157,7 +157,7 @@ std::vector<Place> fixedWidgets(Program& program, int screen)
         };
     }
     case 6: {
-        const TForm6& f = *program.Form6;
+        const StageB& f = *program.stageB;
         return {
             {u"Label44"_s, f.Label44, 296, 8, 473, 29, u"Ziehe die richtigen Wörter in die Lücken!"_s, true},
             {u"Label31"_s, f.Label31, 16, 24, 34, 13, u"Punkte"_s, true},
@@ -166,7 +166,7 @@ std::vector<Place> fixedWidgets(Program& program, int screen)
         };
     }
     case 7: {
-        const TForm7& f = *program.Form7;
+        const CheckpointB& f = *program.checkpointB;
         return {
             {u"Image1"_s, f.Image1, 528, 184, 217, 289},
             {u"Label1"_s, f.Label1, 392, 192, 245, 22, u"Die zweite Stufe ist geschafft"_s, true},
@@ -177,7 +177,7 @@ std::vector<Place> fixedWidgets(Program& program, int screen)
         };
     }
     case 8: {
-        const TForm8& f = *program.Form8;
+        const StageC& f = *program.stageC;
         return {
             {u"Label1"_s, f.Label1, 128, 48, 0, 18, u"Es ist immer nur eine Möglichkeit richtig!"_s, true},
             {u"Label2"_s, f.Label2, 384, 200, 185, 50},
@@ -189,7 +189,7 @@ std::vector<Place> fixedWidgets(Program& program, int screen)
         };
     }
     case 9: {
-        const TForm9& f = *program.Form9;
+        const StageD& f = *program.stageD;
         return {
             {u"Label1"_s, f.Label1, 184, 56, 576, 18,
                 u"Schreibe in die Lücken die auf dieser Seite erscheinenden Wörter --- aber richtig !!!"_s,
@@ -204,14 +204,14 @@ std::vector<Place> fixedWidgets(Program& program, int screen)
         };
     }
     case 10: {
-        const TForm10& f = *program.Form10;
+        const CheckpointC& f = *program.checkpointC;
         return {
             {u"Label1"_s, f.Label1, 168, 136, 0, 18, u"Geht es diesmal gleich weiter?"_s, true},
             {u"Button1"_s, f.Button1, 376, 248, 89, 49, u"weiter"_s},
         };
     }
     case 11: {
-        const TForm11& f = *program.Form11;
+        const CheckpointD& f = *program.checkpointD;
         return {
             {u"Label1"_s, f.Label1, 144, 232, 691, 20,
                 u"Nun mal sehen, ob wir fertig sind oder die letzte Aufgabe nochmals machen müssen...."_s,
@@ -220,7 +220,7 @@ std::vector<Place> fixedWidgets(Program& program, int screen)
         };
     }
     case 12: {
-        const TForm12& f = *program.Form12;
+        const Result& f = *program.result;
         return {
             {u"Label1"_s, f.Label1, 336, 240, 137, 13, u"So lange hast du gebraucht: "_s, true},
             {u"Label2"_s, f.Label2, 392, 288, 3, 13, u" "_s, true},
@@ -235,7 +235,7 @@ std::vector<Place> fixedWidgets(Program& program, int screen)
         };
     }
     case 13: {
-        const TForm13& f = *program.Form13;
+        const Certificate& f = *program.certificate;
         return {
             {u"Label1"_s, f.Label1, 408, 280, 79, 13, u"Dein Name bitte!"_s, true},
             {u"Button1"_s, f.Button1, 336, 392, 145, 65, u"drucken"_s},
@@ -249,9 +249,9 @@ std::vector<Place> fixedWidgets(Program& program, int screen)
 
 Screen* screenNumber(Program& program, int screen)
 {
-    const std::array<Screen*, 13> screens {program.Form1, program.Form2, program.Form3, program.Form4,
-        program.Form5, program.Form6, program.Form7, program.Form8, program.Form9, program.Form10,
-        program.Form11, program.Form12, program.Form13};
+    const std::array<Screen*, 13> screens {program.title, program.instructions, program.practice,
+        program.stageA, program.checkpointA, program.stageB, program.checkpointB, program.stageC,
+        program.stageD, program.checkpointC, program.checkpointD, program.result, program.certificate};
     return screens.at(std::size_t(screen - 1));
 }
 
@@ -377,7 +377,7 @@ private Q_SLOTS:
         Program program;
         Pupil pupil(program);
         pupil.start();
-        TForm4& form = *program.Form4;
+        StageA& form = *program.stageA;
         program.desk.ShowScreen(form);
         int layout = 0; // at creation
         QStringList found;
@@ -392,13 +392,13 @@ private Q_SLOTS:
                     row.options[i], true});
             }
             layout = (n - 1) % 4 + 1;
-            program.random.clock = [layout] { return clockFor(layout); };
+            program.session.random.clock = [layout] { return clockFor(layout); };
             pupil.click(form.Label3);
             QCOMPARE(form.Rotation, layout);
         }
         QVERIFY2(found.isEmpty(), qPrintable(report(found)));
-        QCOMPARE(program.Form1->Score, 15);
-        QCOMPARE(program.desk.activeScreen(), program.Form5);
+        QCOMPARE(program.session.Score, 15);
+        QCOMPARE(program.desk.activeScreen(), program.checkpointA);
     }
 
     // Every sentence line: text before the gap, the blank gap, text after.
@@ -407,8 +407,8 @@ private Q_SLOTS:
         Program program;
         Pupil pupil(program);
         pupil.start();
-        const TForm6& f = *program.Form6;
-        program.desk.ShowScreen(*program.Form6);
+        const StageB& f = *program.stageB;
+        program.desk.ShowScreen(*program.stageB);
         struct Line {
             int top;
             TLabel* before;
@@ -484,9 +484,9 @@ private Q_SLOTS:
         Program program;
         Pupil pupil(program);
         pupil.start();
-        TForm6& f = *program.Form6;
+        StageB& f = *program.stageB;
         program.desk.ShowScreen(f);
-        program.Form1->Score = 0;
+        program.session.Score = 0;
         struct Tile {
             QString name;
             TEdit* tile;
@@ -573,8 +573,8 @@ private Q_SLOTS:
             pupil.drag(pair.right, pair.gap);
             if (pair.gap->caption() != word || !pair.right->isHidden() || !pair.wrong->isHidden())
                 found << u"gap %1 did not take its right tile \"%2\""_s.arg(i + 1).arg(word);
-            if (program.Form1->Score != int(i) + 1)
-                found << u"gap %1: Score %2 after its right tile"_s.arg(i + 1).arg(program.Form1->Score);
+            if (program.session.Score != int(i) + 1)
+                found << u"gap %1: Score %2 after its right tile"_s.arg(i + 1).arg(program.session.Score);
         }
         QVERIFY2(found.isEmpty(), qPrintable(report(found)));
         QCOMPARE(f.edit7->text(), u"14"_s);
@@ -587,7 +587,7 @@ private Q_SLOTS:
         Program program;
         Pupil pupil(program);
         pupil.start();
-        TForm8& form = *program.Form8;
+        StageC& form = *program.stageC;
         program.desk.ShowScreen(form);
         int layout = 0; // at creation
         QStringList found;
@@ -602,13 +602,13 @@ private Q_SLOTS:
                     found << name + u" has the colour "_s + tiles[i]->colour().name();
             }
             layout = (n - 1) % 4 + 1;
-            program.random.clock = [layout] { return clockFor(layout); };
+            program.session.random.clock = [layout] { return clockFor(layout); };
             pupil.click(form.Label2);
             QCOMPARE(form.Rotation, layout);
         }
         QVERIFY2(found.isEmpty(), qPrintable(report(found)));
-        QCOMPARE(program.Form1->Score, 15);
-        QCOMPARE(program.desk.activeScreen(), program.Form10);
+        QCOMPARE(program.session.Score, 15);
+        QCOMPARE(program.desk.activeScreen(), program.checkpointC);
     }
 
     void stageDMisspelledWords()
@@ -616,8 +616,8 @@ private Q_SLOTS:
         Program program;
         Pupil pupil(program);
         pupil.start();
-        const TForm9& f = *program.Form9;
-        program.desk.ShowScreen(*program.Form9);
+        const StageD& f = *program.stageD;
+        program.desk.ShowScreen(*program.stageD);
         const std::vector<Place> words {
             {u"Label15"_s, f.Label15, 344, 112, 123, 20, u"RELADIVIDÄD"_s, true, 5},
             {u"Label17"_s, f.Label17, 520, 112, 135, 20, u"REFFOLLUTION"_s, true, 5},
@@ -649,10 +649,10 @@ private Q_SLOTS:
         Program program;
         Pupil pupil(program);
         pupil.start();
-        TForm9& f = *program.Form9;
+        StageD& f = *program.stageD;
         program.desk.ShowScreen(f);
         program.desk.FocusField(*f.Edit1);
-        program.Form1->Score = 0;
+        program.session.Score = 0;
         struct Field {
             TEdit* field;
             int left;
@@ -720,7 +720,7 @@ private Q_SLOTS:
             pupil.tab();
             if (field.field->text() != field.writtenBack)
                 found << u"%1 shows \"%2\" after its exit"_s.arg(name, field.field->text());
-            if (program.Form1->Score != int(i) + 1)
+            if (program.session.Score != int(i) + 1)
                 found << u"%1: \"%2\" did not earn its point"_s.arg(name, field.compared);
         }
         QVERIFY2(found.isEmpty(), qPrintable(report(found)));

@@ -3,19 +3,19 @@
 // substitute faces must keep the texts as wide as the layouts were drawn,
 // or texts run into each other and into the gaps and fields beside them.
 #include "Pupil.h"
-#include "screens/Unit1.h"
-#include "screens/Unit10.h"
-#include "screens/Unit11.h"
-#include "screens/Unit12.h"
-#include "screens/Unit13.h"
-#include "screens/Unit2.h"
-#include "screens/Unit3.h"
-#include "screens/Unit4.h"
-#include "screens/Unit5.h"
-#include "screens/Unit6.h"
-#include "screens/Unit7.h"
-#include "screens/Unit8.h"
-#include "screens/Unit9.h"
+#include "screens/Certificate.h"
+#include "screens/CheckpointA.h"
+#include "screens/CheckpointB.h"
+#include "screens/CheckpointC.h"
+#include "screens/CheckpointD.h"
+#include "screens/Instructions.h"
+#include "screens/Practice.h"
+#include "screens/Result.h"
+#include "screens/StageA.h"
+#include "screens/StageB.h"
+#include "screens/StageC.h"
+#include "screens/StageD.h"
+#include "screens/Title.h"
 
 #include <QTest>
 
@@ -123,9 +123,9 @@ constexpr DesignWidth DesignWidths[] = {
 
 Screen* form(Program& program, int number)
 {
-    const std::array<Screen*, 14> forms {nullptr, program.Form1, program.Form2, program.Form3, program.Form4,
-        program.Form5, program.Form6, program.Form7, program.Form8, program.Form9, program.Form10,
-        program.Form11, program.Form12, program.Form13};
+    const std::array<Screen*, 14> forms {nullptr, program.title, program.instructions, program.practice,
+        program.stageA, program.checkpointA, program.stageB, program.checkpointB, program.stageC,
+        program.stageD, program.checkpointC, program.checkpointD, program.result, program.certificate};
     return forms.at(std::size_t(number));
 }
 

@@ -1,18 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Unit11.h"
+#include "CheckpointD.h"
 
 #include "Program.h"
-#include "Unit1.h"
-#include "Unit12.h"
-#include "Unit9.h"
+#include "Result.h"
+#include "StageD.h"
+#include "session/Rules.h"
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace {
-constexpr std::int32_t PassMark = 13;
-}
-
-TForm11::TForm11(Program& program)
+CheckpointD::CheckpointD(Program& program)
     : Screen(program.desk, {.background = 16771538})
     , program(program)
 {
@@ -27,27 +23,19 @@ TForm11::TForm11(Program& program)
     Button1->OnClick = [this] { Button1Click(); };
 }
 
-void TForm11::Button1Click()
+void CheckpointD::Button1Click()
 {
-    std::int32_t& score = program.Form1->Score;
-    if (score >= PassMark) {
+    Session& session = program.session;
+    if (session.judgePass(Stage::D)) {
         // Passed: the points stay as they are.
-        program.desk.ShowScreen(*program.Form12);
+        program.desk.ShowScreen(*program.result);
         program.desk.CloseScreen(*this);
         return;
     }
-    TForm9& stage = *program.Form9;
+    StageD& stage = *program.stageD;
     program.desk.ShowScreen(stage);
-    program.desk.FocusField(*stage.Edit1);
+    stage.focusFirstField();
     program.desk.CloseScreen(*this);
-    for (TEdit* field : stage.answerFields())
-        field->setText(u"  "_s);
-    // Setting the text has left field 1 with nothing selected; select its
-    // blank as TAB selects that of every other field, so that typing
-    // replaces it.
-    stage.Edit1->selectAll();
-    score = 0;
-    stage.Edit15->setText(IntToStr(score));
-    for (TEdit* field : stage.answerFields())
-        field->setReadOnly(false);
+    session.Score = 0;
+    stage.restart();
 }

@@ -12,9 +12,9 @@ class Program;
 // which Label2 always carries the right form. A right answer moves and
 // recolours the tiles into one of four layouts drawn at random; the layout
 // then holds through wrong answers and repeats of the stage.
-class TForm8 : public Screen {
+class StageC : public Screen {
 public:
-    explicit TForm8(Program& program);
+    explicit StageC(Program& program);
 
     TLabel* Label1;
     TLabel* Label2; // the right form
@@ -39,7 +39,7 @@ public:
 
 private:
     std::array<TLabel*, 4> tiles() const { return {Label2, Label3, Label4, Label5}; }
-    void wrongAnswer();
+    void wrongAnswer(const TLabel& tile);
 
     Program& program;
 };

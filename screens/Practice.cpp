@@ -1,12 +1,31 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Unit3.h"
+#include "Practice.h"
 
 #include "Program.h"
-#include "Unit4.h"
+#include "StageA.h"
+
+#include <array>
 
 using namespace Qt::Literals::StringLiterals;
 
-TForm3::TForm3(Program& program)
+namespace {
+
+struct Option {
+    TLabel* Practice::*label;
+    void (Practice::*click)();
+};
+
+constexpr std::array<Option, 5> Options {{
+    {&Practice::Label4, &Practice::Label4Click},
+    {&Practice::Label5, &Practice::Label5Click},
+    {&Practice::Label6, &Practice::Label6Click},
+    {&Practice::Label3, &Practice::Label3Click},
+    {&Practice::Label8, &Practice::Label8Click},
+}};
+
+}
+
+Practice::Practice(Program& program)
     : Screen(program.desk, {.background = 16765695})
     , program(program)
 {
@@ -68,37 +87,34 @@ TForm3::TForm3(Program& program)
 
     declareOptions({Label4, Label5, Label6, Label3, Label8});
 
-    Label4->OnClick = [this] { Label4Click(); };
-    Label5->OnClick = [this] { Label5Click(); };
-    Label6->OnClick = [this] { Label6Click(); };
-    Label3->OnClick = [this] { Label3Click(); };
-    Label8->OnClick = [this] { Label8Click(); };
+    for (const Option& option : Options)
+        (this->*option.label)->OnClick = [this, click = option.click] { (this->*click)(); };
     Button1->OnClick = [this] { Button1Click(); };
 }
 
-void TForm3::Label4Click()
+void Practice::Label4Click()
 {
     program.desk.ShowMessage(u"sehr gut"_s);
 }
-void TForm3::Label5Click()
+void Practice::Label5Click()
 {
     program.desk.ShowMessage(u"schnell gesprochen. Lautverdopplung!"_s);
 }
-void TForm3::Label6Click()
+void Practice::Label6Click()
 {
     program.desk.ShowMessage(u"leider nicht richtig"_s);
 }
-void TForm3::Label3Click()
+void Practice::Label3Click()
 {
     program.desk.ShowMessage(u"leider nicht richtig"_s);
 }
-void TForm3::Label8Click()
+void Practice::Label8Click()
 {
     program.desk.ShowMessage(u"Leider falsch"_s);
 }
 
-void TForm3::Button1Click()
+void Practice::Button1Click()
 {
     program.desk.CloseScreen(*this);
-    program.desk.ShowScreen(*program.Form4);
+    program.desk.ShowScreen(*program.stageA);
 }

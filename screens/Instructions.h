@@ -5,13 +5,14 @@
 
 class Program;
 
-// The checkpoint after Stage D: 13 points or more lead to the result
-// screen, fewer send the pupil through Stage D again with blank fields.
-class TForm11 : public Screen {
+// The instructions: three sentences and "weiter".
+class Instructions : public Screen {
 public:
-    explicit TForm11(Program& program);
+    explicit Instructions(Program& program);
 
     TLabel* Label1;
+    TLabel* Label2;
+    TLabel* Label3;
     TButton* Button1;
 
     void Button1Click();

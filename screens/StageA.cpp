@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Unit4.h"
+#include "StageA.h"
 
+#include "CheckpointA.h"
 #include "Program.h"
-#include "Unit1.h"
-#include "Unit5.h"
+#include "session/Rules.h"
 
 #include <array>
 
@@ -56,9 +56,23 @@ constexpr std::array<Tops, 4> Layouts {{
 
 constexpr int OptionLeft = 411;
 
+static_assert(std::int32_t(Sentences.size()) == ruleOf(Stage::A).questions);
+
+struct Option {
+    TLabel* StageA::*label;
+    void (StageA::*click)();
+};
+
+constexpr std::array<Option, 4> Options {{
+    {&StageA::Label3, &StageA::Label3Click},
+    {&StageA::Label4, &StageA::Label4Click},
+    {&StageA::Label5, &StageA::Label5Click},
+    {&StageA::Label6, &StageA::Label6Click},
+}};
+
 }
 
-TForm4::TForm4(Program& program)
+StageA::StageA(Program& program)
     : Screen(program.desk, {.background = 16771327})
     , program(program)
 {
@@ -82,27 +96,25 @@ TForm4::TForm4(Program& program)
 
     OnShowHandler = [this] { FormShow(); };
     Button1->OnClick = [this] { Button1Click(); };
-    Label3->OnClick = [this] { Label3Click(); };
-    Label4->OnClick = [this] { Label4Click(); };
-    Label5->OnClick = [this] { Label5Click(); };
-    Label6->OnClick = [this] { Label6Click(); };
+    for (const Option& option : Options)
+        (this->*option.label)->OnClick = [this, click = option.click] { (this->*click)(); };
 }
 
 // Starts, or restarts, the stage. The options keep the layout they have.
-void TForm4::FormShow()
+void StageA::FormShow()
 {
     QuestionIndex = 0;
-    program.Form1->Score = 0;
+    program.session.Score = 0;
     program.desk.TriggerClick(*Button1);
 }
 
 // The next-question routine. It writes Score before a right answer's point
 // is added, and after the fifteenth answer it leaves the captions on
 // sentence 15 while the checkpoint comes up.
-void TForm4::Button1Click()
+void StageA::Button1Click()
 {
     ++QuestionIndex;
-    Edit1->setText(IntToStr(program.Form1->Score));
+    Edit1->setText(IntToStr(program.session.Score));
     if (QuestionIndex >= 1 && QuestionIndex <= int(Sentences.size())) {
         const Sentence& row = Sentences[std::size_t(QuestionIndex - 1)];
         Label1->setCaption(row.text.toString());
@@ -113,42 +125,44 @@ void TForm4::Button1Click()
     }
     if (QuestionIndex == int(Sentences.size()) + 1) {
         program.desk.CloseScreen(*this);
-        program.desk.ShowScreen(*program.Form5);
+        program.desk.ShowScreen(*program.checkpointA);
     }
 }
 
 // On the fifteenth answer the checkpoint is already on top when the point
 // is counted, so it still reaches Score before "weiter" can be pressed, and
 // the new layout waits on the hidden screen for the next run.
-void TForm4::Label3Click()
+void StageA::Label3Click()
 {
+    program.session.recordAnswer(Stage::A, QuestionIndex, Label3->caption(), true);
     program.desk.TriggerClick(*Button1);
-    ++program.Form1->Score;
-    program.random.Randomize();
-    Rotation = program.random.RandomBelow(4) + 1;
+    ++program.session.Score;
+    program.session.random.Randomize();
+    Rotation = program.session.random.RandomBelow(4) + 1;
     const Tops& tops = Layouts[std::size_t(Rotation - 1)];
     Label3->setTop(tops[0]);
     Label4->setTop(tops[1]);
     Label5->setTop(tops[2]);
     Label6->setTop(tops[3]);
-    Edit1->setText(IntToStr(program.Form1->Score));
+    Edit1->setText(IntToStr(program.session.Score));
 }
 
-void TForm4::Label4Click()
+void StageA::Label4Click()
 {
-    wrongAnswer();
+    wrongAnswer(*Label4);
 }
-void TForm4::Label5Click()
+void StageA::Label5Click()
 {
-    wrongAnswer();
+    wrongAnswer(*Label5);
 }
-void TForm4::Label6Click()
+void StageA::Label6Click()
 {
-    wrongAnswer();
+    wrongAnswer(*Label6);
 }
 
-void TForm4::wrongAnswer()
+void StageA::wrongAnswer(const TLabel& option)
 {
+    program.session.recordAnswer(Stage::A, QuestionIndex, option.caption(), false);
     program.desk.TriggerClick(*Button1);
-    Edit1->setText(IntToStr(program.Form1->Score));
+    Edit1->setText(IntToStr(program.session.Score));
 }

@@ -10,10 +10,10 @@ class Program;
 // Stage A: fifteen sentences, each with a gap to fill with "das", "dass" or
 // "daß". Label3 always holds the right option; a right answer counts a
 // point and moves the four options into one of four cyclic layouts drawn
-// at random. After the fifteenth answer the checkpoint Form5 comes up.
-class TForm4 : public Screen {
+// at random. After the fifteenth answer its checkpoint comes up.
+class StageA : public Screen {
 public:
-    explicit TForm4(Program& program);
+    explicit StageA(Program& program);
 
     TLabel* Label2;
     TLabel* Label1; // the sentence
@@ -37,7 +37,7 @@ public:
     void Label6Click();
 
 private:
-    void wrongAnswer();
+    void wrongAnswer(const TLabel& option);
 
     Program& program;
 };

@@ -5,13 +5,14 @@
 
 class Program;
 
-// The checkpoint after Stage C: "weiter" runs the stage again below 14
-// points, otherwise moves on to Stage D with the focus in its first field.
+// The checkpoint after Stage C: "weiter" runs the stage again below its
+// pass mark, otherwise moves on to Stage D with the focus in its first
+// field.
 // It has no on-show handler, so it acts the same whether it was hidden or
 // lay visible beneath the other screens since start-up.
-class TForm10 : public Screen {
+class CheckpointC : public Screen {
 public:
-    explicit TForm10(Program& program);
+    explicit CheckpointC(Program& program);
 
     TLabel* Label1;
     TButton* Button1;

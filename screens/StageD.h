@@ -7,14 +7,16 @@
 
 class Program;
 
+struct FieldAnswer;
+
 // Stage D: fifteen foreign words shown misspelled at the top, fourteen
 // prompts with a field each. The pupil types the correct word and moves on
 // with TAB; a field is judged each time the focus leaves it, then shows the
 // correct form and is locked. The stage keeps no state of its own: the
 // fields, their locks and the score field hold it.
-class TForm9 : public Screen {
+class StageD : public Screen {
 public:
-    explicit TForm9(Program& program);
+    explicit StageD(Program& program);
 
     TLabel* Label1;
     TLabel* Label2;
@@ -73,29 +75,21 @@ public:
     TLabel* Label29;
 
     // Each field is judged whenever the focus leaves it for another widget
-    // of this screen.
-    void Edit1Exit();
-    void Edit2Exit() { judge(2); }
-    void Edit3Exit() { judge(3); }
-    void Edit4Exit() { judge(4); }
-    void Edit5Exit() { judge(5); }
-    void Edit6Exit() { judge(6); }
-    void Edit7Exit() { judge(7); }
-    void Edit8Exit() { judge(8); }
-    void Edit9Exit() { judge(9); }
-    void Edit10Exit() { judge(10); }
-    void Edit11Exit() { judge(11); }
-    void Edit12Exit() { judge(12); }
-    void Edit13Exit() { judge(13); }
-    void Edit14Exit() { judge(14); }
+    // of this screen: field 1 by its own rule, fields 2 to 14 by one rule.
+    void Edit1Exit(const FieldAnswer& answer);
+    void EditExit(const FieldAnswer& answer);
     void Button1Click();
+
+    // What the checkpoints call: the keyboard focus into field 1, and the
+    // fields blanked and unlocked for another pass with the points shown.
+    void focusFirstField();
+    void restart();
 
     // Fields 1 to 14 in field order.
     std::array<TEdit*, 14> answerFields() const;
 
 private:
-    // The exit rule of fields 2 to 14, by field number.
-    void judge(int number);
+    void recordExit(const TEdit& field, const FieldAnswer& answer, bool right);
     void showScore();
 
     Program& program;

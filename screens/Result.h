@@ -7,12 +7,19 @@
 
 class Program;
 
+// What the certificate prints of the result, as the screen shows it: blanks
+// until "Ergebnis:" has been pressed.
+struct CertificateFigures {
+    QString secondsPerQuestion;
+    QString gradeSentence;
+};
+
 // The result screen: on request the seconds since "beginnen", the seconds
 // per question and the grade they make; then "ja" for the certificate or
 // "nein" to end the program.
-class TForm12 : public Screen {
+class Result : public Screen {
 public:
-    explicit TForm12(Program& program);
+    explicit Result(Program& program);
 
     TLabel* Label1;
     TLabel* Label2; // TotalSeconds
@@ -32,6 +39,8 @@ public:
     void Button1Click();
     void Button2Click();
     void Button3Click();
+
+    CertificateFigures certificateFigures() const;
 
 private:
     Program& program;

@@ -1,18 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Unit5.h"
+#include "CheckpointA.h"
 
 #include "Program.h"
-#include "Unit1.h"
-#include "Unit4.h"
-#include "Unit6.h"
+#include "StageA.h"
+#include "StageB.h"
+#include "session/Rules.h"
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace {
-constexpr std::int32_t PassMark = 14; // of 15: at most one wrong answer
-}
-
-TForm5::TForm5(Program& program)
+CheckpointA::CheckpointA(Program& program)
     : Screen(program.desk, {.background = 16765695})
     , program(program)
 {
@@ -45,19 +41,15 @@ TForm5::TForm5(Program& program)
     Button1->OnClick = [this] { Button1Click(); };
 }
 
-// Two tests one after the other: a repeat sets Score to 0 before the
-// second test, so exactly one of them acts.
-void TForm5::Button1Click()
+// Stage A restarts itself when shown again; Stage B shows the points of
+// this pass until they are reset here.
+void CheckpointA::Button1Click()
 {
-    std::int32_t& score = program.Form1->Score;
-    if (score < PassMark) {
-        program.desk.ShowScreen(*program.Form4);
-        program.desk.CloseScreen(*this);
-        score = 0;
-    }
-    if (score >= PassMark) {
-        program.desk.ShowScreen(*program.Form6);
-        program.desk.CloseScreen(*this);
-        score = 0;
-    }
+    Session& session = program.session;
+    if (session.judgePass(Stage::A))
+        program.desk.ShowScreen(*program.stageB);
+    else
+        program.desk.ShowScreen(*program.stageA);
+    program.desk.CloseScreen(*this);
+    session.Score = 0;
 }

@@ -11,11 +11,11 @@ struct GapAnswer;
 // tiles, a right and a wrong one for every gap. The pupil drags a tile onto
 // a gap; a tile of the gap's own pair fills the gap with its text and takes
 // both tiles of the pair away, and only the right one earns a point.
-// "weiter" hands over to the checkpoint TForm7 and blanks the page at once,
+// "weiter" hands over to the checkpoint CheckpointB and blanks the page at once,
 // ready for a repeat.
-class TForm6 : public Screen {
+class StageB : public Screen {
 public:
-    explicit TForm6(Program& program);
+    explicit StageB(Program& program);
 
     TLabel* Label44;
     TLabel* Label31;
@@ -105,6 +105,9 @@ public:
     void GapDragDrop(const GapAnswer& gap, QWidget* source);
     void Edit1EndDrag(QWidget* target);
     void Button1Click();
+
+    // Shows the points of the pass under way in the score field.
+    void showScore();
 
 private:
     Program& program;

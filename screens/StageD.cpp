@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Unit9.h"
+#include "StageD.h"
 
+#include "CheckpointD.h"
 #include "Program.h"
-#include "Unit1.h"
-#include "Unit11.h"
+#include "session/Rules.h"
 
 #include <algorithm>
 
@@ -11,30 +11,41 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-struct Answer {
-    TEdit* TForm9::*field;
+}
+
+struct FieldAnswer {
+    std::int32_t number; // the question, 1 to 14
+    TEdit* StageD::*field;
+    void (StageD::*onExit)(const FieldAnswer&);
     QStringView compared; // the exact text that earns the point
     QStringView writtenBack; // what the field shows once it has been left
 };
 
+namespace {
+
+constexpr auto Field1 = &StageD::Edit1Exit;
+constexpr auto Others = &StageD::EditExit;
+
 // Field 1 writes back only after a right answer; field 4 writes back its
 // word without the trailing space the others carry.
-constexpr std::array<Answer, 14> Answers {{
-    {&TForm9::Edit1, u"Ära", u"Ära "},
-    {&TForm9::Edit2, u"Konflikte", u"Konflikte "},
-    {&TForm9::Edit3, u"Relativität", u"Relativität "},
-    {&TForm9::Edit4, u"Fantasie", u"Fantasie"},
-    {&TForm9::Edit5, u"Revolution", u"Revolution "},
-    {&TForm9::Edit6, u"Erosion", u"Erosion "},
-    {&TForm9::Edit7, u"Realität", u"Realität "},
-    {&TForm9::Edit8, u"Rentabilität", u"Rentabilität "},
-    {&TForm9::Edit9, u"Konzentration", u"Konzentration "},
-    {&TForm9::Edit10, u"Region", u"Region "},
-    {&TForm9::Edit11, u"Investition", u"Investition "},
-    {&TForm9::Edit12, u"Ökonomie", u"Ökonomie "},
-    {&TForm9::Edit13, u"Ökologie", u"Ökologie "},
-    {&TForm9::Edit14, u"Theorie", u"Theorie "},
+constexpr std::array<FieldAnswer, 14> Answers {{
+    {1, &StageD::Edit1, Field1, u"Ära", u"Ära "},
+    {2, &StageD::Edit2, Others, u"Konflikte", u"Konflikte "},
+    {3, &StageD::Edit3, Others, u"Relativität", u"Relativität "},
+    {4, &StageD::Edit4, Others, u"Fantasie", u"Fantasie"},
+    {5, &StageD::Edit5, Others, u"Revolution", u"Revolution "},
+    {6, &StageD::Edit6, Others, u"Erosion", u"Erosion "},
+    {7, &StageD::Edit7, Others, u"Realität", u"Realität "},
+    {8, &StageD::Edit8, Others, u"Rentabilität", u"Rentabilität "},
+    {9, &StageD::Edit9, Others, u"Konzentration", u"Konzentration "},
+    {10, &StageD::Edit10, Others, u"Region", u"Region "},
+    {11, &StageD::Edit11, Others, u"Investition", u"Investition "},
+    {12, &StageD::Edit12, Others, u"Ökonomie", u"Ökonomie "},
+    {13, &StageD::Edit13, Others, u"Ökologie", u"Ökologie "},
+    {14, &StageD::Edit14, Others, u"Theorie", u"Theorie "},
 }};
+
+static_assert(std::int32_t(Answers.size()) == ruleOf(Stage::D).questions);
 
 // A locked field has been judged in this pass already and earns nothing
 // more: field 4 writes back exactly its compared word, so without this TAB
@@ -42,14 +53,14 @@ constexpr std::array<Answer, 14> Answers {{
 // is compared in its composed form, so that an "Ä" an input method delivers
 // as "A" and a combining diaeresis is the "Ä" the pupil sees; case and
 // spaces stay significant.
-bool earnsPoint(const TEdit& field, const Answer& answer)
+bool earnsPoint(const TEdit& field, const FieldAnswer& answer)
 {
     return !field.isReadOnly() && field.text().normalized(QString::NormalizationForm_C) == answer.compared;
 }
 
 }
 
-TForm9::TForm9(Program& program)
+StageD::StageD(Program& program)
     : Screen(program.desk, {.background = 8454143})
     , program(program)
 {
@@ -152,62 +163,79 @@ TForm9::TForm9(Program& program)
     for (const auto& [field, label] : prompted)
         nameField(*field, *label);
 
-    Edit1->OnExit = [this] { Edit1Exit(); };
-    Edit2->OnExit = [this] { Edit2Exit(); };
-    Edit3->OnExit = [this] { Edit3Exit(); };
-    Edit4->OnExit = [this] { Edit4Exit(); };
-    Edit5->OnExit = [this] { Edit5Exit(); };
-    Edit6->OnExit = [this] { Edit6Exit(); };
-    Edit7->OnExit = [this] { Edit7Exit(); };
-    Edit8->OnExit = [this] { Edit8Exit(); };
-    Edit9->OnExit = [this] { Edit9Exit(); };
-    Edit10->OnExit = [this] { Edit10Exit(); };
-    Edit11->OnExit = [this] { Edit11Exit(); };
-    Edit12->OnExit = [this] { Edit12Exit(); };
-    Edit13->OnExit = [this] { Edit13Exit(); };
-    Edit14->OnExit = [this] { Edit14Exit(); };
+    for (const FieldAnswer& answer : Answers)
+        (this->*answer.field)->OnExit = [this, &answer] { (this->*answer.onExit)(answer); };
     Button1->OnClick = [this] { Button1Click(); };
 }
 
-std::array<TEdit*, 14> TForm9::answerFields() const
+std::array<TEdit*, 14> StageD::answerFields() const
 {
     std::array<TEdit*, 14> fields {};
     std::ranges::transform(
-        Answers, fields.begin(), [this](const Answer& answer) { return this->*answer.field; });
+        Answers, fields.begin(), [this](const FieldAnswer& answer) { return this->*answer.field; });
     return fields;
 }
 
-// Field 1 keeps a wrong answer as typed; only a right one is rewritten.
-void TForm9::Edit1Exit()
+// A field is answered when the focus leaves it unlocked; a locked one has
+// been answered in this pass already.
+void StageD::recordExit(const TEdit& field, const FieldAnswer& answer, bool right)
 {
-    const Answer& answer = Answers[0];
-    if (earnsPoint(*Edit1, answer)) {
-        Edit1->setText(answer.writtenBack.toString());
-        ++program.Form1->Score;
+    if (!field.isReadOnly())
+        program.session.recordAnswer(Stage::D, answer.number, field.text(), right);
+}
+
+// Field 1 keeps a wrong answer as typed; only a right one is rewritten.
+void StageD::Edit1Exit(const FieldAnswer& answer)
+{
+    TEdit& field = *(this->*answer.field);
+    const bool right = earnsPoint(field, answer);
+    recordExit(field, answer, right);
+    if (right) {
+        field.setText(answer.writtenBack.toString());
+        ++program.session.Score;
     }
-    Edit1->setReadOnly(true);
+    field.setReadOnly(true);
     showScore();
 }
 
 // Whatever was typed, the field then shows the correct form and is locked.
-void TForm9::judge(int number)
+void StageD::EditExit(const FieldAnswer& answer)
 {
-    const Answer& answer = Answers[std::size_t(number - 1)];
     TEdit& field = *(this->*answer.field);
-    if (earnsPoint(field, answer))
-        ++program.Form1->Score;
+    const bool right = earnsPoint(field, answer);
+    recordExit(field, answer, right);
+    if (right)
+        ++program.session.Score;
     showScore();
     field.setText(answer.writtenBack.toString());
     field.setReadOnly(true);
 }
 
-void TForm9::showScore()
+void StageD::focusFirstField()
 {
-    Edit15->setText(IntToStr(program.Form1->Score));
+    program.desk.FocusField(*Edit1);
 }
 
-void TForm9::Button1Click()
+void StageD::restart()
 {
-    program.desk.ShowScreen(*program.Form11);
+    for (TEdit* field : answerFields())
+        field->setText(u"  "_s);
+    // Setting the text has left field 1 with nothing selected; select its
+    // blank as TAB selects that of every other field, so that typing
+    // replaces it.
+    Edit1->selectAll();
+    showScore();
+    for (TEdit* field : answerFields())
+        field->setReadOnly(false);
+}
+
+void StageD::showScore()
+{
+    Edit15->setText(IntToStr(program.session.Score));
+}
+
+void StageD::Button1Click()
+{
+    program.desk.ShowScreen(*program.checkpointD);
     program.desk.CloseScreen(*this);
 }

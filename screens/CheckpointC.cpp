@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Unit10.h"
+#include "CheckpointC.h"
 
 #include "Program.h"
-#include "Unit1.h"
-#include "Unit8.h"
-#include "Unit9.h"
+#include "StageC.h"
+#include "StageD.h"
+#include "session/Rules.h"
 
 using namespace Qt::Literals::StringLiterals;
 
-TForm10::TForm10(Program& program)
+CheckpointC::CheckpointC(Program& program)
     : Screen(program.desk, {.background = 8454143, .visibleAtCreation = true})
     , program(program)
 {
@@ -24,20 +24,17 @@ TForm10::TForm10(Program& program)
     Button1->OnClick = [this] { Button1Click(); };
 }
 
-void TForm10::Button1Click()
+void CheckpointC::Button1Click()
 {
-    std::int32_t& score = program.Form1->Score;
-    // Two tests one after the other: a repeat leaves Score at 0, so the
-    // second never acts after the first.
-    if (score <= 13) {
-        program.desk.ShowScreen(*program.Form8);
+    Session& session = program.session;
+    if (!session.judgePass(Stage::C)) {
+        program.desk.ShowScreen(*program.stageC);
         program.desk.CloseScreen(*this);
-        score = 0;
+        session.Score = 0;
+        return;
     }
-    if (score > 13) {
-        program.desk.ShowScreen(*program.Form9);
-        program.desk.CloseScreen(*this);
-        score = 0;
-        program.desk.FocusField(*program.Form9->Edit1);
-    }
+    program.desk.ShowScreen(*program.stageD);
+    program.desk.CloseScreen(*this);
+    session.Score = 0;
+    program.stageD->focusFirstField();
 }

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Unit8.h"
+#include "StageC.h"
 
+#include "CheckpointC.h"
 #include "Program.h"
-#include "Unit1.h"
-#include "Unit10.h"
+#include "session/Rules.h"
 
 #include <optional>
 
@@ -59,13 +59,27 @@ constexpr std::array<TileRotation, 4> Rotations {{
     {{280, 350, 430, 200}, std::nullopt},
 }};
 
+static_assert(std::int32_t(Words.size()) == ruleOf(Stage::C).questions);
+
+struct Option {
+    TLabel* StageC::*label;
+    void (StageC::*click)();
+};
+
+constexpr std::array<Option, 4> Options {{
+    {&StageC::Label2, &StageC::Label2Click},
+    {&StageC::Label3, &StageC::Label3Click},
+    {&StageC::Label4, &StageC::Label4Click},
+    {&StageC::Label5, &StageC::Label5Click},
+}};
+
 constexpr int TileLeft = 384;
 constexpr int TileWidth = 185;
 constexpr int TileHeight = 50;
 
 }
 
-TForm8::TForm8(Program& program)
+StageC::StageC(Program& program)
     : Screen(program.desk, {.background = 14017279})
     , program(program)
 {
@@ -99,23 +113,21 @@ TForm8::TForm8(Program& program)
 
     OnShowHandler = [this] { FormShow(); };
     Button1->OnClick = [this] { Button1Click(); };
-    Label2->OnClick = [this] { Label2Click(); };
-    Label3->OnClick = [this] { Label3Click(); };
-    Label4->OnClick = [this] { Label4Click(); };
-    Label5->OnClick = [this] { Label5Click(); };
+    for (const Option& option : Options)
+        (this->*option.label)->OnClick = [this, click = option.click] { (this->*click)(); };
 }
 
-void TForm8::FormShow()
+void StageC::FormShow()
 {
     QuestionIndex = 0;
-    program.Form1->Score = 0;
+    program.session.Score = 0;
     program.desk.TriggerClick(*Button1);
 }
 
-void TForm8::Button1Click()
+void StageC::Button1Click()
 {
     ++QuestionIndex;
-    Edit1->setText(IntToStr(program.Form1->Score));
+    Edit1->setText(IntToStr(program.session.Score));
     // Past the last word the captions stay, so the hidden screen keeps it.
     if (QuestionIndex >= 1 && QuestionIndex <= int(Words.size())) {
         const auto& forms = Words[QuestionIndex - 1];
@@ -123,18 +135,19 @@ void TForm8::Button1Click()
         for (std::size_t i = 0; i < labels.size(); ++i)
             labels[i]->setCaption(forms[i].toString());
     }
-    if (QuestionIndex == 16) {
+    if (QuestionIndex == int(Words.size()) + 1) {
         program.desk.CloseScreen(*this);
-        program.desk.ShowScreen(*program.Form10);
+        program.desk.ShowScreen(*program.checkpointC);
     }
 }
 
-void TForm8::Label2Click()
+void StageC::Label2Click()
 {
+    program.session.recordAnswer(Stage::C, QuestionIndex, Label2->caption(), true);
     // On the fifteenth answer the routine already raises the checkpoint;
     // the point and the new layout still land before "weiter" can be pressed.
     program.desk.TriggerClick(*Button1);
-    ++program.Form1->Score;
+    ++program.session.Score;
 
     const auto labels = tiles();
     for (std::size_t i = 0; i < labels.size(); ++i) {
@@ -142,8 +155,8 @@ void TForm8::Label2Click()
         labels[i]->setColour(BaseLayout[i].colour);
     }
 
-    program.random.Randomize();
-    Rotation = program.random.RandomBelow(4) + 1;
+    program.session.random.Randomize();
+    Rotation = program.session.random.RandomBelow(4) + 1;
 
     const TileRotation& rotation = Rotations[Rotation - 1];
     for (std::size_t i = 0; i < labels.size(); ++i)
@@ -151,26 +164,27 @@ void TForm8::Label2Click()
     if (rotation.recolouring)
         labels[rotation.recolouring->tile]->setColour(rotation.recolouring->colour);
 
-    Edit1->setText(IntToStr(program.Form1->Score));
+    Edit1->setText(IntToStr(program.session.Score));
 }
 
-void TForm8::Label3Click()
+void StageC::Label3Click()
 {
-    wrongAnswer();
+    wrongAnswer(*Label3);
 }
 
-void TForm8::Label4Click()
+void StageC::Label4Click()
 {
-    wrongAnswer();
+    wrongAnswer(*Label4);
 }
 
-void TForm8::Label5Click()
+void StageC::Label5Click()
 {
-    wrongAnswer();
+    wrongAnswer(*Label5);
 }
 
-void TForm8::wrongAnswer()
+void StageC::wrongAnswer(const TLabel& tile)
 {
+    program.session.recordAnswer(Stage::C, QuestionIndex, tile.caption(), false);
     // The routine's write of the unchanged score is the only display update.
     program.desk.TriggerClick(*Button1);
 }

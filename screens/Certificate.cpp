@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Unit13.h"
+#include "Certificate.h"
 
 #include "Program.h"
-#include "Unit1.h"
-#include "Unit12.h"
+#include "Result.h"
+#include "Title.h"
 #include "screenkit/Printing.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -17,7 +17,7 @@ const QString Face = u"arial"_s;
 
 }
 
-TForm13::TForm13(Program& program)
+Certificate::Certificate(Program& program)
     : Screen(program.desk, {.background = clBtnFace})
     , program(program)
 {
@@ -36,10 +36,11 @@ TForm13::TForm13(Program& program)
 
 // Every text goes to the page exactly as it stands. A failure ends the
 // handler with "drucken" still there, so the pupil can try again.
-void TForm13::Button1Click()
+void Certificate::Button1Click()
 {
     const QString name = Edit1->text();
     const QString date = DateToStr(QDate::currentDate());
+    const CertificateFigures figures = program.result->certificateFigures();
     const std::unique_ptr<Printer> printer = program.desk.platform.defaultPrinter();
     printer->beginJob();
     printer->setFont(Face, 16);
@@ -52,10 +53,10 @@ void TForm13::Button1Click()
     printer->setFont(Face, 14);
     printer->drawText(Left, 1700, u"für die richtige Beantwortung einer Frage:"_s);
     printer->setFont(Face, 18);
-    printer->drawText(Left, 2000, program.Form12->Label7->caption());
+    printer->drawText(Left, 2000, figures.secondsPerQuestion);
     printer->setFont(Face, 14);
     printer->drawText(Left, 2200, u"Sekunden benötigt."_s);
-    printer->drawText(Left, 2500, program.Form12->Label5->caption());
+    printer->drawText(Left, 2500, figures.gradeSentence);
     // The name is read again for the foot of the page.
     printer->drawText(Left, 2800, Edit1->text());
     const bool hadFocus = rememberedFocus() == Button1;
@@ -73,7 +74,7 @@ void TForm13::Button1Click()
     }
 }
 
-void TForm13::Button2Click()
+void Certificate::Button2Click()
 {
-    program.desk.CloseScreen(*program.Form1);
+    program.desk.CloseScreen(*program.title);
 }

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Unit7.h"
+#include "CheckpointB.h"
 
 #include "Program.h"
-#include "Unit1.h"
-#include "Unit6.h"
-#include "Unit8.h"
+#include "StageB.h"
+#include "StageC.h"
+#include "session/Rules.h"
 
 using namespace Qt::Literals::StringLiterals;
 
-TForm7::TForm7(Program& program)
+CheckpointB::CheckpointB(Program& program)
     : Screen(program.desk, {.background = 16771538})
     , program(program)
 {
@@ -47,23 +47,17 @@ TForm7::TForm7(Program& program)
     Button1->OnClick = [this] { Button1Click(); };
 }
 
-// Both branches are tested in turn, the second on the Score the first has
-// left: a repeat sets it to 0, so one click never takes both.
-void TForm7::Button1Click()
+// Stage B was hidden by its "weiter", so on a repeat its FormShow runs and
+// shows the old points, which are overwritten at once.
+void CheckpointB::Button1Click()
 {
-    auto& score = program.Form1->Score;
-    if (score <= 12) {
-        program.desk.CloseScreen(*this);
-        // Stage B was hidden by its "weiter", so its FormShow runs here and
-        // writes the old score, which is overwritten at once.
-        program.desk.ShowScreen(*program.Form6);
-        score = 0;
-        program.Form6->edit7->setText(IntToStr(score));
-    }
-    if (score > 12) {
-        program.desk.CloseScreen(*this);
-        program.desk.ShowScreen(*program.Form8);
-        score = 0;
-        program.Form6->edit7->setText(u"0"_s);
-    }
+    Session& session = program.session;
+    const bool passed = session.judgePass(Stage::B);
+    program.desk.CloseScreen(*this);
+    if (passed)
+        program.desk.ShowScreen(*program.stageC);
+    else
+        program.desk.ShowScreen(*program.stageB);
+    session.Score = 0;
+    program.stageB->showScore();
 }

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Unit2.h"
+#include "Instructions.h"
 
+#include "Practice.h"
 #include "Program.h"
-#include "Unit3.h"
 
 using namespace Qt::Literals::StringLiterals;
 
-TForm2::TForm2(Program& program)
+Instructions::Instructions(Program& program)
     : Screen(program.desk, {.background = 16765695})
     , program(program)
 {
@@ -30,8 +30,8 @@ TForm2::TForm2(Program& program)
     Button1->OnClick = [this] { Button1Click(); };
 }
 
-void TForm2::Button1Click()
+void Instructions::Button1Click()
 {
     program.desk.CloseScreen(*this);
-    program.desk.ShowScreen(*program.Form3);
+    program.desk.ShowScreen(*program.practice);
 }

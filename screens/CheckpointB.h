@@ -5,11 +5,12 @@
 
 class Program;
 
-// The checkpoint after Stage B: 13 or more points lead on to Stage C, fewer
-// send the pupil through Stage B again with the score back at 0.
-class TForm7 : public Screen {
+// The checkpoint after Stage B: a pass that reaches the pass mark leads on
+// to Stage C, any other sends the pupil through Stage B again with the
+// points back at 0.
+class CheckpointB : public Screen {
 public:
-    explicit TForm7(Program& program);
+    explicit CheckpointB(Program& program);
 
     TImage* Image1;
     TLabel* Label1;

@@ -8,9 +8,9 @@ class Program;
 // The certificate screen: the pupil types a name and prints one page with
 // the date, the name, the seconds per question and the grade sentence of
 // the result screen; "drucken" goes once the page has gone to the printer.
-class TForm13 : public Screen {
+class Certificate : public Screen {
 public:
-    explicit TForm13(Program& program);
+    explicit Certificate(Program& program);
 
     TLabel* Label1;
     TButton* Button1;

@@ -1,43 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Unit12.h"
+#include "Result.h"
 
+#include "Certificate.h"
 #include "Program.h"
-#include "Unit1.h"
-#include "Unit13.h"
-
-#include <algorithm>
-#include <array>
-#include <limits>
+#include "Title.h"
+#include "session/Rules.h"
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace {
-
-// The divisor stays 44 however often a stage was repeated.
-constexpr std::int32_t Questions = 44;
-
-struct Grade {
-    std::int32_t low; // seconds per question, both ends included
-    std::int32_t high;
-    QStringView sentence;
-};
-
-// The last row is open-ended: however slow the pupil, the result screen and
-// the certificate still state a grade.
-constexpr std::array<Grade, 8> GradeScale {{
-    {0, 3, u"Das entspricht der Note eins"},
-    {4, 5, u"Das entspricht der Note eins-zwei"},
-    {6, 8, u"Das entspricht der Note zwei-drei"},
-    {9, 11, u"Das entspricht der Note drei-vier"},
-    {12, 14, u"Das entspricht der Note vier-fünf"},
-    {15, 18, u"Das entspricht der Note fünf"},
-    {19, 22, u"Das entspricht der Note fünf-sechs"},
-    {23, std::numeric_limits<std::int32_t>::max(), u"Das entspricht der Note sechs"},
-}};
-
-}
-
-TForm12::TForm12(Program& program)
+Result::Result(Program& program)
     : Screen(program.desk, {.background = 14017279})
     , program(program)
 {
@@ -61,25 +32,28 @@ TForm12::TForm12(Program& program)
 }
 
 // The session clock runs on: a later press shows larger figures.
-void TForm12::Button1Click()
+void Result::Button1Click()
 {
-    TotalSeconds = program.Form1->ElapsedSeconds;
-    SecondsPerQuestion = TotalSeconds / Questions;
+    TotalSeconds = program.session.ElapsedSeconds;
+    SecondsPerQuestion = TotalSeconds / GradeDivisor;
     Label2->setCaption(IntToStr(TotalSeconds));
     Label7->setCaption(IntToStr(SecondsPerQuestion));
-    const auto grade = std::ranges::find_if(GradeScale,
-        [this](const Grade& row) { return SecondsPerQuestion >= row.low && SecondsPerQuestion <= row.high; });
-    if (grade != GradeScale.end())
+    if (const Grade* grade = gradeFor(SecondsPerQuestion))
         Label5->setCaption(grade->sentence.toString());
 }
 
-void TForm12::Button2Click()
+CertificateFigures Result::certificateFigures() const
 {
-    program.desk.ShowScreen(*program.Form13);
+    return {.secondsPerQuestion = Label7->caption(), .gradeSentence = Label5->caption()};
+}
+
+void Result::Button2Click()
+{
+    program.desk.ShowScreen(*program.certificate);
     program.desk.CloseScreen(*this);
 }
 
-void TForm12::Button3Click()
+void Result::Button3Click()
 {
-    program.desk.CloseScreen(*program.Form1);
+    program.desk.CloseScreen(*program.title);
 }

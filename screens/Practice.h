@@ -7,9 +7,9 @@ class Program;
 
 // The practice question: five spellings of "Interesse", each answering
 // with a message box; nothing is counted.
-class TForm3 : public Screen {
+class Practice : public Screen {
 public:
-    explicit TForm3(Program& program);
+    explicit Practice(Program& program);
 
     TLabel* Label1;
     TLabel* Label2;

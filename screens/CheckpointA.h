@@ -5,11 +5,11 @@
 
 class Program;
 
-// The checkpoint after Stage A: fourteen points or more lead on to Stage B,
-// fewer run Stage A again from its first sentence.
-class TForm5 : public Screen {
+// The checkpoint after Stage A: a pass that reaches the pass mark leads on
+// to Stage B, any other runs Stage A again from its first sentence.
+class CheckpointA : public Screen {
 public:
-    explicit TForm5(Program& program);
+    explicit CheckpointA(Program& program);
 
     TLabel* Label1;
     TImage* Image1; // the dancer

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Unit1.h"
+#include "Title.h"
 
+#include "Instructions.h"
 #include "Program.h"
-#include "Unit2.h"
 
 using namespace Qt::Literals::StringLiterals;
 
-TForm1::TForm1(Program& program)
+Title::Title(Program& program)
     : Screen(program.desk, {.background = 16744703})
     , program(program)
 {
@@ -22,14 +22,14 @@ TForm1::TForm1(Program& program)
     Timer1->OnTimer = [this] { Timer1Timer(); };
 }
 
-void TForm1::Button1Click()
+void Title::Button1Click()
 {
-    program.desk.ShowScreen(*program.Form2);
+    program.desk.ShowScreen(*program.instructions);
     // A clock that is on already keeps its rhythm and its count.
     Timer1->setEnabled(true);
 }
 
-void TForm1::Timer1Timer()
+void Title::Timer1Timer()
 {
-    ++ElapsedSeconds;
+    ++program.session.ElapsedSeconds;
 }
