@@ -118,6 +118,7 @@ TLabel::TLabel(Screen& screen, const LabelSpec& layout)
     , transparent(layout.transparent)
     , centreVertically(layout.centreVertically)
     , lineHeight(layout.height)
+    , spaceWidth(layout.spaceWidth)
 {
     static const bool readable = (QAccessible::installFactory(labelAccessible), true);
     Q_UNUSED(readable);
@@ -180,9 +181,18 @@ void TLabel::adjustToText()
         const QRect lines = metrics.boundingRect(QRect(0, 0, width, 100000), Qt::TextWordWrap, text());
         design.setSize({width, std::max(room + lines.height(), height)});
     } else {
-        design.setSize({metrics.horizontalAdvance(text()), height});
+        design.setSize({lineWidth(designFont, 1.0), height});
     }
     fitToDesk();
+}
+
+int TLabel::lineWidth(const QFont& font, qreal scale) const
+{
+    if (spaceWidth == 0)
+        return QFontMetrics(font).horizontalAdvance(text());
+    const QFontMetricsF metrics(font);
+    const qreal narrower = metrics.horizontalAdvance(u' ') - spaceWidth * scale;
+    return qRound(metrics.horizontalAdvance(text()) - text().count(u' ') * narrower);
 }
 
 bool TLabel::wrapsLines() const
@@ -199,7 +209,7 @@ void TLabel::fitToDesk()
     // so; a self-sizing label keeps all of it, and a line stays one line.
     if (autoSize && screen.labelsMeasured() && !area.unscaled() && !wrapsLines()) {
         const QFontMetrics metrics(font());
-        placed.setWidth(std::max(placed.width(), metrics.horizontalAdvance(text())));
+        placed.setWidth(std::max(placed.width(), lineWidth(font(), area.scale())));
         placed.setHeight(std::max(placed.height(), accentRoom(metrics) + metrics.height()));
     }
     setGeometry(placed);

@@ -68,6 +68,10 @@ struct LabelSpec {
     bool centreVertically = false;
     TCursor cursor = TCursor::crDefault;
     bool visible = true;
+    // Where a layout sized a self-sizing label's blanks by their spaces, the
+    // design pixels of one space: the substitute faces' spaces are fractions
+    // of a pixel wider than those it was drawn with. 0 keeps the face's own.
+    int spaceWidth = 0;
 };
 
 class TLabel : public QLabel, public DropTarget, public DesignPlaced {
@@ -100,6 +104,9 @@ private:
     void adjustToText();
     // Whether the text breaks into lines as laid out in design pixels.
     bool wrapsLines() const;
+    // The width of the text on one line in the font, its spaces as wide as
+    // the layout's where it gives them; scale: the font's to the design's.
+    int lineWidth(const QFont& font, qreal scale) const;
 
     Screen& screen;
     QFont designFont;
@@ -110,6 +117,7 @@ private:
     bool transparent;
     bool centreVertically;
     int lineHeight;
+    int spaceWidth;
     bool leftPressed = false;
     bool frame = false;
 };

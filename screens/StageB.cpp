@@ -175,7 +175,8 @@ StageB::StageB(Program& program)
             .caption = blank(line.gap.spaces),
             .font = {.face = u"Arial"_s, .height = -16, .bold = line.gap.bold},
             .colour = 8421631,
-            .cursor = line.gap.cursor});
+            .cursor = line.gap.cursor,
+            .spaceWidth = 4});
         this->*line.after.label = addLabel({.left = line.after.left,
             .top = line.top,
             .height = 24,

@@ -466,14 +466,11 @@ private Q_SLOTS:
             found << differences({name + u"after"_s, line.after, line.afterLeft, line.top, line.afterWidth,
                 24, line.afterText, true});
             // The blank was drawn 4 px per space.
-            if (std::abs(line.gap->width() - 4 * line.spaces) > 4 * line.spaces / 20)
+            if (line.gap->width() != 4 * line.spaces)
                 gapWidths
                     << u"%1gap is %2 px wide, not %3"_s.arg(name).arg(line.gap->width()).arg(4 * line.spaces);
         }
         QVERIFY2(found.isEmpty(), qPrintable(report(found)));
-        QEXPECT_FAIL("",
-            "a blank gap measures the substitute face's space, 4.4 px, not the 4 px it was drawn with",
-            Continue);
         QVERIFY2(gapWidths.isEmpty(), qPrintable(report(gapWidths)));
     }
 
