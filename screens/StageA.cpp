@@ -114,7 +114,7 @@ void StageA::FormShow()
 void StageA::Button1Click()
 {
     ++QuestionIndex;
-    Edit1->setText(IntToStr(program.session.Score));
+    showScore();
     if (QuestionIndex >= 1 && QuestionIndex <= int(Sentences.size())) {
         const Sentence& row = Sentences[std::size_t(QuestionIndex - 1)];
         Label1->setCaption(row.text.toString());
@@ -144,7 +144,7 @@ void StageA::Label3Click()
     Label4->setTop(tops[1]);
     Label5->setTop(tops[2]);
     Label6->setTop(tops[3]);
-    Edit1->setText(IntToStr(program.session.Score));
+    showScore();
 }
 
 void StageA::Label4Click()
@@ -164,5 +164,11 @@ void StageA::wrongAnswer(const TLabel& option)
 {
     program.session.recordAnswer(Stage::A, QuestionIndex, option.caption(), false);
     program.desk.TriggerClick(*Button1);
+    showScore();
+}
+
+// Edit1 is the score field.
+void StageA::showScore()
+{
     Edit1->setText(IntToStr(program.session.Score));
 }

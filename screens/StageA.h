@@ -37,6 +37,7 @@ public:
     void Label6Click();
 
 private:
+    void showScore();
     void wrongAnswer(const TLabel& option);
 
     Program& program;

@@ -127,7 +127,7 @@ void StageC::FormShow()
 void StageC::Button1Click()
 {
     ++QuestionIndex;
-    Edit1->setText(IntToStr(program.session.Score));
+    showScore();
     // Past the last word the captions stay, so the hidden screen keeps it.
     if (QuestionIndex >= 1 && QuestionIndex <= int(Words.size())) {
         const auto& forms = Words[QuestionIndex - 1];
@@ -164,7 +164,7 @@ void StageC::Label2Click()
     if (rotation.recolouring)
         labels[rotation.recolouring->tile]->setColour(rotation.recolouring->colour);
 
-    Edit1->setText(IntToStr(program.session.Score));
+    showScore();
 }
 
 void StageC::Label3Click()
@@ -187,4 +187,10 @@ void StageC::wrongAnswer(const TLabel& tile)
     program.session.recordAnswer(Stage::C, QuestionIndex, tile.caption(), false);
     // The routine's write of the unchanged score is the only display update.
     program.desk.TriggerClick(*Button1);
+}
+
+// Edit1 is the score field.
+void StageC::showScore()
+{
+    Edit1->setText(IntToStr(program.session.Score));
 }

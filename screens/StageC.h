@@ -38,6 +38,7 @@ public:
     void Label5Click();
 
 private:
+    void showScore();
     std::array<TLabel*, 4> tiles() const { return {Label2, Label3, Label4, Label5}; }
     void wrongAnswer(const TLabel& tile);
 

@@ -229,6 +229,7 @@ void StageD::restart()
         field->setReadOnly(false);
 }
 
+// Edit15 is the score field.
 void StageD::showScore()
 {
     Edit15->setText(IntToStr(program.session.Score));
