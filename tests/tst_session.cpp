@@ -1,0 +1,150 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The session's record of a run: every answer given, with its stage, pass,
+// question, response and verdict, and every checkpoint's verdict on a pass,
+// as a pupil who fails each stage once leaves them.
+#include "Road.h"
+#include "screens/Result.h"
+#include "screens/StageA.h"
+#include "screens/StageD.h"
+
+#include <QApplication>
+#include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+struct Expected {
+    Stage stage;
+    int pass;
+    int question;
+    QString response;
+    bool right;
+};
+
+// The answers a pupil gives who first answers each stage's first two
+// questions wrong and then only the first: Stage A's fourth option, Stage
+// B's wrong tile, Stage C's second form, "falsch" in Stage D.
+const QList<Expected> SampledAnswers {
+    {Stage::A, 1, 1, u"Das"_s, false},
+    {Stage::A, 1, 3, u", das"_s, true},
+    {Stage::A, 2, 1, u"Das"_s, false},
+    {Stage::A, 2, 15, u"Das"_s, true},
+    {Stage::B, 1, 1, u"einigermassen"_s, false},
+    {Stage::B, 1, 9, u"außerdem"_s, true},
+    {Stage::B, 2, 2, u"verließ"_s, true},
+    {Stage::B, 2, 14, u"berufsmäßig"_s, true},
+    {Stage::C, 1, 2, u"Kohlendyoxid"_s, false},
+    {Stage::C, 2, 12, u" Akkord"_s, true},
+    {Stage::D, 1, 1, u"falsch"_s, false},
+    {Stage::D, 2, 4, u"Fantasie"_s, true},
+    {Stage::D, 2, 14, u"Theorie"_s, true},
+};
+
+}
+
+class SessionTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void cleanup()
+    {
+        const QString left = clearLeftovers();
+        QVERIFY2(left.isEmpty(), qPrintable(left));
+    }
+
+    void everyAnswerAndVerdictOfARoadIsRecorded()
+    {
+        Road s;
+        std::vector<GivenAnswer> told;
+        s.program.session.answered = [&told](const GivenAnswer& answer) { told.push_back(answer); };
+        s.program.desk.ShowScreen(*s.program.stageA); // as the practice question does
+        QVERIFY(s.stageA(2));
+        QVERIFY(s.stageA(1));
+        QVERIFY(s.stageB(2));
+        QVERIFY(s.stageB(1));
+        QVERIFY(s.stageC(2));
+        QVERIFY(s.stageC(1));
+        QVERIFY(s.stageD(2));
+        QVERIFY(s.stageD(1));
+        QVERIFY(s.expectOnTop(s.program.result));
+
+        const Session& session = s.program.session;
+        const std::vector<GivenAnswer>& answers = session.answers();
+        QCOMPARE(answers.size(), std::size_t(2 * (15 + 14 + 15 + 14)));
+        QCOMPARE(told.size(), answers.size());
+        for (const Expected& expected : SampledAnswers) {
+            const auto found = std::ranges::find_if(answers, [&](const GivenAnswer& answer) {
+                return answer.stage == expected.stage && answer.pass == expected.pass
+                    && answer.question == expected.question;
+            });
+            const QString where = u"stage %1 pass %2 question %3"_s.arg(int(expected.stage))
+                                      .arg(expected.pass)
+                                      .arg(expected.question);
+            QVERIFY2(found != answers.end(), qPrintable(where + u" is not recorded"_s));
+            QVERIFY2(found->response == expected.response,
+                qPrintable(where + u": "_s + found->response + u" recorded"_s));
+            QVERIFY2(found->right == expected.right, qPrintable(where));
+        }
+        // Each pass answers every question once, in order, wrong ones first.
+        for (Stage stage : {Stage::A, Stage::B, Stage::C, Stage::D}) {
+            for (int pass = 1; pass <= 2; ++pass) {
+                QList<int> questions;
+                int wrong = 0;
+                for (const GivenAnswer& answer : answers) {
+                    if (answer.stage == stage && answer.pass == pass) {
+                        questions << answer.question;
+                        wrong += answer.right ? 0 : 1;
+                    }
+                }
+                QList<int> inOrder;
+                for (int question = 1; question <= questions.size(); ++question)
+                    inOrder << question;
+                QCOMPARE(questions, inOrder);
+                QCOMPARE(wrong, pass == 1 ? 2 : 1);
+            }
+        }
+        QVERIFY(std::ranges::is_sorted(answers, {}, &GivenAnswer::at));
+
+        const std::vector<PassVerdict>& verdicts = session.verdicts();
+        QCOMPARE(verdicts.size(), std::size_t(8));
+        const QList<std::tuple<Stage, int, int, bool>> expectedVerdicts {{Stage::A, 1, 13, false},
+            {Stage::A, 2, 14, true}, {Stage::B, 1, 12, false}, {Stage::B, 2, 13, true},
+            {Stage::C, 1, 13, false}, {Stage::C, 2, 14, true}, {Stage::D, 1, 12, false},
+            {Stage::D, 2, 13, true}};
+        for (std::size_t i = 0; i < verdicts.size(); ++i) {
+            const auto& [stage, pass, points, passed] = expectedVerdicts[qsizetype(i)];
+            QCOMPARE(verdicts[i].stage, stage);
+            QCOMPARE(verdicts[i].pass, pass);
+            QCOMPARE(verdicts[i].points, points);
+            QCOMPARE(verdicts[i].passed, passed);
+        }
+        for (Stage stage : {Stage::A, Stage::B, Stage::C, Stage::D})
+            QCOMPARE(session.passesJudged(stage), 2);
+    }
+
+    // Leaving an unlocked field answers it, blank or not; leaving a locked
+    // one again answers nothing.
+    void aStageDFieldLeftAgainIsNotAnsweredAgain()
+    {
+        Road s;
+        s.program.desk.ShowScreen(*s.program.stageD);
+        s.program.desk.FocusField(*s.program.stageD->Edit1);
+        QVERIFY(s.pupil.type(u"Era"_s));
+        s.pupil.tab();
+        s.pupil.backtab();
+        s.pupil.tab(2);
+        QCOMPARE(QApplication::focusWidget(), s.program.stageD->Edit3);
+        const std::vector<GivenAnswer>& answers = s.program.session.answers();
+        QCOMPARE(answers.size(), std::size_t(2));
+        QCOMPARE(answers[0].question, 1);
+        QCOMPARE(answers[0].response, u"Era"_s);
+        QVERIFY(!answers[0].right);
+        QCOMPARE(answers[1].question, 2);
+        QCOMPARE(answers[1].response, u" "_s);
+        QVERIFY(!answers[1].right);
+        QCOMPARE(answers[1].pass, 1);
+    }
+};
+
+QTEST_MAIN(SessionTest)
+#include "tst_session.moc"
