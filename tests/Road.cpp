@@ -31,31 +31,18 @@ Road::Road(std::function<void(std::chrono::nanoseconds)> handlerTimed)
     : program(Platform {
         .beep = [] {},
         .defaultPrinter = [this] { return recorder.printer(); },
-        .timerAvailable = [] { return true; },
+        .startTimer = clock.supply(),
         .handlerTimed = std::move(handlerTimed),
     })
 {
     pupil.start();
 }
 
-namespace {
-
-QString nameOf(const Program& program, const Screen* screen)
-{
-    const std::array<const Screen*, 13> screens {program.title, program.instructions, program.practice,
-        program.stageA, program.checkpointA, program.stageB, program.checkpointB, program.stageC,
-        program.stageD, program.checkpointC, program.checkpointD, program.result, program.certificate};
-    const auto found = std::find(screens.begin(), screens.end(), screen);
-    return found == screens.end() ? u"no screen"_s : u"Form%1"_s.arg(found - screens.begin() + 1);
-}
-
-}
-
 bool Road::expectOnTop(const Screen* screen)
 {
     if (program.desk.activeScreen() != screen) {
         return failStep(u"%1 is on top, not %2"_s.arg(
-            nameOf(program, program.desk.activeScreen()), nameOf(program, screen)));
+            screenName(program, program.desk.activeScreen()), screenName(program, screen)));
     }
     const QString broken = checkInvariants(program);
     return broken.isEmpty() || failStep(broken);
@@ -65,8 +52,10 @@ bool Road::expectOnTop(const Screen* screen)
 bool Road::stageA(int wrong)
 {
     StageA& stage = *program.stageA;
-    for (int sentence = 1; sentence <= 15; ++sentence)
+    for (int sentence = 1; sentence <= 15; ++sentence) {
         pupil.click(sentence <= wrong ? stage.Label4 : stage.Label3);
+        clock.tick(secondsPerAnswer);
+    }
     if (!expectOnTop(program.checkpointA))
         return false;
     pupil.click(program.checkpointA->Button1);
@@ -94,8 +83,10 @@ bool Road::stageB(int wrong)
         {stage.Edit26, stage.Edit27, stage.Label43},
     }};
     int gap = 0;
-    for (const auto& [right, wrongTile, label] : gaps)
+    for (const auto& [right, wrongTile, label] : gaps) {
         pupil.drag(++gap <= wrong ? wrongTile : right, label);
+        clock.tick(secondsPerAnswer);
+    }
     pupil.click(stage.Button1);
     if (!expectOnTop(program.checkpointB))
         return false;
@@ -107,8 +98,10 @@ bool Road::stageB(int wrong)
 bool Road::stageC(int wrong)
 {
     StageC& stage = *program.stageC;
-    for (int word = 1; word <= 15; ++word)
+    for (int word = 1; word <= 15; ++word) {
         pupil.click(word <= wrong ? stage.Label3 : stage.Label2);
+        clock.tick(secondsPerAnswer);
+    }
     if (!expectOnTop(program.checkpointC))
         return false;
     pupil.click(program.checkpointC->Button1);
@@ -124,6 +117,7 @@ bool Road::stageD(int wrong)
         if (!pupil.type(field <= wrong ? u"falsch"_s : StageDAnswers[field - 1]))
             return false;
         pupil.tab();
+        clock.tick(secondsPerAnswer);
     }
     pupil.click(program.stageD->Button1);
     if (!expectOnTop(program.checkpointD))

@@ -5,6 +5,7 @@
 // expected values are written out here from the layout and content tables,
 // never taken from the screens' own tables, so a row typed wrong in a
 // screen shows up here.
+#include "Helpers.h"
 #include "Pupil.h"
 #include "screens/Certificate.h"
 #include "screens/CheckpointA.h"
@@ -86,17 +87,6 @@ QStringList differences(const Place& place)
 QString report(const QStringList& found)
 {
     return found.join(u'\n');
-}
-
-// A clock reading after which the first draw below 4 gives the rotation.
-std::uint32_t clockFor(int rotation)
-{
-    RandomGenerator generator;
-    for (std::uint32_t reading = 0;; ++reading) {
-        generator.state = reading;
-        if (generator.RandomBelow(4) + 1 == rotation)
-            return reading;
-    }
 }
 
 std::vector<Place> fixedWidgets(Program& program, int screen)
@@ -247,14 +237,6 @@ std::vector<Place> fixedWidgets(Program& program, int screen)
     return {};
 }
 
-Screen* screenNumber(Program& program, int screen)
-{
-    const std::array<Screen*, 13> screens {program.title, program.instructions, program.practice,
-        program.stageA, program.checkpointA, program.stageB, program.checkpointB, program.stageC,
-        program.stageD, program.checkpointC, program.checkpointD, program.result, program.certificate};
-    return screens.at(std::size_t(screen - 1));
-}
-
 // Stage A's sentences: the sentence, then the right option and the three
 // wrong ones in the order of Label3 to Label6.
 struct SentenceRow {
@@ -342,11 +324,7 @@ class TablesTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     // Nothing a test leaves behind may reach the next one.
-    void cleanup()
-    {
-        const QString left = clearLeftovers();
-        QVERIFY2(left.isEmpty(), qPrintable(left));
-    }
+    void cleanup() { expectNothingLeftBehind(); }
 
     void screenLayout_data()
     {

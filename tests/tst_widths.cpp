@@ -2,6 +2,7 @@
 // Every label whose design gives its width, as the program draws it: the
 // substitute faces must keep the texts as wide as the layouts were drawn,
 // or texts run into each other and into the gaps and fields beside them.
+#include "Helpers.h"
 #include "Pupil.h"
 #include "screens/Certificate.h"
 #include "screens/CheckpointA.h"
@@ -121,19 +122,14 @@ constexpr DesignWidth DesignWidths[] = {
     {13, u"Dein Name bitte!", 79},
 };
 
-Screen* form(Program& program, int number)
-{
-    const std::array<Screen*, 14> forms {nullptr, program.title, program.instructions, program.practice,
-        program.stageA, program.checkpointA, program.stageB, program.checkpointB, program.stageC,
-        program.stageD, program.checkpointC, program.checkpointD, program.result, program.certificate};
-    return forms.at(std::size_t(number));
-}
-
 }
 
 class WidthsTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // Nothing a test leaves behind may reach the next one.
+    void cleanup() { expectNothingLeftBehind(); }
+
     void labelsKeepTheirDesignWidths()
     {
         Program program;
@@ -141,7 +137,7 @@ private Q_SLOTS:
         pupil.start();
         QStringList faults;
         for (const DesignWidth& row : DesignWidths) {
-            Screen& screen = *form(program, row.form);
+            Screen& screen = *screenNumber(program, row.form);
             program.desk.ShowScreen(screen); // labels are measured when their screen comes to the top
             const QString caption = QString::fromUtf16(row.caption);
             int found = 0;
