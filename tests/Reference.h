@@ -183,7 +183,7 @@ constexpr bool fitsDesignWidth(int measured, int design, int narrowerBy = 0)
 }
 
 // Stage D's misspelled words, all capitals.
-inline constexpr int CapitalsNarrowerBy = 15;
+inline constexpr int CapitalsNarrowerBy = 12;
 
 // Every label whose layout gives its width, by the number of its screen
 // (1 to 13), except Stage B's sentence texts (StageBLines); widths the

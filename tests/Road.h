@@ -11,9 +11,6 @@
 
 class Screen;
 
-// What a pupil types into Stage D's fields 1 to 14 to answer them right.
-extern const QStringList StageDAnswers;
-
 struct Road {
     PrintRecorder recorder;
     // The session clock's timer: the road ticks it itself, so the seconds
