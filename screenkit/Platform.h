@@ -10,10 +10,22 @@
 
 class Printer;
 
+// A timer handed out by the supply; it ticks until it is destroyed.
+class RunningTimer {
+public:
+    virtual ~RunningTimer() = default;
+};
+
+// Starts a timer that calls `tick` on the event thread once per interval;
+// null when no timer can be had.
+using TimerSupply = std::function<std::unique_ptr<RunningTimer>(
+    std::chrono::milliseconds interval, std::function<void()> tick)>;
+
 struct Platform {
     std::function<void()> beep;
     std::function<std::unique_ptr<Printer>()> defaultPrinter;
-    std::function<bool()> timerAvailable;
+    // Without one, no timer can be had.
+    TimerSupply startTimer;
     // When set, told how long each handler took (benchmarks).
     std::function<void(std::chrono::nanoseconds)> handlerTimed = {};
     // The real ones.

@@ -418,11 +418,12 @@ void TImage::mousePressEvent(QMouseEvent* event)
 
 TTimer::TTimer(Screen& screen, const TimerSpec& layout)
     : screen(screen)
+    , period(layout.interval)
 {
-    clock.setInterval(layout.interval);
-    QObject::connect(&clock, &QTimer::timeout, [this] { this->screen.desk.dispatch(OnTimer); });
     setEnabled(layout.enabled);
 }
+
+TTimer::~TTimer() = default;
 
 void TTimer::setEnabled(bool enabled)
 {
@@ -430,13 +431,12 @@ void TTimer::setEnabled(bool enabled)
         return;
     on = enabled;
     if (!enabled) {
-        clock.stop();
+        running.reset();
         return;
     }
-    const auto& available = screen.desk.platform.timerAvailable;
-    if (available && !available())
-        throw ScreenError(u"Nicht genügend Timer verfügbar"_s);
-    clock.start();
-    if (!clock.isActive())
+    const TimerSupply& supply = screen.desk.platform.startTimer;
+    if (supply)
+        running = supply(std::chrono::milliseconds(period), [this] { this->screen.desk.dispatch(OnTimer); });
+    if (!running)
         throw ScreenError(u"Nicht genügend Timer verfügbar"_s);
 }

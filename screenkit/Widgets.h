@@ -10,10 +10,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <functional>
+#include <memory>
 #include <optional>
 
+class RunningTimer;
 class Screen;
 
 enum class TCursor { crDefault, crHandPoint, crDrag, crNoDrop };
@@ -224,20 +225,23 @@ struct TimerSpec {
     bool enabled = false;
 };
 
+// Ticks come from the platform's timer supply, each a handler of its own.
 class TTimer {
 public:
     TTimer(Screen& screen, const TimerSpec& layout);
+    ~TTimer();
 
     bool enabled() const { return on; }
     // Turning on a timer that is on keeps its rhythm. Fails with the
     // platform's error when no timer can be had; it then counts as on.
     void setEnabled(bool enabled);
-    int interval() const { return clock.interval(); }
+    int interval() const { return period; }
 
     std::function<void()> OnTimer;
 
 private:
     Screen& screen;
-    QTimer clock;
+    int period;
+    std::unique_ptr<RunningTimer> running;
     bool on = false;
 };

@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Pupil.h"
 
+#include "Helpers.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
 #include <QTest>
-#include <QTimer>
 #include <QWindow>
 
 using namespace Qt::Literals::StringLiterals;
@@ -159,18 +160,8 @@ void Pupil::closeRequest()
 void Pupil::answerEachBox(
     const std::function<void()>& action, const std::function<void(QDialog& box)>& look, Qt::Key answer)
 {
-    QTimer watcher;
-    watcher.setInterval(5);
-    QObject::connect(&watcher, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible())
-            return;
-        look(*box);
-        QTest::keyClick(box->windowHandle(), answer);
-    });
-    watcher.start();
+    const BoxWatcher watcher(look, answer);
     action();
-    watcher.stop();
 }
 
 QStringList Pupil::answerBoxes(const std::function<void()>& action, Qt::Key answer)
@@ -190,42 +181,4 @@ QString Pupil::answerBox(const std::function<void()>& action, Qt::Key answer)
 {
     const QStringList texts = answerBoxes(action, answer);
     return texts.size() == 1 ? texts.front() : QStringLiteral("<%1 boxes>").arg(texts.size());
-}
-
-QString clearLeftovers()
-{
-    QStringList found;
-    while (QWidget* box = QApplication::activeModalWidget()) {
-        found << u"a modal box \"%1\" is open"_s.arg(box->objectName());
-        box->close();
-        box->deleteLater();
-        QCoreApplication::processEvents();
-        if (QApplication::activeModalWidget() == box)
-            break;
-    }
-    if (const Qt::MouseButtons held = QGuiApplication::mouseButtons(); held != Qt::NoButton) {
-        found << u"a mouse button is held"_s;
-        // Released on a window of its own, so the next test starts with
-        // every button up.
-        QWidget releaser;
-        releaser.show();
-        for (const Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
-            if (held & button)
-                QTest::mouseRelease(releaser.windowHandle(), button);
-        }
-    }
-    if (QGuiApplication::overrideCursor()) {
-        found << u"an override cursor is set"_s;
-        while (QGuiApplication::overrideCursor())
-            QGuiApplication::restoreOverrideCursor();
-    }
-    // Boxes and desks are deleted late; give them the chance first.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (const auto* desk = dynamic_cast<const Desk*>(window); desk && desk->dragging())
-            found << u"a drag still runs"_s;
-        found << u"a top-level window is still there (%1 \"%2\")"_s.arg(
-            QString::fromLatin1(window->metaObject()->className()), window->objectName());
-    }
-    return found.join(u"; "_s);
 }

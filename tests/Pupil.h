@@ -73,9 +73,3 @@ private:
 // Fails the running test with the text (as QVERIFY2 would, at the caller's
 // line when given) and returns false, for helpers that report to their caller.
 bool failStep(const QString& what, const char* file = __builtin_FILE(), int line = __builtin_LINE());
-
-// What a test left behind that would disturb the next one: an open modal
-// box, a held mouse button or running drag, an override cursor, a top-level
-// window still alive. Clears it and returns what it found, empty when
-// nothing; every suite checks it in cleanup().
-QString clearLeftovers();

@@ -3,6 +3,7 @@
 // road test, the memory check and the handler benchmark all walk.
 #pragma once
 
+#include "Helpers.h"
 #include "PrintRecorder.h"
 #include "Pupil.h"
 
@@ -10,11 +11,11 @@
 
 class Screen;
 
-// What a pupil types into Stage D's fields 1 to 14 to answer them right.
-extern const QStringList StageDAnswers;
-
 struct Road {
     PrintRecorder recorder;
+    // The session clock's timer: the road ticks it itself, so the seconds
+    // the session counts do not hang on how fast the machine is.
+    ManualTimers clock;
     Program program;
     Pupil pupil {program};
 
@@ -23,6 +24,9 @@ struct Road {
     // Whether the screen is on top and the invariants hold; when not, the
     // running test fails here (QtTest) and the result is false.
     bool expectOnTop(const Screen* screen);
+    // The clock's ticks after each answer of a stage.
+    int secondsPerAnswer = 4;
+
     // Each stage answered with the first `wrong` answers wrong, then its
     // checkpoint's "weiter"; false, the test failed, when a step went wrong.
     bool stageA(int wrong);

@@ -2,6 +2,7 @@
 // The 1024 x 768 layouts on displays of other sizes: scaled by
 // s = min(W / 1024, H / 768), centred, fitted again when the display
 // changes, with every rule still in design pixels.
+#include "Helpers.h"
 #include "Pupil.h"
 #include "screenkit/DesignArea.h"
 #include "screenkit/Screen.h"
@@ -89,6 +90,9 @@ struct Page {
 class DisplayTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // Nothing a test leaves behind may reach the next one.
+    void cleanup() { expectNothingLeftBehind(); }
+
     void designAreaFitsTheDisplay_data()
     {
         QTest::addColumn<QSize>("display");

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The title screen and its clock, the instructions and the practice question.
+#include "Helpers.h"
 #include "Pupil.h"
 #include "screens/Instructions.h"
 #include "screens/Practice.h"
@@ -7,9 +8,8 @@
 #include "screens/Title.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
+#include <QDialog>
 #include <QTest>
-#include <QTimer>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -17,67 +17,79 @@ class IntroTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     // Nothing a test leaves behind may reach the next one.
-    void cleanup()
-    {
-        const QString left = clearLeftovers();
-        QVERIFY2(left.isEmpty(), qPrintable(left));
-    }
+    void cleanup() { expectNothingLeftBehind(); }
 
+    // The clock is off until "beginnen", however long the title shows.
     void beginnenLeadsToTheInstructionsAndStartsTheClock()
     {
-        Program program;
+        ManualTimers clock;
+        Program program(clock.platform());
         Pupil pupil(program);
         pupil.start();
         QVERIFY(!program.title->Timer1->enabled());
+        clock.tick(5);
+        QCOMPARE(program.session.ElapsedSeconds, 0);
         QCOMPARE(QApplication::focusWidget(), program.title->Button1);
         pupil.key(Qt::Key_Space); // the only button holds the focus
         QCOMPARE(program.desk.activeScreen(), program.instructions);
         QVERIFY(program.title->Timer1->enabled());
+        QCOMPARE(clock.running(), 1);
         QCOMPARE(program.session.ElapsedSeconds, 0);
-        QTRY_COMPARE_WITH_TIMEOUT(program.session.ElapsedSeconds, 1, 3000);
+        clock.tick();
+        QCOMPARE(program.session.ElapsedSeconds, 1);
     }
 
-    void secondBeginnenKeepsTheClocksRhythm()
+    // Once a second, each tick one second more.
+    void clockTicksOnceASecond()
     {
-        Program program;
+        ManualTimers clock;
+        Program program(clock.platform());
         Pupil pupil(program);
         pupil.start();
         pupil.click(program.title->Button1);
-        QTest::qWait(600);
+        QCOMPARE(clock.lastInterval(), std::chrono::milliseconds(1000));
+        clock.tick(3);
+        QCOMPARE(program.session.ElapsedSeconds, 3);
+    }
+
+    // A second "beginnen" neither restarts the clock nor resets its count.
+    void secondBeginnenKeepsTheClocksRhythm()
+    {
+        ManualTimers clock;
+        Program program(clock.platform());
+        Pupil pupil(program);
+        pupil.start();
+        pupil.click(program.title->Button1);
+        clock.tick(2);
         pupil.closeRequest(); // uncovers the title screen
         QCOMPARE(program.desk.activeScreen(), program.title);
         pupil.click(program.title->Button1);
         QCOMPARE(program.desk.activeScreen(), program.instructions);
-        // A restarted clock would tick only a full second after this press.
-        QTRY_COMPARE_WITH_TIMEOUT(program.session.ElapsedSeconds, 1, 800);
-    }
-
-    // The clock ticks once a second: not yet 800 ms after "beginnen", once by
-    // 1400 ms.
-    void clockTicksOnceASecond()
-    {
-        Program program;
-        Pupil pupil(program);
-        pupil.start();
-        QElapsedTimer sincePress;
-        pupil.click(program.title->Button1);
-        sincePress.start();
-        QTRY_VERIFY_WITH_TIMEOUT(program.session.ElapsedSeconds > 0, 1400);
-        QCOMPARE(program.session.ElapsedSeconds, 1);
-        QVERIFY2(sincePress.elapsed() >= 800, qPrintable(u"ticked after %1 ms"_s.arg(sincePress.elapsed())));
+        QCOMPARE(clock.started(), 1);
+        QCOMPARE(clock.running(), 1);
+        QCOMPARE(program.session.ElapsedSeconds, 2);
+        clock.tick();
+        QCOMPARE(program.session.ElapsedSeconds, 3);
     }
 
     void refusedClockIsReportedAndCountsAsOn()
     {
-        Program program({.beep = {}, .defaultPrinter = {}, .timerAvailable = [] { return false; }});
+        ManualTimers clock;
+        clock.refuse();
+        Program program(clock.platform());
         Pupil pupil(program);
         pupil.start();
         const QString shown = pupil.answerBox([&] { pupil.click(program.title->Button1); });
         QCOMPARE(shown, u"Nicht genügend Timer verfügbar."_s);
         QCOMPARE(program.desk.activeScreen(), program.instructions);
         QVERIFY(program.title->Timer1->enabled());
-        QTest::qWait(1100);
+        QCOMPARE(clock.running(), 0);
+        clock.tick(2);
         QCOMPARE(program.session.ElapsedSeconds, 0);
+        // Counted as on: a second "beginnen" does not try again.
+        pupil.closeRequest();
+        QCOMPARE(pupil.answerBoxes([&] { pupil.click(program.title->Button1); }), QStringList());
+        QCOMPARE(program.desk.activeScreen(), program.instructions);
     }
 
     void closingTheTitleScreenEndsTheProgram()
@@ -147,24 +159,25 @@ private Q_SLOTS:
         QCOMPARE(program.session.Score, 0);
     }
 
+    // The clock ticks underneath the practice question's box; each tick is
+    // counted before the box is answered.
     void clockCountsWhileTheMessageBoxIsOpen()
     {
-        Program program;
+        ManualTimers clock;
+        Program program(clock.platform());
         Pupil pupil(program);
         pupil.start();
         pupil.click(program.title->Button1);
         pupil.click(program.instructions->Button1);
-        // Answer the box only once the clock has ticked underneath it.
-        QTimer answer;
-        answer.setInterval(10);
-        connect(&answer, &QTimer::timeout, [&] {
-            QWidget* box = QApplication::activeModalWidget();
-            if (box && program.session.ElapsedSeconds >= 1)
-                QTest::keyClick(box->windowHandle(), Qt::Key_Return);
-        });
-        answer.start();
-        pupil.click(program.practice->Label4);
-        QVERIFY(program.session.ElapsedSeconds >= 1);
+        int seenInTheBox = -1;
+        Pupil::answerEachBox([&] { pupil.click(program.practice->Label4); },
+            [&](QDialog&) {
+                clock.tick();
+                seenInTheBox = program.session.ElapsedSeconds;
+            });
+        QCOMPARE(seenInTheBox, 1);
+        QCOMPARE(program.session.ElapsedSeconds, 1);
+        QCOMPARE(program.desk.activeScreen(), program.practice);
     }
 };
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The keyboard's way through the exercise and what a screen reader hears:
 // the kit's rules on a small desk of the test's own, then the stages.
+#include "Helpers.h"
 #include "Pupil.h"
 #include "screens/Practice.h"
 #include "screens/StageA.h"
@@ -108,17 +109,6 @@ QStringList walkDown(Pupil& pupil, Screen& screen, int count)
     return seen;
 }
 
-// A clock reading after which the first draw below 4 gives the rotation.
-std::uint32_t clockFor(int rotation)
-{
-    RandomGenerator generator;
-    for (std::uint32_t reading = 0;; ++reading) {
-        generator.state = reading;
-        if (generator.RandomBelow(4) + 1 == rotation)
-            return reading;
-    }
-}
-
 // The options' captions from the top of the screen down.
 QStringList captionsTopDown(QList<TLabel*> options)
 {
@@ -134,6 +124,9 @@ QStringList captionsTopDown(QList<TLabel*> options)
 class KeyboardTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // Nothing a test leaves behind may reach the next one.
+    void cleanup() { expectNothingLeftBehind(); }
+
     void highlightFollowsTheScreenTopDownAndWraps()
     {
         Scene scene;

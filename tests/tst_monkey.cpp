@@ -3,6 +3,7 @@
 // seeded stream of real events on the active screen, with the program's
 // invariants checked after every event. A failing seed is printed so that
 // it can be replayed with MELVARO_MONKEY_SEED.
+#include "Helpers.h"
 #include "Invariants.h"
 #include "Road.h"
 #include "screens/Certificate.h"
@@ -41,13 +42,7 @@ public:
     {
         fresh();
         // Any box that opens is answered at once, as a pupil would.
-        QTimer boxes;
-        boxes.setInterval(0);
-        QObject::connect(&boxes, &QTimer::timeout, [] {
-            if (QWidget* box = QApplication::activeModalWidget())
-                QTest::keyClick(box->windowHandle(), Qt::Key_Return);
-        });
-        boxes.start();
+        const BoxWatcher boxes({}, Qt::Key_Return, std::chrono::milliseconds(0));
         for (int step = 0; step < events; ++step) {
             pointerLast = false;
             fault.clear();
@@ -252,11 +247,7 @@ class MonkeyTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     // Nothing a test leaves behind may reach the next one.
-    void cleanup()
-    {
-        const QString left = clearLeftovers();
-        QVERIFY2(left.isEmpty(), qPrintable(left));
-    }
+    void cleanup() { expectNothingLeftBehind(); }
 
     void randomPupilsBreakNothing()
     {

@@ -2,6 +2,7 @@
 // Prints the certificate for real: through the default queue of the tests'
 // own CUPS server (tests/e2e/private_cups.py, started by CTest), a queue
 // that writes PDF files (cups-pdf), then reads the page back with pdftotext.
+#include "Helpers.h"
 #include "Pupil.h"
 #include "screenkit/Dialogs.h"
 #include "screens/Certificate.h"
@@ -59,11 +60,7 @@ class PrintCupsTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     // Nothing a test leaves behind may reach the next one.
-    void cleanup()
-    {
-        const QString left = clearLeftovers();
-        QVERIFY2(left.isEmpty(), qPrintable(left));
-    }
+    void cleanup() { expectNothingLeftBehind(); }
 
     void initTestCase()
     {

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "Helpers.h"
 #include "PrintRecorder.h"
 #include "Pupil.h"
 #include "screens/Certificate.h"
@@ -16,8 +17,9 @@ namespace {
 // A run whose default printer is a recorder.
 struct ResultRun {
     PrintRecorder recorder;
+    ManualTimers clock;
     Program program {[this] {
-        Platform platform = Platform::system();
+        Platform platform = clock.platform();
         platform.defaultPrinter = [this] { return recorder.printer(); };
         return platform;
     }()};
@@ -95,11 +97,7 @@ class ResultTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     // Nothing a test leaves behind may reach the next one.
-    void cleanup()
-    {
-        const QString left = clearLeftovers();
-        QVERIFY2(left.isEmpty(), qPrintable(left));
-    }
+    void cleanup() { expectNothingLeftBehind(); }
 
     void gradeScale_data()
     {
@@ -151,16 +149,18 @@ private Q_SLOTS:
         QCOMPARE(session.result().Label2->caption(), u"1011"_s);
         QCOMPARE(session.result().Label5->caption(), u"Das entspricht der Note fünf-sechs"_s);
 
-        QTRY_VERIFY_WITH_TIMEOUT(session.program.session.ElapsedSeconds > 1011, 3000);
+        session.clock.tick();
         session.pupil.click(session.result().Button1);
         const std::int32_t total = session.result().TotalSeconds;
-        QVERIFY(total > 1011);
+        QCOMPARE(total, 1012);
         QCOMPARE(session.result().Label2->caption(), QString::number(total));
         QCOMPARE(session.result().Label7->caption(), QString::number(total / 44));
         QCOMPARE(session.result().Label5->caption(), u"Das entspricht der Note sechs"_s);
         // Reading the clock neither stops nor resets it.
         QVERIFY(session.program.title->Timer1->enabled());
-        QVERIFY(session.program.session.ElapsedSeconds >= total);
+        QCOMPARE(session.program.session.ElapsedSeconds, total);
+        session.clock.tick();
+        QCOMPARE(session.program.session.ElapsedSeconds, total + 1);
     }
 
     void jaLeadsToCertificate()

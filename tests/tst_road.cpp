@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A whole session as a pupil lives it, from "beginnen" to the printed
 // certificate: every screen change along the road, driven by real events.
+#include "Helpers.h"
+#include "Reference.h"
 #include "Road.h"
 #include "screens/Certificate.h"
 #include "screens/CheckpointA.h"
@@ -25,11 +27,7 @@ class RoadTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     // Nothing a test leaves behind may reach the next one.
-    void cleanup()
-    {
-        const QString left = clearLeftovers();
-        QVERIFY2(left.isEmpty(), qPrintable(left));
-    }
+    void cleanup() { expectNothingLeftBehind(); }
 
     void allRightToThePrintedCertificate()
     {
@@ -51,8 +49,15 @@ private Q_SLOTS:
         QVERIFY(s.expectOnTop(s.program.result));
         QCOMPARE(s.program.session.Score, 14); // not reset on the way to the result
 
+        // The clock counted every second the road ticked, and only those.
+        const int elapsed = s.program.session.ElapsedSeconds;
+        QCOMPARE(elapsed, (15 + 14 + 15 + 14) * s.secondsPerAnswer);
+        const char16_t* grade = reference::gradeSentence(elapsed);
+        QVERIFY(grade);
         s.pupil.click(s.program.result->Button1);
-        QCOMPARE(s.program.result->Label7->caption(), IntToStr(s.program.session.ElapsedSeconds / 44));
+        QCOMPARE(s.program.result->Label2->caption(), QString::number(elapsed));
+        QCOMPARE(s.program.result->Label7->caption(), QString::number(elapsed / reference::GradeDivisor));
+        QCOMPARE(s.program.result->Label5->caption(), QString::fromUtf16(grade));
         s.pupil.click(s.program.result->Button2);
         QVERIFY(s.expectOnTop(s.program.certificate));
         QVERIFY(s.program.result->isHidden());
@@ -69,7 +74,7 @@ private Q_SLOTS:
         QCOMPARE(printed[1], u"Jürgen Weiß"_s);
         QCOMPARE(printed[8], u"Jürgen Weiß"_s);
         QCOMPARE(printed[5], s.program.result->Label7->caption());
-        QCOMPARE(printed[7], u"Das entspricht der Note eins"_s);
+        QCOMPARE(printed[7], QString::fromUtf16(grade));
         s.pupil.click(s.program.certificate->Button2);
         QVERIFY(s.program.desk.hasEnded());
     }

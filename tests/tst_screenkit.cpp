@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The screen layer's rules, each on a small desk of the test's own.
+#include "Helpers.h"
 #include "Pupil.h"
 #include "screenkit/Dialogs.h"
 #include "screenkit/Errors.h"
@@ -168,11 +169,7 @@ class ScreenKitTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     // Nothing a test leaves behind may reach the next one.
-    void cleanup()
-    {
-        const QString left = clearLeftovers();
-        QVERIFY2(left.isEmpty(), qPrintable(left));
-    }
+    void cleanup() { expectNothingLeftBehind(); }
 
     void labelsAreMeasuredWhenTheirScreenComesToTheTop()
     {
@@ -631,6 +628,7 @@ private Q_SLOTS:
         QVERIFY(returned);
     }
 
+    // The real supply: Qt's timer, its ticks merged while a handler runs.
     void timerTicksMergeWhileAHandlerRuns()
     {
         Fixture f;
@@ -648,11 +646,34 @@ private Q_SLOTS:
 
     void refusedTimerCountsAsOn()
     {
-        Fixture f({.beep = {}, .defaultPrinter = {}, .timerAvailable = [] { return false; }});
+        ManualTimers timers;
+        timers.refuse();
+        Fixture f(timers.platform());
         TTimer* timer = f.main->addTimer({});
         QVERIFY_THROWS_EXCEPTION(ScreenError, timer->setEnabled(true));
         QVERIFY(timer->enabled());
         timer->setEnabled(true); // counts as on: no second try
+    }
+
+    // Off gives the timer back; on again takes a new one.
+    void timerOffStopsItsTicks()
+    {
+        ManualTimers timers;
+        Fixture f(timers.platform());
+        int ticks = 0;
+        TTimer* timer = f.main->addTimer({.interval = 250, .enabled = true});
+        timer->OnTimer = [&] { ++ticks; };
+        QCOMPARE(timers.lastInterval(), std::chrono::milliseconds(250));
+        timers.tick();
+        QCOMPARE(ticks, 1);
+        timer->setEnabled(false);
+        QCOMPARE(timers.running(), 0);
+        timers.tick();
+        QCOMPARE(ticks, 1);
+        timer->setEnabled(true);
+        timers.tick();
+        QCOMPARE(ticks, 2);
+        QCOMPARE(timers.started(), 2);
     }
 
     void randomDrawsFollowTheGenerator()

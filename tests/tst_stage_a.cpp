@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "Helpers.h"
 #include "Pupil.h"
 #include "screens/CheckpointA.h"
 #include "screens/Practice.h"
@@ -68,11 +69,7 @@ class StageATest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     // Nothing a test leaves behind may reach the next one.
-    void cleanup()
-    {
-        const QString left = clearLeftovers();
-        QVERIFY2(left.isEmpty(), qPrintable(left));
-    }
+    void cleanup() { expectNothingLeftBehind(); }
 
     void practiceQuestionLeadsIntoStageA()
     {

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "Helpers.h"
 #include "Pupil.h"
+#include "Reference.h"
 #include "screens/CheckpointB.h"
 #include "screens/StageB.h"
 #include "screens/StageC.h"
@@ -13,56 +15,8 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-struct Pair {
-    TLabel* StageB::*gap;
-    TEdit* StageB::*right;
-    TEdit* StageB::*wrong;
-    const char16_t* rightWord;
-    const char16_t* wrongWord;
-};
-
-const Pair Pairs[] = {
-    {&StageB::Label29, &StageB::Edit1, &StageB::Edit2, u"einigermaßen", u"einigermassen"},
-    {&StageB::Label30, &StageB::Edit3, &StageB::Edit4, u"verließ", u"verlies"},
-    {&StageB::Label32, &StageB::Edit5, &StageB::Edit6, u"Pass", u"Paß"},
-    {&StageB::Label33, &StageB::Edit8, &StageB::Edit9, u"gewiss", u"gewiß"},
-    {&StageB::Label34, &StageB::Edit10, &StageB::Edit11, u"hinreißendes", u"hinreisendes"},
-    {&StageB::Label35, &StageB::Edit12, &StageB::Edit13, u"äußerlich", u"äuserlich"},
-    {&StageB::Label36, &StageB::Edit14, &StageB::Edit15, u"Optimismus", u"Optimissmus"},
-    {&StageB::Label45, &StageB::Edit32, &StageB::Edit33, u"Pessimismus", u"Pesimismus"},
-    {&StageB::Label46, &StageB::Edit30, &StageB::Edit31, u"außerdem", u"auserdem"},
-    {&StageB::Label39, &StageB::Edit18, &StageB::Edit19, u"beschlossen", u"beschloßen"},
-    {&StageB::Label40, &StageB::Edit20, &StageB::Edit21, u"gefühllos", u"gefühlloß"},
-    {&StageB::Label41, &StageB::Edit22, &StageB::Edit23, u"festgestellt", u"feßtgestellt"},
-    {&StageB::Label42, &StageB::Edit24, &StageB::Edit25, u"hastig", u"hasstig"},
-    {&StageB::Label43, &StageB::Edit26, &StageB::Edit27, u"berufsmäßig", u"berufsmäsig"},
-};
-
-struct Line {
-    TLabel* StageB::*before;
-    int beforeWidth;
-    TLabel* StageB::*gap;
-    TLabel* StageB::*after;
-    int afterWidth;
-};
-
-// Design widths of the sentence texts.
-const Line Lines[] = {
-    {&StageB::Label2, 84, &StageB::Label29, &StageB::Label1, 118},
-    {&StageB::Label3, 37, &StageB::Label30, &StageB::Label4, 311},
-    {&StageB::Label5, 248, &StageB::Label32, &StageB::Label6, 110},
-    {&StageB::Label7, 66, &StageB::Label33, &StageB::Label8, 200},
-    {&StageB::Label9, 206, &StageB::Label34, &StageB::Label10, 81},
-    {&StageB::Label11, 49, &StageB::Label35, &StageB::Label12, 298},
-    {&StageB::Label13, 228, &StageB::Label36, &StageB::Label14, 6},
-    {&StageB::Label15, 22, &StageB::Label45, &StageB::Label16, 125},
-    {&StageB::Label17, 332, &StageB::Label46, &StageB::Label18, 111},
-    {&StageB::Label19, 96, &StageB::Label39, &StageB::Label20, 333},
-    {&StageB::Label21, 221, &StageB::Label40, &StageB::Label22, 6},
-    {&StageB::Label23, 159, &StageB::Label41, &StageB::Label24, 258},
-    {&StageB::Label25, 445, &StageB::Label42, &StageB::Label26, 6},
-    {&StageB::Label27, 361, &StageB::Label43, &StageB::Label28, 6},
-};
+using Pair = reference::StageBGap;
+constexpr const auto& Pairs = reference::StageBGaps;
 
 // A point of the page that no widget covers, between sentences and tiles.
 constexpr QPoint Background {600, 515};
@@ -111,11 +65,7 @@ class StageBTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     // Nothing a test leaves behind may reach the next one.
-    void cleanup()
-    {
-        const QString left = clearLeftovers();
-        QVERIFY2(left.isEmpty(), qPrintable(left));
-    }
+    void cleanup() { expectNothingLeftBehind(); }
 
     void firstEntryOnlyRaisesTheScreen()
     {
@@ -439,7 +389,7 @@ private Q_SLOTS:
     void sentenceLines_data()
     {
         QTest::addColumn<int>("index");
-        for (int i = 0; i < int(std::size(Lines)); ++i)
+        for (int i = 0; i < int(reference::StageBLines.size()); ++i)
             QTest::addRow("line %d", i + 1) << i;
     }
 
@@ -452,14 +402,14 @@ private Q_SLOTS:
         Pupil pupil(program);
         pupil.start();
         program.desk.ShowScreen(*program.stageB); // labels are measured when their screen comes to the top
-        const Line& line = Lines[index];
+        const reference::StageBLine& line = reference::StageBLines[std::size_t(index)];
         const StageB& form = *program.stageB;
-        TLabel* before = form.*line.before;
+        TLabel* before = form.*line.before.label;
         TLabel* gap = form.*line.gap;
-        TLabel* after = form.*line.after;
-        for (const auto& [label, design] : {std::pair {before, line.beforeWidth}, {after, line.afterWidth}}) {
-            const int allowed = std::max(1, (design * 3 + 50) / 100);
-            QVERIFY2(std::abs(label->width() - design) <= allowed,
+        TLabel* after = form.*line.after.label;
+        for (const auto& [label, design] :
+            {std::pair {before, line.before.width}, {after, line.after.width}}) {
+            QVERIFY2(reference::fitsDesignWidth(label->width(), design),
                 qPrintable(u"\"%1\" is %2 px wide, designed %3"_s.arg(label->caption())
                                .arg(label->width())
                                .arg(design)));

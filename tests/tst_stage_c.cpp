@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "Helpers.h"
 #include "Pupil.h"
 #include "screens/CheckpointC.h"
 #include "screens/StageC.h"
@@ -44,17 +45,6 @@ QList<QColor> named(std::initializer_list<TColor> values)
     return result;
 }
 
-// A clock reading after which the first draw below 4 gives the rotation.
-std::uint32_t clockFor(int rotation)
-{
-    RandomGenerator generator;
-    for (std::uint32_t reading = 0;; ++reading) {
-        generator.state = reading;
-        if (generator.RandomBelow(4) + 1 == rotation)
-            return reading;
-    }
-}
-
 // A fresh program with Stage C on top, as the checkpoint of Stage B leaves it.
 struct StageCRun {
     explicit StageCRun(std::uint32_t clock = 0)
@@ -97,11 +87,7 @@ class StageCTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     // Nothing a test leaves behind may reach the next one.
-    void cleanup()
-    {
-        const QString left = clearLeftovers();
-        QVERIFY2(left.isEmpty(), qPrintable(left));
-    }
+    void cleanup() { expectNothingLeftBehind(); }
 
     void checkpoint_data()
     {

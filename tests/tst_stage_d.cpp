@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Road.h"
+#include "Helpers.h"
+#include "Pupil.h"
+#include "Reference.h"
 #include "screens/CheckpointD.h"
 #include "screens/Result.h"
 #include "screens/StageD.h"
@@ -12,11 +14,17 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// What each field shows once it has been left (the typed answers are
-// StageDAnswers).
-const QStringList WrittenBack {u"Ära "_s, u"Konflikte "_s, u"Relativität "_s, u"Fantasie"_s, u"Revolution "_s,
-    u"Erosion "_s, u"Realität "_s, u"Rentabilität "_s, u"Konzentration "_s, u"Region "_s, u"Investition "_s,
-    u"Ökonomie "_s, u"Ökologie "_s, u"Theorie "_s};
+// What a pupil types into field n to answer it right, and what the field
+// then shows once it has been left.
+QString answerOf(int number)
+{
+    return QString::fromUtf16(reference::StageDFields[std::size_t(number - 1)].compared);
+}
+
+QString writtenBackOf(int number)
+{
+    return QString::fromUtf16(reference::StageDFields[std::size_t(number - 1)].writtenBack);
+}
 
 // A run that has just come through Stage C's checkpoint: Stage D shown,
 // no points yet, the focus in field 1.
@@ -41,7 +49,7 @@ struct StageDRun {
     void answerAll(const QList<int>& wrongFields = {})
     {
         for (int number = 1; number <= 14; ++number) {
-            pupil.type(wrongFields.contains(number) ? u"falsch"_s : StageDAnswers[number - 1]);
+            pupil.type(wrongFields.contains(number) ? u"falsch"_s : answerOf(number));
             pupil.tab();
         }
     }
@@ -53,11 +61,7 @@ class StageDTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     // Nothing a test leaves behind may reach the next one.
-    void cleanup()
-    {
-        const QString left = clearLeftovers();
-        QVERIFY2(left.isEmpty(), qPrintable(left));
-    }
+    void cleanup() { expectNothingLeftBehind(); }
 
     void startsInFieldOneWithItsBlankSelected()
     {
@@ -90,7 +94,7 @@ private Q_SLOTS:
         QCOMPARE(run.score(), 14);
         QCOMPARE(run.stage.Edit15->text(), u"14"_s);
         for (int number = 1; number <= 14; ++number) {
-            QCOMPARE(run.field(number)->text(), WrittenBack[number - 1]);
+            QCOMPARE(run.field(number)->text(), writtenBackOf(number));
             QVERIFY(run.field(number)->isReadOnly());
         }
         run.pupil.click(run.stage.Button1);
@@ -154,7 +158,7 @@ private Q_SLOTS:
         QCOMPARE(run.stage.Edit15->text(), u"0"_s);
         QCOMPARE(run.field(1)->text(), u" "_s);
         for (int number = 2; number <= 14; ++number)
-            QCOMPARE(run.field(number)->text(), WrittenBack[number - 1]);
+            QCOMPARE(run.field(number)->text(), writtenBackOf(number));
         for (TEdit* field : run.stage.answerFields())
             QVERIFY(field->isReadOnly());
     }
@@ -218,7 +222,7 @@ private Q_SLOTS:
         // A locked field takes the focus but not the right word.
         run.pupil.backtab();
         QCOMPARE(QApplication::focusWidget(), run.field(number));
-        run.pupil.type(StageDAnswers[number - 1]);
+        run.pupil.type(answerOf(number));
         run.pupil.tab();
         QCOMPARE(run.field(number)->text(), shown);
         QCOMPARE(run.score(), 0);
@@ -244,7 +248,7 @@ private Q_SLOTS:
         run.pupil.click(field);
         QCOMPARE(QApplication::focusWidget(), field);
         QVERIFY(!field->hasSelectedText());
-        run.pupil.type(StageDAnswers[number - 1]);
+        run.pupil.type(answerOf(number));
         // Leaving it by a click into another field judges it.
         run.pupil.click(run.field(number + 1));
         QCOMPARE(run.score(), 0);
@@ -273,7 +277,7 @@ private Q_SLOTS:
         QCOMPARE(run.score(), 14);
         QCOMPARE(run.stage.Edit15->text(), u"14"_s);
         for (int number = 1; number <= 14; ++number)
-            QCOMPARE(run.field(number)->text(), WrittenBack[number - 1]);
+            QCOMPARE(run.field(number)->text(), writtenBackOf(number));
     }
 
     void weiterJudgesTheFocusedFieldFirst_data()
@@ -289,10 +293,10 @@ private Q_SLOTS:
         QFETCH(int, number);
         StageDRun run;
         run.pupil.tab(number - 1);
-        run.pupil.type(StageDAnswers[number - 1]);
+        run.pupil.type(answerOf(number));
         run.pupil.click(run.stage.Button1);
         QCOMPARE(run.score(), 1);
-        QCOMPARE(run.field(number)->text(), WrittenBack[number - 1]);
+        QCOMPARE(run.field(number)->text(), writtenBackOf(number));
         QCOMPARE(run.program.desk.activeScreen(), run.program.checkpointD);
         // The points counted when the stage was left reach the checkpoint.
         QCOMPARE(run.program.stageD->Edit15->text(), u"1"_s);

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "Helpers.h"
 #include "Pupil.h"
 #include "screens/CheckpointC.h"
 #include "screens/StageB.h"
@@ -10,11 +11,7 @@ class StartupTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     // Nothing a test leaves behind may reach the next one.
-    void cleanup()
-    {
-        const QString left = clearLeftovers();
-        QVERIFY2(left.isEmpty(), qPrintable(left));
-    }
+    void cleanup() { expectNothingLeftBehind(); }
 
     void visibleScreensAfterStartup()
     {

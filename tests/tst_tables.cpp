@@ -5,7 +5,9 @@
 // expected values are written out here from the layout and content tables,
 // never taken from the screens' own tables, so a row typed wrong in a
 // screen shows up here.
+#include "Helpers.h"
 #include "Pupil.h"
+#include "Reference.h"
 #include "screens/Certificate.h"
 #include "screens/CheckpointA.h"
 #include "screens/CheckpointB.h"
@@ -40,10 +42,11 @@ struct Place {
     int height;
     QString text = {};
     // Labels that size themselves to their text: the substitute faces
-    // measure within 10 % of the design width and 2 px of its line height.
+    // measure within the design width's tolerance and 2 px of its line
+    // height.
     bool sizedByText = false;
-    // Tahoma's capitals are narrower than those of the bitmap face's bold
-    // strike: such words may fall short by this many per cent more.
+    // Capitals may fall short of the design width by this many per cent
+    // more (reference::fitsDesignWidth).
     int narrowerBy = 0;
 };
 
@@ -71,9 +74,10 @@ QStringList differences(const Place& place)
                      .arg(place.top);
     }
     if (place.width > 0) {
-        const int allowed = place.sizedByText ? std::max(3, place.width / 10) : 0;
-        const int shortBy = place.width * place.narrowerBy / 100;
-        if (widget.width() > place.width + allowed || widget.width() < place.width - allowed - shortBy)
+        const bool fits = place.sizedByText
+            ? reference::fitsDesignWidth(widget.width(), place.width, place.narrowerBy)
+            : widget.width() == place.width;
+        if (!fits)
             found << u"%1 is %2 px wide, not %3"_s.arg(place.name).arg(widget.width()).arg(place.width);
     }
     if (place.height > 0 && std::abs(widget.height() - place.height) > (place.sizedByText ? 2 : 0))
@@ -86,17 +90,6 @@ QStringList differences(const Place& place)
 QString report(const QStringList& found)
 {
     return found.join(u'\n');
-}
-
-// A clock reading after which the first draw below 4 gives the rotation.
-std::uint32_t clockFor(int rotation)
-{
-    RandomGenerator generator;
-    for (std::uint32_t reading = 0;; ++reading) {
-        generator.state = reading;
-        if (generator.RandomBelow(4) + 1 == rotation)
-            return reading;
-    }
 }
 
 std::vector<Place> fixedWidgets(Program& program, int screen)
@@ -247,14 +240,6 @@ std::vector<Place> fixedWidgets(Program& program, int screen)
     return {};
 }
 
-Screen* screenNumber(Program& program, int screen)
-{
-    const std::array<Screen*, 13> screens {program.title, program.instructions, program.practice,
-        program.stageA, program.checkpointA, program.stageB, program.checkpointB, program.stageC,
-        program.stageD, program.checkpointC, program.checkpointD, program.result, program.certificate};
-    return screens.at(std::size_t(screen - 1));
-}
-
 // Stage A's sentences: the sentence, then the right option and the three
 // wrong ones in the order of Label3 to Label6.
 struct SentenceRow {
@@ -342,11 +327,7 @@ class TablesTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     // Nothing a test leaves behind may reach the next one.
-    void cleanup()
-    {
-        const QString left = clearLeftovers();
-        QVERIFY2(left.isEmpty(), qPrintable(left));
-    }
+    void cleanup() { expectNothingLeftBehind(); }
 
     void screenLayout_data()
     {
@@ -409,66 +390,25 @@ private Q_SLOTS:
         pupil.start();
         const StageB& f = *program.stageB;
         program.desk.ShowScreen(*program.stageB);
-        struct Line {
-            int top;
-            TLabel* before;
-            int beforeLeft;
-            int beforeWidth;
-            QString beforeText;
-            TLabel* gap;
-            int gapLeft;
-            int spaces;
-            TLabel* after;
-            int afterLeft;
-            int afterWidth;
-            QString afterText;
-        };
-        const std::array<Line, 14> lines {{
-            {48, f.Label2, 160, 84, u"Ich kann "_s, f.Label29, 248, 25, f.Label1, 384, 118,
-                u"gut Englisch."_s},
-            {80, f.Label3, 160, 37, u"Sie "_s, f.Label30, 208, 33, f.Label4, 384, 311,
-                u"ihn bereits kurz vor Weihnachten."_s},
-            {112, f.Label5, 160, 248, u"Hat sie schon wieder ihren"_s, f.Label32, 424, 59, f.Label6, 672, 110,
-                u"vergessen?"_s},
-            {144, f.Label7, 160, 66, u"Das ist"_s, f.Label33, 240, 61, f.Label8, 504, 200,
-                u"schon das vierte Mal."_s},
-            {176, f.Label9, 160, 206, u"Sie hat wieder mal ein"_s, f.Label34, 376, 61, f.Label10, 648, 81,
-                u"Kleid an."_s},
-            {208, f.Label11, 160, 49, u"Rein "_s, f.Label35, 248, 61, f.Label12, 512, 298,
-                u"gesehen, geht es ihr wieder gut."_s},
-            {240, f.Label13, 160, 228, u"Du Frohnatur mit deinem"_s, f.Label36, 408, 61, f.Label14, 680, 6,
-                u"!"_s},
-            {272, f.Label15, 160, 22, u"Im"_s, f.Label45, 272, 41, f.Label16, 488, 125, u"liegt das Heil!"_s},
-            {304, f.Label17, 152, 332, u"Das kommt noch dazu, ich kann ihn "_s, f.Label46, 520, 41, f.Label18,
-                744, 111, u"nicht leiden."_s},
-            {336, f.Label19, 160, 96, u"Wir haben"_s, f.Label39, 264, 61, f.Label20, 536, 333,
-                u"ihn aus der Gruppe auszuschließen."_s},
-            {368, f.Label21, 160, 221, u"Wir finden das gar nicht"_s, f.Label40, 408, 61, f.Label22, 688, 6,
-                u"!"_s},
-            {400, f.Label23, 160, 159, u"Zudem haben wir"_s, f.Label41, 328, 61, f.Label24, 568, 258,
-                u", dass es anders nicht geht."_s},
-            {432, f.Label25, 160, 445, u"Wir haben uns Zeit gelassen, das war gar nicht "_s, f.Label42, 624,
-                61, f.Label26, 832, 6, u"!"_s},
-            {464, f.Label27, 160, 361, u"Wir treffen uns nicht privat, das ist rein"_s, f.Label43, 528, 61,
-                f.Label28, 736, 6, u"!"_s},
-        }};
         QStringList found;
         QStringList gapWidths;
-        for (std::size_t i = 0; i < lines.size(); ++i) {
-            const Line& line = lines[i];
+        for (std::size_t i = 0; i < reference::StageBLines.size(); ++i) {
+            const reference::StageBLine& line = reference::StageBLines[i];
             const QString name = u"line %1 "_s.arg(i + 1);
-            // Gap 9 is set in a regular face, one pixel lower.
-            const int gapHeight = line.gap == f.Label46 ? 18 : 19;
-            found << differences({name + u"before"_s, line.before, line.beforeLeft, line.top,
-                line.beforeWidth, 24, line.beforeText, true});
-            found << differences({name + u"gap"_s, line.gap, line.gapLeft, line.top, 0, gapHeight,
+            TLabel* gap = f.*line.gap;
+            const int gapHeight = line.gap == &StageB::Label46 ? reference::StageBRegularGapHeight
+                                                               : reference::StageBGapHeight;
+            for (const auto& [part, text] :
+                {std::pair {u"before"_s, line.before}, {u"after"_s, line.after}}) {
+                found << differences({name + part, f.*text.label, text.left, line.top, text.width,
+                    reference::StageBTextHeight, QString::fromUtf16(text.caption), true});
+            }
+            found << differences({name + u"gap"_s, gap, line.gapLeft, line.top, 0, gapHeight,
                 QString(line.spaces, u' '), true});
-            found << differences({name + u"after"_s, line.after, line.afterLeft, line.top, line.afterWidth,
-                24, line.afterText, true});
             // The blank was drawn 4 px per space.
-            if (line.gap->width() != 4 * line.spaces)
-                gapWidths
-                    << u"%1gap is %2 px wide, not %3"_s.arg(name).arg(line.gap->width()).arg(4 * line.spaces);
+            const int drawn = reference::PixelsPerSpace * line.spaces;
+            if (gap->width() != drawn)
+                gapWidths << u"%1gap is %2 px wide, not %3"_s.arg(name).arg(gap->width()).arg(drawn);
         }
         QVERIFY2(found.isEmpty(), qPrintable(report(found)));
         QVERIFY2(gapWidths.isEmpty(), qPrintable(report(gapWidths)));
@@ -484,91 +424,33 @@ private Q_SLOTS:
         StageB& f = *program.stageB;
         program.desk.ShowScreen(f);
         program.session.Score = 0;
-        struct Tile {
-            QString name;
-            TEdit* tile;
-            int left;
-            int top;
-            int width;
-            QString text;
-            TCursor cursor;
-            TCursor dragCursor;
-        };
-        constexpr TCursor Hand = TCursor::crHandPoint;
-        constexpr TCursor Drag = TCursor::crDrag;
-        constexpr TCursor Plain = TCursor::crDefault;
-        const std::vector<Tile> tiles {
-            {u"Edit1"_s, f.Edit1, 40, 544, 105, u"einigermaßen"_s, Hand, Hand},
-            {u"Edit2"_s, f.Edit2, 40, 584, 113, u"einigermassen"_s, Hand, Hand},
-            {u"Edit3"_s, f.Edit3, 176, 544, 113, u"verließ"_s, Hand, Hand},
-            {u"Edit4"_s, f.Edit4, 176, 576, 113, u"verlies"_s, Hand, Hand},
-            {u"Edit5"_s, f.Edit5, 312, 576, 113, u"Pass"_s, Hand, Drag},
-            {u"Edit6"_s, f.Edit6, 312, 544, 113, u"Paß"_s, Hand, Drag},
-            {u"Edit8"_s, f.Edit8, 448, 624, 113, u"gewiss"_s, Hand, Drag},
-            {u"Edit9"_s, f.Edit9, 448, 656, 113, u"gewiß"_s, Hand, Drag},
-            {u"Edit10"_s, f.Edit10, 576, 656, 113, u"hinreißendes"_s, Hand, Drag},
-            {u"Edit11"_s, f.Edit11, 576, 624, 113, u"hinreisendes"_s, Hand, Drag},
-            {u"Edit12"_s, f.Edit12, 312, 624, 113, u"äußerlich"_s, Hand, Drag},
-            {u"Edit13"_s, f.Edit13, 312, 656, 113, u"äuserlich"_s, Hand, Drag},
-            {u"Edit14"_s, f.Edit14, 576, 576, 113, u"Optimismus"_s, Plain, Drag},
-            {u"Edit15"_s, f.Edit15, 576, 544, 113, u"Optimissmus"_s, Plain, Drag},
-            {u"Edit18"_s, f.Edit18, 720, 544, 113, u"beschlossen"_s, Drag, Drag},
-            {u"Edit19"_s, f.Edit19, 720, 576, 113, u"beschloßen"_s, Drag, Drag},
-            {u"Edit20"_s, f.Edit20, 720, 624, 113, u"gefühllos"_s, Drag, Drag},
-            {u"Edit21"_s, f.Edit21, 720, 656, 113, u"gefühlloß"_s, Drag, Drag},
-            {u"Edit22"_s, f.Edit22, 176, 656, 113, u"festgestellt"_s, Drag, Drag},
-            {u"Edit23"_s, f.Edit23, 176, 624, 113, u"feßtgestellt"_s, Drag, Drag},
-            {u"Edit24"_s, f.Edit24, 40, 624, 113, u"hastig"_s, Drag, Drag},
-            {u"Edit25"_s, f.Edit25, 40, 656, 113, u"hasstig"_s, Drag, Drag},
-            {u"Edit26"_s, f.Edit26, 856, 544, 113, u"berufsmäßig"_s, Drag, Drag},
-            {u"Edit27"_s, f.Edit27, 856, 576, 113, u"berufsmäsig"_s, Drag, Drag},
-            {u"Edit30"_s, f.Edit30, 856, 656, 105, u"außerdem"_s, Plain, Drag},
-            {u"Edit31"_s, f.Edit31, 856, 624, 105, u"auserdem"_s, Plain, Drag},
-            {u"Edit32"_s, f.Edit32, 448, 544, 105, u"Pessimismus"_s, Plain, Drag},
-            {u"Edit33"_s, f.Edit33, 448, 576, 97, u"Pesimismus"_s, Plain, Drag},
-        };
         QStringList found;
-        for (const Tile& tile : tiles) {
-            found << differences({tile.name, tile.tile, tile.left, tile.top, tile.width, 26, tile.text});
+        for (const reference::StageBTile& row : reference::StageBTiles) {
+            const QString name = QString::fromUtf16(row.name);
+            TEdit* tile = f.*row.tile;
+            found << differences({name, tile, row.left, row.top, row.width, reference::StageBTileHeight,
+                QString::fromUtf16(row.text)});
             // The default pointer of an edit box is its text cursor.
             const Qt::CursorShape pointer
-                = tile.cursor == TCursor::crDefault ? Qt::IBeamCursor : cursorShape(tile.cursor);
-            if (tile.tile->cursor().shape() != pointer)
-                found << tile.name + u" shows the wrong pointer"_s;
-            if (tile.tile->dragCursor() != tile.dragCursor)
-                found << tile.name + u" is dragged with the wrong pointer"_s;
+                = row.cursor == TCursor::crDefault ? Qt::IBeamCursor : cursorShape(row.cursor);
+            if (tile->cursor().shape() != pointer)
+                found << name + u" shows the wrong pointer"_s;
+            if (tile->dragCursor() != row.dragCursor)
+                found << name + u" is dragged with the wrong pointer"_s;
         }
         for (TLabel* handGap : {f.Label45, f.Label46}) {
             if (handGap->cursor().shape() != Qt::PointingHandCursor)
                 found << handGap->caption() + u"gap 8 or 9 shows no hand pointer"_s;
         }
 
-        struct Pair {
-            TLabel* gap;
-            TEdit* right;
-            TEdit* wrong;
-        };
-        const std::array<Pair, 14> pairs {{
-            {f.Label29, f.Edit1, f.Edit2},
-            {f.Label30, f.Edit3, f.Edit4},
-            {f.Label32, f.Edit5, f.Edit6},
-            {f.Label33, f.Edit8, f.Edit9},
-            {f.Label34, f.Edit10, f.Edit11},
-            {f.Label35, f.Edit12, f.Edit13},
-            {f.Label36, f.Edit14, f.Edit15},
-            {f.Label45, f.Edit32, f.Edit33},
-            {f.Label46, f.Edit30, f.Edit31},
-            {f.Label39, f.Edit18, f.Edit19},
-            {f.Label40, f.Edit20, f.Edit21},
-            {f.Label41, f.Edit22, f.Edit23},
-            {f.Label42, f.Edit24, f.Edit25},
-            {f.Label43, f.Edit26, f.Edit27},
-        }};
-        for (std::size_t i = 0; i < pairs.size(); ++i) {
-            const Pair& pair = pairs[i];
-            const QString word = pair.right->text();
-            pupil.drag(pair.right, pair.gap);
-            if (pair.gap->caption() != word || !pair.right->isHidden() || !pair.wrong->isHidden())
+        for (std::size_t i = 0; i < reference::StageBGaps.size(); ++i) {
+            const reference::StageBGap& pair = reference::StageBGaps[i];
+            TLabel* gap = f.*pair.gap;
+            TEdit* right = f.*pair.right;
+            TEdit* wrong = f.*pair.wrong;
+            const QString word = QString::fromUtf16(pair.rightWord);
+            pupil.drag(right, gap);
+            if (gap->caption() != word || !right->isHidden() || !wrong->isHidden())
                 found << u"gap %1 did not take its right tile \"%2\""_s.arg(i + 1).arg(word);
             if (program.session.Score != int(i) + 1)
                 found << u"gap %1: Score %2 after its right tile"_s.arg(i + 1).arg(program.session.Score);
@@ -616,21 +498,25 @@ private Q_SLOTS:
         const StageD& f = *program.stageD;
         program.desk.ShowScreen(*program.stageD);
         const std::vector<Place> words {
-            {u"Label15"_s, f.Label15, 344, 112, 123, 20, u"RELADIVIDÄD"_s, true, 5},
-            {u"Label17"_s, f.Label17, 520, 112, 135, 20, u"REFFOLLUTION"_s, true, 5},
-            {u"Label12"_s, f.Label12, 40, 144, 106, 20, u"INFESTZION"_s, true, 5},
-            {u"Label14"_s, f.Label14, 160, 144, 95, 20, u"ÖCKONOMI"_s, true, 5},
-            {u"Label4"_s, f.Label4, 272, 144, 79, 20, u"FANDASI"_s, true, 5},
-            {u"Label6"_s, f.Label6, 392, 144, 159, 20, u"KONTZÄNTRAZION"_s, true, 5},
-            {u"Label8"_s, f.Label8, 608, 144, 51, 20, u"ÄHRA"_s, true, 5},
-            {u"Label10"_s, f.Label10, 712, 144, 80, 20, u"RECKION"_s, true, 5},
-            {u"Label16"_s, f.Label16, 816, 144, 145, 20, u"RENDABILLIDÄD"_s, true, 5},
-            {u"Label13"_s, f.Label13, 112, 168, 84, 20, u"ÖGOLOGI"_s, true, 5},
-            {u"Label3"_s, f.Label3, 240, 168, 55, 20, u"TEORI"_s, true, 5},
-            {u"Label5"_s, f.Label5, 328, 168, 106, 20, u"INIZIATIVEN"_s, true, 5},
-            {u"Label7"_s, f.Label7, 520, 168, 109, 20, u"KONFLICKTE"_s, true, 5},
-            {u"Label11"_s, f.Label11, 656, 168, 80, 20, u"EROTION"_s, true, 5},
-            {u"Label9"_s, f.Label9, 776, 168, 92, 20, u"REALIDÄD"_s, true, 5},
+            {u"Label15"_s, f.Label15, 344, 112, 123, 20, u"RELADIVIDÄD"_s, true,
+                reference::CapitalsNarrowerBy},
+            {u"Label17"_s, f.Label17, 520, 112, 135, 20, u"REFFOLLUTION"_s, true,
+                reference::CapitalsNarrowerBy},
+            {u"Label12"_s, f.Label12, 40, 144, 106, 20, u"INFESTZION"_s, true, reference::CapitalsNarrowerBy},
+            {u"Label14"_s, f.Label14, 160, 144, 95, 20, u"ÖCKONOMI"_s, true, reference::CapitalsNarrowerBy},
+            {u"Label4"_s, f.Label4, 272, 144, 79, 20, u"FANDASI"_s, true, reference::CapitalsNarrowerBy},
+            {u"Label6"_s, f.Label6, 392, 144, 159, 20, u"KONTZÄNTRAZION"_s, true,
+                reference::CapitalsNarrowerBy},
+            {u"Label8"_s, f.Label8, 608, 144, 51, 20, u"ÄHRA"_s, true, reference::CapitalsNarrowerBy},
+            {u"Label10"_s, f.Label10, 712, 144, 80, 20, u"RECKION"_s, true, reference::CapitalsNarrowerBy},
+            {u"Label16"_s, f.Label16, 816, 144, 145, 20, u"RENDABILLIDÄD"_s, true,
+                reference::CapitalsNarrowerBy},
+            {u"Label13"_s, f.Label13, 112, 168, 84, 20, u"ÖGOLOGI"_s, true, reference::CapitalsNarrowerBy},
+            {u"Label3"_s, f.Label3, 240, 168, 55, 20, u"TEORI"_s, true, reference::CapitalsNarrowerBy},
+            {u"Label5"_s, f.Label5, 328, 168, 106, 20, u"INIZIATIVEN"_s, true, reference::CapitalsNarrowerBy},
+            {u"Label7"_s, f.Label7, 520, 168, 109, 20, u"KONFLICKTE"_s, true, reference::CapitalsNarrowerBy},
+            {u"Label11"_s, f.Label11, 656, 168, 80, 20, u"EROTION"_s, true, reference::CapitalsNarrowerBy},
+            {u"Label9"_s, f.Label9, 776, 168, 92, 20, u"REALIDÄD"_s, true, reference::CapitalsNarrowerBy},
         };
         QStringList found;
         for (const Place& word : words)
@@ -655,52 +541,36 @@ private Q_SLOTS:
             int left;
             int top;
             Place prompt;
-            QString compared;
-            QString writtenBack;
         };
         const std::array<Field, 14> fields {{
-            {f.Edit1, 160, 296, {u"Label18"_s, f.Label18, 64, 304, 80, 19, u"Eine neue "_s, true}, u"Ära"_s,
-                u"Ära "_s},
+            {f.Edit1, 160, 296, {u"Label18"_s, f.Label18, 64, 304, 80, 19, u"Eine neue "_s, true}},
             {f.Edit2, 320, 328,
-                {u"Label20"_s, f.Label20, 64, 336, 245, 19, u"Internationale Spannungen und "_s, true},
-                u"Konflikte"_s, u"Konflikte "_s},
+                {u"Label20"_s, f.Label20, 64, 336, 245, 19, u"Internationale Spannungen und "_s, true}},
             {f.Edit3, 320, 368,
-                {u"Label21"_s, f.Label21, 64, 368, 199, 19, u"Bezogenheit, Bedingtheit:"_s, true},
-                u"Relativität"_s, u"Relativität "_s},
+                {u"Label21"_s, f.Label21, 64, 368, 199, 19, u"Bezogenheit, Bedingtheit:"_s, true}},
             {f.Edit4, 320, 400,
-                {u"Label22"_s, f.Label22, 64, 400, 207, 19, u"Vorstellung, Traumgebilde:"_s, true},
-                u"Fantasie"_s, u"Fantasie"_s},
-            {f.Edit5, 320, 432, {u"Label24"_s, f.Label24, 64, 432, 166, 19, u"gewaltsamer Umsturz"_s, true},
-                u"Revolution"_s, u"Revolution "_s},
+                {u"Label22"_s, f.Label22, 64, 400, 207, 19, u"Vorstellung, Traumgebilde:"_s, true}},
+            {f.Edit5, 320, 432, {u"Label24"_s, f.Label24, 64, 432, 166, 19, u"gewaltsamer Umsturz"_s, true}},
             {f.Edit6, 360, 456,
-                {u"Label27"_s, f.Label27, 64, 464, 279, 19, u"Zerstörung durch Wasser, Eis, Wind:"_s, true},
-                u"Erosion"_s, u"Erosion "_s},
+                {u"Label27"_s, f.Label27, 64, 464, 279, 19, u"Zerstörung durch Wasser, Eis, Wind:"_s, true}},
             {f.Edit7, 320, 488,
-                {u"Label28"_s, f.Label28, 64, 496, 199, 19, u"Wirklichkeit, Gegebenheit:"_s, true},
-                u"Realität"_s, u"Realität "_s},
+                {u"Label28"_s, f.Label28, 64, 496, 199, 19, u"Wirklichkeit, Gegebenheit:"_s, true}},
             {f.Edit8, 872, 296,
                 {u"Label26"_s, f.Label26, 568, 304, 303, 19, u"Verhältnis Gewinn/eingesetztes Kapital:"_s,
-                    true},
-                u"Rentabilität"_s, u"Rentabilität "_s},
+                    true}},
             {f.Edit9, 568, 360,
                 {u"Label25"_s, f.Label25, 568, 336, 326, 19, u"die .....von Kohlendioxid in der Atmosphäre"_s,
-                    true},
-                u"Konzentration"_s, u"Konzentration "_s},
-            {f.Edit10, 720, 384, {u"Label23"_s, f.Label23, 568, 392, 127, 19, u"Gegend, Bereich"_s, true},
-                u"Region"_s, u"Region "_s},
-            {f.Edit11, 832, 416, {u"Label32"_s, f.Label32, 568, 424, 86, 19, u"Geldanlage"_s, true},
-                u"Investition"_s, u"Investition "_s},
+                    true}},
+            {f.Edit10, 720, 384, {u"Label23"_s, f.Label23, 568, 392, 127, 19, u"Gegend, Bereich"_s, true}},
+            {f.Edit11, 832, 416, {u"Label32"_s, f.Label32, 568, 424, 86, 19, u"Geldanlage"_s, true}},
             {f.Edit12, 568, 480,
                 {u"Label31"_s, f.Label31, 568, 456, 357, 19, u"Wirtschaftswissenschaft, sparsames Umgehen"_s,
-                    true},
-                u"Ökonomie"_s, u"Ökonomie "_s},
+                    true}},
             {f.Edit13, 568, 536,
                 {u"Label30"_s, f.Label30, 568, 512, 327, 19, u"Beziehung der Lebewesen zu ihrer Umwelt"_s,
-                    true},
-                u"Ökologie"_s, u"Ökologie "_s},
+                    true}},
             {f.Edit14, 832, 568,
-                {u"Label29"_s, f.Label29, 568, 576, 206, 19, u"Überlegung, Lehrmeinung:"_s, true},
-                u"Theorie"_s, u"Theorie "_s},
+                {u"Label29"_s, f.Label29, 568, 576, 206, 19, u"Überlegung, Lehrmeinung:"_s, true}},
         }};
         QStringList found
             = differences({u"Label19"_s, f.Label19, 288, 304, 160, 19, u"der Zusammenarbeit."_s, true});
@@ -713,12 +583,13 @@ private Q_SLOTS:
                 found << name + u" is not reached by TAB"_s;
                 break;
             }
-            pupil.type(field.compared);
+            const QString compared = QString::fromUtf16(reference::StageDFields[i].compared);
+            pupil.type(compared);
             pupil.tab();
-            if (field.field->text() != field.writtenBack)
+            if (field.field->text() != QString::fromUtf16(reference::StageDFields[i].writtenBack))
                 found << u"%1 shows \"%2\" after its exit"_s.arg(name, field.field->text());
             if (program.session.Score != int(i) + 1)
-                found << u"%1: \"%2\" did not earn its point"_s.arg(name, field.compared);
+                found << u"%1: \"%2\" did not earn its point"_s.arg(name, compared);
         }
         QVERIFY2(found.isEmpty(), qPrintable(report(found)));
         QCOMPARE(f.Edit15->text(), u"14"_s);
