@@ -146,7 +146,7 @@ void Desk::giveFocus(QWidget& control)
     control.setFocus(Qt::OtherFocusReason);
 }
 
-void Desk::BeginDrag(QWidget& source)
+void Desk::BeginDrag(DragSource& source)
 {
     drag->begin(source);
 }

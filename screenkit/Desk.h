@@ -21,6 +21,7 @@
 #include <vector>
 
 class DragDrop;
+class DragSource;
 class Keyboard;
 class Screen;
 class TButton;
@@ -44,7 +45,7 @@ public:
     // active one and the whole text is selected.
     void FocusField(TEdit& field);
     void FocusButton(TButton& button);
-    void BeginDrag(QWidget& source);
+    void BeginDrag(DragSource& source);
 
     // Modal boxes; the handler that opens one waits until it is closed.
     void ShowMessage(const QString& text);

@@ -15,11 +15,12 @@ DragDrop::DragDrop(Desk& desk)
     qApp->installEventFilter(this);
 }
 
-void DragDrop::begin(QWidget& widget)
+void DragDrop::begin(DragSource& dragged)
 {
     if (running())
         return;
-    source = &widget;
+    source = &dragged.draggedWidget();
+    sourceRules = &dragged;
     origin = lastPress;
     active = false;
     target = nullptr;
@@ -159,7 +160,9 @@ void DragDrop::drop(QPoint global)
 void DragDrop::finish(QWidget* droppedOn)
 {
     QPointer<QWidget> dragged = source;
+    DragSource* draggedRules = sourceRules;
     source = nullptr;
+    sourceRules = nullptr;
     markTarget(false);
     target = nullptr;
     active = false;
@@ -168,8 +171,8 @@ void DragDrop::finish(QWidget* droppedOn)
         QGuiApplication::restoreOverrideCursor();
         pointerSet = false;
     }
-    if (auto* edit = dynamic_cast<TEdit*>(dragged.data()); edit && edit->OnEndDrag)
-        desk.dispatch([&] { edit->OnEndDrag(droppedOn); });
+    if (dragged && draggedRules->OnEndDrag)
+        desk.dispatch([&] { draggedRules->OnEndDrag(droppedOn); });
 }
 
 bool DragDrop::retarget(QPoint global)
@@ -232,8 +235,10 @@ QPoint DragDrop::designPosition(const QWidget& widget, QPoint global) const
 
 void DragDrop::showPointer()
 {
-    const auto* edit = dynamic_cast<TEdit*>(source.data());
-    const TCursor pointer = accepted ? (edit ? edit->dragCursor() : TCursor::crDrag) : TCursor::crNoDrop;
+    // A handler may have ended the drag meanwhile; the pointer then takes
+    // the plain drag shape.
+    const TCursor dragged = source ? sourceRules->dragCursor() : TCursor::crDrag;
+    const TCursor pointer = accepted ? dragged : TCursor::crNoDrop;
     if (pointerSet) {
         QGuiApplication::changeOverrideCursor(cursorShape(pointer));
     } else {

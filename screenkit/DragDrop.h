@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Drag and drop the platform's way, not Qt's: a handler names the source,
-// the drag turns active once the pointer has moved 5 design pixels with the button
-// held, the target is whatever visible widget lies under the pointer (or
+// Drag and drop the platform's way, not Qt's: a handler names the source
+// (a DragSource), the drag turns active once the pointer has moved 5 design
+// pixels with the button held, the target is whatever visible widget lies under the pointer (or
 // the screen), targets accept through OnDragOver, releasing the left or
 // the right button drops, and the source's OnEndDrag always runs. Escape,
 // the desk losing the activation or losing the mouse cancels.
@@ -28,7 +28,7 @@ public:
 
     // Starts from where the last mouse button went down. Ignored while a
     // drag runs.
-    void begin(QWidget& source);
+    void begin(DragSource& source);
     bool running() const { return !source.isNull(); }
 
     // The pointer is at a new point of the display.
@@ -71,7 +71,8 @@ private:
     };
 
     Desk& desk;
-    QPointer<QWidget> source;
+    QPointer<QWidget> source; // the dragged widget; null when no drag runs
+    DragSource* sourceRules = nullptr; // the same widget, while source is set
     Press lastPress; // the last press that reached the program outside a drag
     Press origin; // the press the drag started from
     bool active = false;

@@ -77,8 +77,9 @@ bool Keyboard::key(const QKeyEvent& event, Screen& screen)
         desk.dispatch(option->OnClick);
         return true;
     }
-    auto* field = dynamic_cast<TEdit*>(QApplication::focusWidget());
-    return field && screenOf(field) == &screen && pickUp(*field, screen);
+    QWidget* focused = QApplication::focusWidget();
+    DragSource* source = dragSourceOf(focused);
+    return source && screenOf(focused) == &screen && pickUp(*source, screen);
 }
 
 bool Keyboard::carryingKey(const QKeyEvent& event, Screen& screen)
@@ -99,14 +100,15 @@ bool Keyboard::carryingKey(const QKeyEvent& event, Screen& screen)
     return false; // Escape cancels as it cancels any drag
 }
 
-// As the left button going down on the field's centre and the pointer
-// moving on past the threshold, where the field's own handler starts drags.
-bool Keyboard::pickUp(TEdit& field, Screen& screen)
+// As the left button going down on the source's centre and the pointer
+// moving on past the threshold, where the source's own handler starts drags.
+bool Keyboard::pickUp(DragSource& source, Screen& screen)
 {
-    if (!field.OnMouseDown || screen.dropTargets().empty())
+    if (!source.OnMouseDown || screen.dropTargets().empty())
         return false;
-    drag.pressAt(field.mapToGlobal(field.rect().center()));
-    desk.dispatch([&field] { field.OnMouseDown(TMouseButton::mbLeft); });
+    const QWidget& widget = source.draggedWidget();
+    drag.pressAt(widget.mapToGlobal(widget.rect().center()));
+    desk.dispatch([&source] { source.OnMouseDown(TMouseButton::mbLeft); });
     if (!drag.running())
         return false;
     drag.lift();

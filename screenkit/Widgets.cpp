@@ -97,6 +97,11 @@ QAccessibleInterface* labelAccessible(const QString&, QObject* object)
 
 }
 
+DragSource* dragSourceOf(QWidget* widget)
+{
+    return dynamic_cast<DragSource*>(widget);
+}
+
 QWidget* pageOf(Screen& screen)
 {
     return &screen;
@@ -270,7 +275,7 @@ void TLabel::mouseDoubleClickEvent(QMouseEvent* event)
 
 TEdit::TEdit(Screen& screen, const EditSpec& layout)
     : Placed(screen, QRect(layout.left, layout.top, layout.width, layout.height), Fonts::resolve(layout.font))
-    , dragPointer(layout.dragCursor)
+    , DragSource(*this, layout.dragCursor)
 {
     TabOrder = layout.tabOrder;
     applyTextColour(*this, layout.font, QPalette::Text);

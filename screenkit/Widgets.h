@@ -24,12 +24,42 @@ enum class TDragState { dsDragEnter, dsDragMove, dsDragLeave };
 Qt::CursorShape cursorShape(TCursor cursor);
 
 // A widget that a dragged widget can be dropped on. Without OnDragOver it
-// never accepts; OnDragOver receives an accept flag preset to true.
+// never accepts; OnDragOver receives an accept flag preset to true. `source`
+// is the dragged widget, a DragSource (dragSourceOf).
 struct DropTarget {
     virtual ~DropTarget() = default;
     std::function<void(QWidget* source, QPoint pos, TDragState state, bool& accept)> OnDragOver;
     std::function<void(QWidget* source, QPoint pos)> OnDragDrop;
 };
+
+// A widget that can be dragged. A press on it runs OnMouseDown, where the
+// screen starts the drag (Desk::BeginDrag); Enter on it when it holds the
+// focus runs the same handler as a left press (Keyboard.h). Over a target
+// that accepts, the pointer shows its dragCursor; when the drag ends,
+// OnEndDrag names the target it was dropped on, or null.
+class DragSource {
+public:
+    virtual ~DragSource() = default;
+    QWidget& draggedWidget() const { return widget; }
+    TCursor dragCursor() const { return pointer; }
+
+    std::function<void(TMouseButton button)> OnMouseDown;
+    std::function<void(QWidget* target)> OnEndDrag;
+
+protected:
+    DragSource(QWidget& widget, TCursor dragCursor)
+        : widget(widget)
+        , pointer(dragCursor)
+    {
+    }
+
+private:
+    QWidget& widget;
+    TCursor pointer;
+};
+
+// The widget as a drag source, or null when it cannot be dragged.
+DragSource* dragSourceOf(QWidget* widget);
 
 // A widget laid out in pixels of the 1024 x 768 design area, on its screen.
 // It stands where its desk's design area maps that layout, its text drawn
@@ -168,18 +198,15 @@ struct EditSpec {
     bool visible = true;
 };
 
-class TEdit : public Placed<QLineEdit>, public TabStop {
+class TEdit : public Placed<QLineEdit>, public TabStop, public DragSource {
 public:
     TEdit(Screen& screen, const EditSpec& layout);
 
-    TCursor dragCursor() const { return dragPointer; }
     // A screen reader names the field by the label; a field no label names
     // is named by its text.
     void namedBy(TLabel& label);
 
     std::function<void()> OnExit;
-    std::function<void(TMouseButton button)> OnMouseDown;
-    std::function<void(QWidget* target)> OnEndDrag;
 
 protected:
     void mousePressEvent(QMouseEvent*) override;
@@ -187,7 +214,6 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent*) override;
 
 private:
-    TCursor dragPointer;
     bool labelled = false;
 };
 
