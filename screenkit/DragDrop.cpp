@@ -12,7 +12,6 @@
 DragDrop::DragDrop(Desk& desk)
     : desk(desk)
 {
-    qApp->installEventFilter(this);
 }
 
 void DragDrop::begin(DragSource& dragged)
@@ -39,28 +38,23 @@ void DragDrop::lift()
     showPointer();
 }
 
-bool DragDrop::eventFilter(QObject* receiver, QEvent* event)
+void DragDrop::applicationDeactivated()
 {
-    switch (event->type()) {
-    case QEvent::ApplicationDeactivate:
-        if (running())
-            cancel();
-        return false;
+    if (running())
+        cancel();
+}
+
+bool DragDrop::input(const QEvent& event)
+{
+    switch (event.type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
     case QEvent::MouseMove:
     case QEvent::MouseButtonRelease:
-        // Input is taken where it reaches a widget, after Qt's window has
-        // kept its own account of pressed buttons.
-        if (!receiver->isWidgetType() || !mouseEvent(*static_cast<QMouseEvent*>(event)))
-            return false;
-        event->accept();
-        return true;
+        return mouseEvent(static_cast<const QMouseEvent&>(event));
     case QEvent::KeyPress:
-        if (receiver->isWidgetType() && running()
-            && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        if (running() && static_cast<const QKeyEvent&>(event).key() == Qt::Key_Escape) {
             cancel();
-            event->accept();
             return true;
         }
         return false;

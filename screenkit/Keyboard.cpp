@@ -32,26 +32,20 @@ Keyboard::Keyboard(Desk& desk, DragDrop& drag)
     : desk(desk)
     , drag(drag)
 {
-    qApp->installEventFilter(this);
 }
 
-bool Keyboard::eventFilter(QObject* receiver, QEvent* event)
+bool Keyboard::input(const QEvent& event)
 {
-    if (!receiver->isWidgetType() || static_cast<QWidget*>(receiver)->window() != &desk)
-        return false;
     Screen* screen = desk.activeScreen();
     if (!screen || QApplication::activeModalWidget())
         return false;
-    switch (event->type()) {
+    switch (event.type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
         screen->clearHighlight();
         return false;
     case QEvent::KeyPress:
-        if (!key(*static_cast<QKeyEvent*>(event), *screen))
-            return false;
-        event->accept();
-        return true;
+        return key(static_cast<const QKeyEvent&>(event), *screen);
     default:
         return false;
     }
