@@ -27,12 +27,67 @@ bool focusMovesWithinScreen(const TEdit& field, const QWidget* now)
     return now && now != &field && dynamic_cast<const TabStop*>(now) && screenOf(&field) == screenOf(now);
 }
 
+// The desk's window, or a box the desk opened: a window of its own whose
+// parent is the desk.
+bool onDeskOrItsBoxes(const Desk& desk, const QWidget& widget)
+{
+    for (const QWidget* w = &widget; w; w = w->parentWidget()) {
+        if (w == &desk)
+            return true;
+    }
+    return false;
 }
+
+}
+
+// The one filter through which the pupil's input reaches the kit's input
+// rules, in the order Desk.h lists them.
+class Desk::InputFilter : public QObject {
+public:
+    explicit InputFilter(Desk& desk)
+        : desk(desk)
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* receiver, QEvent* event) override
+    {
+        // Sent to the program itself, not to a widget.
+        if (event->type() == QEvent::ApplicationDeactivate) {
+            desk.drag->applicationDeactivated();
+            return false;
+        }
+        // Input is taken where it reaches a widget, after Qt's window has
+        // kept its own account of pressed buttons.
+        if (!receiver->isWidgetType())
+            return false;
+        const auto& widget = *static_cast<QWidget*>(receiver);
+        // 1. The keyboard rules, on the desk's window only. First, so that
+        // a press clears the highlight even when the drag takes it, and the
+        // keyboard drag's Escape, which they leave, reaches the drag.
+        bool taken = widget.window() == &desk && desk.keyboard->input(*event);
+        // 2. The drag rules. Not only on the desk's window: a box that comes
+        // up while a drag runs (an error in a handler, a button's message
+        // after the release went astray) is a window of its own, and the
+        // pointer reaching it with no button held, or Escape on it, cancels
+        // the drag as on the desk.
+        if (!taken)
+            taken = onDeskOrItsBoxes(desk, widget) && desk.drag->input(*event);
+        if (taken)
+            event->accept();
+        return taken;
+    }
+
+private:
+    Desk& desk;
+};
 
 Desk::Desk(Platform platform)
     : platform(std::move(platform))
     , drag(std::make_unique<DragDrop>(*this))
     , keyboard(std::make_unique<Keyboard>(*this, *drag))
+    , input(std::make_unique<InputFilter>(*this))
 {
     Fonts::registerSubstitutes();
     // The screens are built for the display the desk will fill, so that
@@ -146,7 +201,7 @@ void Desk::giveFocus(QWidget& control)
     control.setFocus(Qt::OtherFocusReason);
 }
 
-void Desk::BeginDrag(QWidget& source)
+void Desk::BeginDrag(DragSource& source)
 {
     drag->begin(source);
 }

@@ -6,9 +6,20 @@
 //
 //   main.cpp -> Program (screens/) -> Desk, Screen, widgets (screenkit/) -> Qt
 //
+// The pupil's input. The desk's one input filter sees every event of the
+// program before the widget it is for and asks the kit's input rules, in
+// this order; the first rule that takes an event ends it there:
+//   1. the keyboard rules (Keyboard.h), on the desk's window while no box is
+//      open: the option highlight and the keyboard drag;
+//   2. the drag rules (DragDrop.h), on the desk's window and on the boxes
+//      it opens: the mouse while a drag runs, and Escape. The program losing
+//      the activation cancels a drag as well.
+// What no rule takes reaches its widget (Widgets.h), which runs its handler
+// through dispatch(); a handler starts a drag with BeginDrag.
+//
 // ShowScreen/CloseScreen move pages, the desk's focus watcher raises OnExit
-// of fields, DragDrop runs drags that handlers start, and Platform holds the
-// few services a test replaces (sound, printer, timer supply, clock).
+// of fields, and Platform holds the few services a test replaces (sound,
+// printer, timer supply, clock).
 #pragma once
 
 #include "DesignArea.h"
@@ -21,6 +32,7 @@
 #include <vector>
 
 class DragDrop;
+class DragSource;
 class Keyboard;
 class Screen;
 class TButton;
@@ -44,7 +56,7 @@ public:
     // active one and the whole text is selected.
     void FocusField(TEdit& field);
     void FocusButton(TButton& button);
-    void BeginDrag(QWidget& source);
+    void BeginDrag(DragSource& source);
 
     // Modal boxes; the handler that opens one waits until it is closed.
     void ShowMessage(const QString& text);
@@ -75,6 +87,7 @@ protected:
 
 private:
     friend class Screen;
+    class InputFilter;
     void activate(Screen& screen);
     void giveFocus(QWidget& control);
     void focusChanged(QWidget* old, QWidget* now);
@@ -85,7 +98,8 @@ private:
     Screen* active = nullptr;
     Screen* mainScreen = nullptr;
     std::unique_ptr<DragDrop> drag;
-    std::unique_ptr<Keyboard> keyboard; // sees events before the drag does
+    std::unique_ptr<Keyboard> keyboard;
+    std::unique_ptr<InputFilter> input; // calls keyboard, then drag; goes before them
     QMetaObject::Connection focusWatch;
     QMetaObject::Connection displayWatch;
     QMetaObject::Connection displaySizeWatch;

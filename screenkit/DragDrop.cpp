@@ -12,14 +12,14 @@
 DragDrop::DragDrop(Desk& desk)
     : desk(desk)
 {
-    qApp->installEventFilter(this);
 }
 
-void DragDrop::begin(QWidget& widget)
+void DragDrop::begin(DragSource& dragged)
 {
     if (running())
         return;
-    source = &widget;
+    source = &dragged.draggedWidget();
+    sourceRules = &dragged;
     origin = lastPress;
     active = false;
     target = nullptr;
@@ -38,28 +38,23 @@ void DragDrop::lift()
     showPointer();
 }
 
-bool DragDrop::eventFilter(QObject* receiver, QEvent* event)
+void DragDrop::applicationDeactivated()
 {
-    switch (event->type()) {
-    case QEvent::ApplicationDeactivate:
-        if (running())
-            cancel();
-        return false;
+    if (running())
+        cancel();
+}
+
+bool DragDrop::input(const QEvent& event)
+{
+    switch (event.type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
     case QEvent::MouseMove:
     case QEvent::MouseButtonRelease:
-        // Input is taken where it reaches a widget, after Qt's window has
-        // kept its own account of pressed buttons.
-        if (!receiver->isWidgetType() || !mouseEvent(*static_cast<QMouseEvent*>(event)))
-            return false;
-        event->accept();
-        return true;
+        return mouseEvent(static_cast<const QMouseEvent&>(event));
     case QEvent::KeyPress:
-        if (receiver->isWidgetType() && running()
-            && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        if (running() && static_cast<const QKeyEvent&>(event).key() == Qt::Key_Escape) {
             cancel();
-            event->accept();
             return true;
         }
         return false;
@@ -159,7 +154,9 @@ void DragDrop::drop(QPoint global)
 void DragDrop::finish(QWidget* droppedOn)
 {
     QPointer<QWidget> dragged = source;
+    DragSource* draggedRules = sourceRules;
     source = nullptr;
+    sourceRules = nullptr;
     markTarget(false);
     target = nullptr;
     active = false;
@@ -168,8 +165,8 @@ void DragDrop::finish(QWidget* droppedOn)
         QGuiApplication::restoreOverrideCursor();
         pointerSet = false;
     }
-    if (auto* edit = dynamic_cast<TEdit*>(dragged.data()); edit && edit->OnEndDrag)
-        desk.dispatch([&] { edit->OnEndDrag(droppedOn); });
+    if (dragged && draggedRules->OnEndDrag)
+        desk.dispatch([&] { draggedRules->OnEndDrag(droppedOn); });
 }
 
 bool DragDrop::retarget(QPoint global)
@@ -232,8 +229,10 @@ QPoint DragDrop::designPosition(const QWidget& widget, QPoint global) const
 
 void DragDrop::showPointer()
 {
-    const auto* edit = dynamic_cast<TEdit*>(source.data());
-    const TCursor pointer = accepted ? (edit ? edit->dragCursor() : TCursor::crDrag) : TCursor::crNoDrop;
+    // A handler may have ended the drag meanwhile; the pointer then takes
+    // the plain drag shape.
+    const TCursor dragged = source ? sourceRules->dragCursor() : TCursor::crDrag;
+    const TCursor pointer = accepted ? dragged : TCursor::crNoDrop;
     if (pointerSet) {
         QGuiApplication::changeOverrideCursor(cursorShape(pointer));
     } else {

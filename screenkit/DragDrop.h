@@ -1,34 +1,44 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Drag and drop the platform's way, not Qt's: a handler names the source,
-// the drag turns active once the pointer has moved 5 design pixels with the button
-// held, the target is whatever visible widget lies under the pointer (or
-// the screen), targets accept through OnDragOver, releasing the left or
-// the right button drops, and the source's OnEndDrag always runs. Escape,
-// the desk losing the activation or losing the mouse cancels.
+// Drag and drop the platform's way, not Qt's: a handler names the source
+// (a DragSource), the drag turns active once the pointer has moved 5 design
+// pixels with the button held, the target is whatever visible widget lies
+// under the pointer (or the screen), targets accept through OnDragOver,
+// releasing the left or the right button drops, and the source's OnEndDrag
+// always runs. Escape, the program losing the activation or the desk
+// losing the mouse cancels.
 //
-// The drag itself is the four steps begin, moveTo, drop and cancel; the
-// event filter only turns the pupil's mouse and keys into them, and the
-// keyboard (see Keyboard.h) drives the same steps from its own keys.
+// The drag itself is the four steps begin, moveTo, drop and cancel. The
+// drag rules (input) turn the pupil's mouse and Escape into them; the
+// desk's input filter calls them second, after the keyboard rules (see
+// Desk.h), and the keyboard (Keyboard.h) drives the same steps from its
+// own keys.
 #pragma once
 
 #include "Widgets.h"
 
-#include <QObject>
 #include <QPoint>
 #include <QPointer>
 
 class Desk;
+class QEvent;
 class QMouseEvent;
 
-class DragDrop : public QObject {
+class DragDrop {
 public:
     static constexpr int Threshold = 5;
 
     explicit DragDrop(Desk& desk);
 
+    // The drag rules: whether the event, a mouse event or a key for a
+    // widget of the desk or of a box it opened, is the drag's. The widget
+    // never sees an event the drag takes.
+    bool input(const QEvent& event);
+    // The program has lost the activation: a running drag is cancelled.
+    void applicationDeactivated();
+
     // Starts from where the last mouse button went down. Ignored while a
     // drag runs.
-    void begin(QWidget& source);
+    void begin(DragSource& source);
     bool running() const { return !source.isNull(); }
 
     // The pointer is at a new point of the display.
@@ -50,11 +60,8 @@ public:
     QPoint point() const { return at; }
     QWidget* currentTarget() const { return target; }
 
-protected:
-    bool eventFilter(QObject* receiver, QEvent* event) override;
-
 private:
-    // Whether the mouse event is the drag's, kept from every widget.
+    // Whether the mouse event is the drag's.
     bool mouseEvent(const QMouseEvent& event);
     void finish(QWidget* droppedOn);
     // Makes the widget at the point the target; false when it already was.
@@ -71,7 +78,8 @@ private:
     };
 
     Desk& desk;
-    QPointer<QWidget> source;
+    QPointer<QWidget> source; // the dragged widget; null when no drag runs
+    DragSource* sourceRules = nullptr; // the same widget, while source is set
     Press lastPress; // the last press that reached the program outside a drag
     Press origin; // the press the drag started from
     bool active = false;

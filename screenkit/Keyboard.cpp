@@ -32,26 +32,20 @@ Keyboard::Keyboard(Desk& desk, DragDrop& drag)
     : desk(desk)
     , drag(drag)
 {
-    qApp->installEventFilter(this);
 }
 
-bool Keyboard::eventFilter(QObject* receiver, QEvent* event)
+bool Keyboard::input(const QEvent& event)
 {
-    if (!receiver->isWidgetType() || static_cast<QWidget*>(receiver)->window() != &desk)
-        return false;
     Screen* screen = desk.activeScreen();
     if (!screen || QApplication::activeModalWidget())
         return false;
-    switch (event->type()) {
+    switch (event.type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
         screen->clearHighlight();
         return false;
     case QEvent::KeyPress:
-        if (!key(*static_cast<QKeyEvent*>(event), *screen))
-            return false;
-        event->accept();
-        return true;
+        return key(static_cast<const QKeyEvent&>(event), *screen);
     default:
         return false;
     }
@@ -77,8 +71,9 @@ bool Keyboard::key(const QKeyEvent& event, Screen& screen)
         desk.dispatch(option->OnClick);
         return true;
     }
-    auto* field = dynamic_cast<TEdit*>(QApplication::focusWidget());
-    return field && screenOf(field) == &screen && pickUp(*field, screen);
+    QWidget* focused = QApplication::focusWidget();
+    DragSource* source = dragSourceOf(focused);
+    return source && screenOf(focused) == &screen && pickUp(*source, screen);
 }
 
 bool Keyboard::carryingKey(const QKeyEvent& event, Screen& screen)
@@ -99,14 +94,15 @@ bool Keyboard::carryingKey(const QKeyEvent& event, Screen& screen)
     return false; // Escape cancels as it cancels any drag
 }
 
-// As the left button going down on the field's centre and the pointer
-// moving on past the threshold, where the field's own handler starts drags.
-bool Keyboard::pickUp(TEdit& field, Screen& screen)
+// As the left button going down on the source's centre and the pointer
+// moving on past the threshold, where the source's own handler starts drags.
+bool Keyboard::pickUp(DragSource& source, Screen& screen)
 {
-    if (!field.OnMouseDown || screen.dropTargets().empty())
+    if (!source.OnMouseDown || screen.dropTargets().empty())
         return false;
-    drag.pressAt(field.mapToGlobal(field.rect().center()));
-    desk.dispatch([&field] { field.OnMouseDown(TMouseButton::mbLeft); });
+    const QWidget& widget = source.draggedWidget();
+    drag.pressAt(widget.mapToGlobal(widget.rect().center()));
+    desk.dispatch([&source] { source.OnMouseDown(TMouseButton::mbLeft); });
     if (!drag.running())
         return false;
     drag.lift();

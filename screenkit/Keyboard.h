@@ -1,32 +1,39 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The keyboard's way through what a mouse alone could do: Down and Up
 // highlight a screen's options and Enter chooses the highlighted one, as a
-// click does; Enter on a field that a press drags picks it up, Down and Up
-// carry it over the screen's gaps, Enter drops it, Escape or TAB cancels.
-// Keys that already mean something keep their meaning: without a highlight
-// or a keyboard drag every key goes where it always went.
+// click does; Enter on a focused drag source (DragSource) picks it up,
+// Down and Up carry it over the screen's gaps, Enter drops it, Escape or
+// TAB cancels. Keys that already mean something keep their meaning: without
+// a highlight or a keyboard drag every key goes where it always went.
+//
+// The keyboard rules (input) see the desk's window only, and only while no
+// box is open; the desk's input filter calls them first, before the drag
+// rules (see Desk.h): a press clears the highlight even when the drag takes
+// it, and an Escape the keyboard leaves goes on to cancel the drag.
 #pragma once
-
-#include <QObject>
 
 class Desk;
 class DragDrop;
+class DragSource;
+class QEvent;
 class QKeyEvent;
+class QWidget;
 class Screen;
-class TEdit;
 
-class Keyboard : public QObject {
+class Keyboard {
 public:
     Keyboard(Desk& desk, DragDrop& drag);
 
-protected:
-    bool eventFilter(QObject* receiver, QEvent* event) override;
+    // The keyboard rules: whether the event, for a widget of the desk's
+    // window, is taken. The widget never sees an event taken here, nor do
+    // the drag rules.
+    bool input(const QEvent& event);
 
 private:
     // Whether the key is taken.
     bool key(const QKeyEvent& event, Screen& screen);
     bool carryingKey(const QKeyEvent& event, Screen& screen);
-    bool pickUp(TEdit& field, Screen& screen);
+    bool pickUp(DragSource& source, Screen& screen);
     void carry(Screen& screen, bool down);
 
     Desk& desk;

@@ -60,16 +60,6 @@ int accentRoom(const QFontMetrics& metrics)
     return std::max(0, -metrics.boundingRect(u"ÄÖÜ"_s).top() - metrics.ascent());
 }
 
-// Hiding the focused widget leaves the focus with its screen, so that Qt
-// does not hand it to some widget of another page. The window's own focus
-// widget counts, also while another program is in front: on return Qt
-// would otherwise pick the next widget of its own, on any page.
-void parkFocusBeforeHiding(QWidget& widget, Screen& screen, bool visible)
-{
-    if (!visible && widget.window()->focusWidget() == &widget)
-        screen.setFocus(Qt::OtherFocusReason);
-}
-
 // Labels read as static text named by their caption; a blank one by the
 // name its screen gave it. The keyboard's highlight is the focus.
 class LabelAccessible : public QAccessibleWidget {
@@ -107,10 +97,43 @@ QAccessibleInterface* labelAccessible(const QString&, QObject* object)
 
 }
 
+DragSource* dragSourceOf(QWidget* widget)
+{
+    return dynamic_cast<DragSource*>(widget);
+}
+
+QWidget* pageOf(Screen& screen)
+{
+    return &screen;
+}
+
+DesignPlaced::DesignPlaced(QWidget& widget, Screen& screen, QRect design, QFont designFont)
+    : screen(screen)
+    , design(design)
+    , designFont(std::move(designFont))
+    , widget(widget)
+{
+}
+
+void DesignPlaced::fitToDesk()
+{
+    const DesignArea& area = screen.desk.designArea();
+    widget.setFont(area.toDisplay(designFont));
+    widget.setGeometry(area.toDisplay(design));
+}
+
+// Qt would otherwise hand the focus to some widget of another page. The
+// window's own focus widget counts, also while another program is in
+// front: on return Qt would otherwise pick the next widget of its own, on
+// any page.
+void DesignPlaced::parkFocusBeforeHiding(bool visible)
+{
+    if (!visible && widget.window()->focusWidget() == &widget)
+        screen.setFocus(Qt::OtherFocusReason);
+}
+
 TLabel::TLabel(Screen& screen, const LabelSpec& layout)
-    : QLabel(&screen)
-    , screen(screen)
-    , designFont(Fonts::resolve(layout.font))
+    : Placed(screen, QRect(layout.left, layout.top, layout.width, layout.height), Fonts::resolve(layout.font))
     , fill(layout.colour ? Colour(*layout.colour) : screen.background())
     , textColour(Colour(layout.font.colour))
     , autoSize(layout.autoSize)
@@ -124,7 +147,6 @@ TLabel::TLabel(Screen& screen, const LabelSpec& layout)
     Q_UNUSED(readable);
     setTextFormat(Qt::PlainText);
     setFocusPolicy(Qt::NoFocus);
-    design = QRect(layout.left, layout.top, layout.width, layout.height);
     fitToDesk();
     if (layout.cursor != TCursor::crDefault)
         setCursor(cursorShape(layout.cursor));
@@ -262,17 +284,14 @@ void TLabel::mouseDoubleClickEvent(QMouseEvent* event)
 }
 
 TEdit::TEdit(Screen& screen, const EditSpec& layout)
-    : QLineEdit(&screen)
-    , screen(screen)
-    , designFont(Fonts::resolve(layout.font))
-    , dragPointer(layout.dragCursor)
+    : Placed(screen, QRect(layout.left, layout.top, layout.width, layout.height), Fonts::resolve(layout.font))
+    , DragSource(*this, layout.dragCursor)
 {
     TabOrder = layout.tabOrder;
     applyTextColour(*this, layout.font, QPalette::Text);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Base, Colour(layout.colour.value_or(clWindow)));
     setPalette(palette);
-    design = QRect(layout.left, layout.top, layout.width, layout.height);
     fitToDesk();
     setText(layout.text);
     setReadOnly(layout.readOnly);
@@ -293,19 +312,6 @@ void TEdit::namedBy(TLabel& label)
     labelled = true;
     setAccessibleName({});
     label.setBuddy(this);
-}
-
-void TEdit::setVisible(bool visible)
-{
-    parkFocusBeforeHiding(*this, screen, visible);
-    QLineEdit::setVisible(visible);
-}
-
-void TEdit::fitToDesk()
-{
-    const DesignArea& area = screen.desk.designArea();
-    setFont(area.toDisplay(designFont));
-    setGeometry(area.toDisplay(design));
 }
 
 void TEdit::mousePressEvent(QMouseEvent* event)
@@ -333,13 +339,11 @@ void TEdit::mouseDoubleClickEvent(QMouseEvent* event)
 }
 
 TButton::TButton(Screen& screen, const ButtonSpec& layout)
-    : QPushButton(layout.caption, &screen)
-    , screen(screen)
-    , designFont(Fonts::resolve(layout.font))
+    : Placed(screen, QRect(layout.left, layout.top, layout.width, layout.height), Fonts::resolve(layout.font),
+        layout.caption)
 {
     TabOrder = layout.tabOrder;
     applyTextColour(*this, layout.font, QPalette::ButtonText);
-    design = QRect(layout.left, layout.top, layout.width, layout.height);
     fitToDesk();
     setAutoDefault(false);
     // Qt would give the focus on a press of any button; mousePressEvent
@@ -347,12 +351,6 @@ TButton::TButton(Screen& screen, const ButtonSpec& layout)
     setFocusPolicy(Qt::TabFocus);
     connect(this, &QPushButton::clicked, this, [this] { this->screen.desk.dispatch(OnClick); });
     setVisible(layout.visible);
-}
-
-void TButton::setVisible(bool visible)
-{
-    parkFocusBeforeHiding(*this, screen, visible);
-    QPushButton::setVisible(visible);
 }
 
 void TButton::mousePressEvent(QMouseEvent* event)
@@ -363,13 +361,6 @@ void TButton::mousePressEvent(QMouseEvent* event)
     if (event->button() == Qt::LeftButton)
         setFocus(Qt::MouseFocusReason);
     QPushButton::mousePressEvent(event);
-}
-
-void TButton::fitToDesk()
-{
-    const DesignArea& area = screen.desk.designArea();
-    setFont(area.toDisplay(designFont));
-    setGeometry(area.toDisplay(design));
 }
 
 void TButton::keyPressEvent(QKeyEvent* event)
@@ -383,12 +374,10 @@ void TButton::keyPressEvent(QKeyEvent* event)
 }
 
 TImage::TImage(Screen& screen, const ImageSpec& layout)
-    : QWidget(&screen)
-    , screen(screen)
+    : Placed(screen, QRect(layout.left, layout.top, layout.width, layout.height), QFont())
     , picture(layout.picture)
     , stretch(layout.stretch)
 {
-    design = QRect(layout.left, layout.top, layout.width, layout.height);
     fitToDesk();
     setAccessibleName(layout.description);
     setAccessibleDescription(layout.description);

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class RunningTimer;
 class Screen;
@@ -24,24 +25,94 @@ enum class TDragState { dsDragEnter, dsDragMove, dsDragLeave };
 Qt::CursorShape cursorShape(TCursor cursor);
 
 // A widget that a dragged widget can be dropped on. Without OnDragOver it
-// never accepts; OnDragOver receives an accept flag preset to true.
+// never accepts; OnDragOver receives an accept flag preset to true. `source`
+// is the dragged widget, a DragSource (dragSourceOf).
 struct DropTarget {
     virtual ~DropTarget() = default;
     std::function<void(QWidget* source, QPoint pos, TDragState state, bool& accept)> OnDragOver;
     std::function<void(QWidget* source, QPoint pos)> OnDragDrop;
 };
 
-// A widget laid out in pixels of the 1024 x 768 design area. It stands
-// where its desk's design area maps that layout, its text drawn at the
-// same scale; the screen fits it again when the display changes.
+// A widget that can be dragged. A press on it runs OnMouseDown, where the
+// screen starts the drag (Desk::BeginDrag); Enter on it when it holds the
+// focus runs the same handler as a left press (Keyboard.h). Over a target
+// that accepts, the pointer shows its dragCursor; when the drag ends,
+// OnEndDrag names the target it was dropped on, or null.
+class DragSource {
+public:
+    virtual ~DragSource() = default;
+    QWidget& draggedWidget() const { return widget; }
+    TCursor dragCursor() const { return pointer; }
+
+    std::function<void(TMouseButton button)> OnMouseDown;
+    std::function<void(QWidget* target)> OnEndDrag;
+
+protected:
+    DragSource(QWidget& widget, TCursor dragCursor)
+        : widget(widget)
+        , pointer(dragCursor)
+    {
+    }
+
+private:
+    QWidget& widget;
+    TCursor pointer;
+};
+
+// The widget as a drag source, or null when it cannot be dragged.
+DragSource* dragSourceOf(QWidget* widget);
+
+// A widget laid out in pixels of the 1024 x 768 design area, on its screen.
+// It stands where its desk's design area maps that layout, its text drawn
+// in its design font at the same scale; the screen fits it again when the
+// display changes.
 class DesignPlaced {
 public:
     virtual ~DesignPlaced() = default;
     QRect designGeometry() const { return design; }
-    virtual void fitToDesk() = 0;
+    // Sets the widget's geometry and font from the design rectangle and the
+    // design font.
+    virtual void fitToDesk();
 
 protected:
+    DesignPlaced(QWidget& widget, Screen& screen, QRect design, QFont designFont);
+    // Hiding the focused widget leaves the focus with its screen (Placed
+    // calls this before every show or hide).
+    void parkFocusBeforeHiding(bool visible);
+
+    Screen& screen;
     QRect design;
+    QFont designFont;
+
+private:
+    QWidget& widget;
+};
+
+// The parent a widget of the screen is created with.
+QWidget* pageOf(Screen& screen);
+
+// A Qt widget of the kind QtWidget, created on a screen and placed by its
+// design rectangle: the base of the four widget kinds, and the one place
+// that shows and hides them.
+template <typename QtWidget> class Placed : public QtWidget, public DesignPlaced {
+public:
+    void setVisible(bool visible) override
+    {
+        parkFocusBeforeHiding(visible);
+        QtWidget::setVisible(visible);
+    }
+
+protected:
+    // The screen, not QWidget::screen(), the display.
+    using DesignPlaced::screen;
+
+    // The Qt widget's own arguments come before its parent, the screen.
+    template <typename... QtArguments>
+    Placed(Screen& screen, QRect design, QFont designFont, QtArguments&&... arguments)
+        : QtWidget(std::forward<QtArguments>(arguments)..., pageOf(screen))
+        , DesignPlaced(*this, screen, design, std::move(designFont))
+    {
+    }
 };
 
 // Fields and buttons: the widgets that take the keyboard focus, in TabOrder.
@@ -75,7 +146,7 @@ struct LabelSpec {
     int spaceWidth = 0;
 };
 
-class TLabel : public QLabel, public DropTarget, public DesignPlaced {
+class TLabel : public Placed<QLabel>, public DropTarget {
 public:
     TLabel(Screen& screen, const LabelSpec& layout);
 
@@ -109,8 +180,6 @@ private:
     // the layout's where it gives them; scale: the font's to the design's.
     int lineWidth(const QFont& font, qreal scale) const;
 
-    Screen& screen;
-    QFont designFont;
     QColor fill;
     QColor textColour;
     bool autoSize;
@@ -138,20 +207,15 @@ struct EditSpec {
     bool visible = true;
 };
 
-class TEdit : public QLineEdit, public TabStop, public DesignPlaced {
+class TEdit : public Placed<QLineEdit>, public TabStop, public DragSource {
 public:
     TEdit(Screen& screen, const EditSpec& layout);
 
-    void setVisible(bool visible) override;
-    void fitToDesk() override;
-    TCursor dragCursor() const { return dragPointer; }
     // A screen reader names the field by the label; a field no label names
     // is named by its text.
     void namedBy(TLabel& label);
 
     std::function<void()> OnExit;
-    std::function<void(TMouseButton button)> OnMouseDown;
-    std::function<void(QWidget* target)> OnEndDrag;
 
 protected:
     void mousePressEvent(QMouseEvent*) override;
@@ -159,9 +223,6 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent*) override;
 
 private:
-    Screen& screen;
-    QFont designFont;
-    TCursor dragPointer;
     bool labelled = false;
 };
 
@@ -176,22 +237,15 @@ struct ButtonSpec {
     bool visible = true;
 };
 
-class TButton : public QPushButton, public TabStop, public DesignPlaced {
+class TButton : public Placed<QPushButton>, public TabStop {
 public:
     TButton(Screen& screen, const ButtonSpec& layout);
-
-    void setVisible(bool visible) override;
-    void fitToDesk() override;
 
     std::function<void()> OnClick;
 
 protected:
     void mousePressEvent(QMouseEvent*) override;
     void keyPressEvent(QKeyEvent*) override;
-
-private:
-    Screen& screen;
-    QFont designFont;
 };
 
 struct ImageSpec {
@@ -204,10 +258,11 @@ struct ImageSpec {
     bool stretch = false;
 };
 
-class TImage : public QWidget, public DesignPlaced {
+class TImage : public Placed<QWidget> {
 public:
     TImage(Screen& screen, const ImageSpec& layout);
 
+    // A picture has no text: only its geometry follows the desk.
     void fitToDesk() override;
 
 protected:
@@ -215,7 +270,6 @@ protected:
     void mousePressEvent(QMouseEvent*) override;
 
 private:
-    Screen& screen;
     QString picture;
     bool stretch;
 };

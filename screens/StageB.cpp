@@ -235,7 +235,7 @@ void StageB::TileMouseDown(TEdit& tile, TMouseButton button)
 
 void StageB::GapDragOver(QWidget* source, bool& accept)
 {
-    accept = dynamic_cast<TEdit*>(source) != nullptr;
+    accept = dragSourceOf(source) != nullptr;
 }
 
 // The tile decides the point; the gap shows the tile's text as it stands,
@@ -248,7 +248,7 @@ void StageB::GapDragDrop(const GapAnswer& answer, QWidget* source)
     TEdit* wrong = this->*answer.wrong;
     if (source != right && source != wrong)
         return; // another pair's tile: accepted, but nothing changes
-    const QString dropped = static_cast<TEdit*>(source)->text();
+    const QString dropped = (source == right ? right : wrong)->text();
     const auto gapNumber = std::int32_t(&answer - Answers.data()) + 1;
     program.session.recordAnswer(Stage::B, gapNumber, dropped, source == right);
     (this->*answer.gap)->setCaption(dropped);

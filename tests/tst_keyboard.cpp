@@ -238,6 +238,26 @@ private Q_SLOTS:
         QCOMPARE(scene.events.back(), u"end 1"_s);
     }
 
+    // The keyboard rules see every press before the drag rules: a press
+    // that a mouse drag takes (the drag holds the mouse) still clears the
+    // highlight that a handler set meanwhile.
+    void pressClearsTheHighlightBeforeTheDragTakesIt()
+    {
+        Scene scene;
+        const QPoint from = scene.pupil.pointOf(scene.tile);
+        const QPoint over = scene.pupil.pointOf(scene.gaps[0]);
+        scene.pupil.press(from);
+        scene.pupil.moveTo(over);
+        scene.screen->moveHighlight(true);
+        QCOMPARE(scene.highlighted(), u"top"_s);
+        QTest::mouseClick(scene.pupil.window(), Qt::MiddleButton, Qt::NoModifier, over);
+        QVERIFY(scene.desk.dragging()); // the drag took the click
+        QVERIFY(!scene.screen->highlighted());
+        QVERIFY(!scene.top->marked());
+        scene.pupil.release(over);
+        QCOMPARE(scene.events.back(), u"end 1"_s);
+    }
+
     void enterOnAFieldWithoutDragKeepsItsMeaning()
     {
         Scene scene;

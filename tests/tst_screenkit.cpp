@@ -875,6 +875,26 @@ private Q_SLOTS:
         QVERIFY(!scene.f.desk.dragging());
     }
 
+    // A box comes up while a drag runs whose button went up unseen. The
+    // box is a window of its own, yet the pointer reaching it with no
+    // button held cancels the drag, as on the desk.
+    void pointerOnABoxCancelsALostDrag()
+    {
+        DragScene scene;
+        Pupil& pupil = scene.pupil;
+        pupil.press(scene.at(u"tile"_s));
+        pupil.moveTo(scene.at(u"accepting"_s));
+        pupil.releaseElsewhere();
+        bool draggingAfterTheMove = true;
+        Pupil::answerEachBox([&] { scene.f.desk.ShowMessage(u"Box"_s); },
+            [&](QDialog& box) {
+                QTest::mouseMove(box.windowHandle(), box.rect().center());
+                draggingAfterTheMove = scene.f.desk.dragging();
+            });
+        QVERIFY(!draggingAfterTheMove);
+        QCOMPARE(scene.events, (QStringList {u"enter accepting"_s, u"end none"_s}));
+    }
+
     void otherButtonsStartNoDragInThisScreen()
     {
         Fixture f;
