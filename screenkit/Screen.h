@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -89,6 +90,21 @@ private:
     std::vector<TLabel*> gaps;
     QPointer<TLabel> highlight;
 };
+
+// One row of a screen's table of click handlers: a label member and the
+// member function its OnClick runs.
+template <typename Form> struct ClickHandler {
+    TLabel* Form::*label;
+    void (Form::*click)();
+};
+
+// Binds every row's label to its handler on the form.
+template <typename Form, std::size_t Rows>
+void bindClicks(Form& form, const std::array<ClickHandler<Form>, Rows>& handlers)
+{
+    for (const ClickHandler<Form>& row : handlers)
+        (form.*row.label)->OnClick = [&form, click = row.click] { (form.*click)(); };
+}
 
 // The screen a widget lies on, or null.
 Screen* screenOf(const QWidget* widget);

@@ -10,12 +10,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-struct Option {
-    TLabel* Practice::*label;
-    void (Practice::*click)();
-};
-
-constexpr std::array<Option, 5> Options {{
+constexpr std::array<ClickHandler<Practice>, 5> Options {{
     {&Practice::Label4, &Practice::Label4Click},
     {&Practice::Label5, &Practice::Label5Click},
     {&Practice::Label6, &Practice::Label6Click},
@@ -87,8 +82,7 @@ Practice::Practice(Program& program)
 
     declareOptions({Label4, Label5, Label6, Label3, Label8});
 
-    for (const Option& option : Options)
-        (this->*option.label)->OnClick = [this, click = option.click] { (this->*click)(); };
+    bindClicks(*this, Options);
     Button1->OnClick = [this] { Button1Click(); };
 }
 

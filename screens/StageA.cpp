@@ -58,12 +58,7 @@ constexpr int OptionLeft = 411;
 
 static_assert(std::int32_t(Sentences.size()) == ruleOf(Stage::A).questions);
 
-struct Option {
-    TLabel* StageA::*label;
-    void (StageA::*click)();
-};
-
-constexpr std::array<Option, 4> Options {{
+constexpr std::array<ClickHandler<StageA>, 4> Options {{
     {&StageA::Label3, &StageA::Label3Click},
     {&StageA::Label4, &StageA::Label4Click},
     {&StageA::Label5, &StageA::Label5Click},
@@ -96,8 +91,7 @@ StageA::StageA(Program& program)
 
     OnShowHandler = [this] { FormShow(); };
     Button1->OnClick = [this] { Button1Click(); };
-    for (const Option& option : Options)
-        (this->*option.label)->OnClick = [this, click = option.click] { (this->*click)(); };
+    bindClicks(*this, Options);
 }
 
 // Starts, or restarts, the stage. The options keep the layout they have.

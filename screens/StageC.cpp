@@ -61,12 +61,7 @@ constexpr std::array<TileRotation, 4> Rotations {{
 
 static_assert(std::int32_t(Words.size()) == ruleOf(Stage::C).questions);
 
-struct Option {
-    TLabel* StageC::*label;
-    void (StageC::*click)();
-};
-
-constexpr std::array<Option, 4> Options {{
+constexpr std::array<ClickHandler<StageC>, 4> Options {{
     {&StageC::Label2, &StageC::Label2Click},
     {&StageC::Label3, &StageC::Label3Click},
     {&StageC::Label4, &StageC::Label4Click},
@@ -113,8 +108,7 @@ StageC::StageC(Program& program)
 
     OnShowHandler = [this] { FormShow(); };
     Button1->OnClick = [this] { Button1Click(); };
-    for (const Option& option : Options)
-        (this->*option.label)->OnClick = [this, click = option.click] { (this->*click)(); };
+    bindClicks(*this, Options);
 }
 
 void StageC::FormShow()
