@@ -19,7 +19,6 @@ void DragDrop::begin(DragSource& dragged)
     if (running())
         return;
     source = &dragged.draggedWidget();
-    sourceRules = &dragged;
     origin = lastPress;
     active = false;
     target = nullptr;
@@ -154,9 +153,7 @@ void DragDrop::drop(QPoint global)
 void DragDrop::finish(QWidget* droppedOn)
 {
     QPointer<QWidget> dragged = source;
-    DragSource* draggedRules = sourceRules;
     source = nullptr;
-    sourceRules = nullptr;
     markTarget(false);
     target = nullptr;
     active = false;
@@ -165,8 +162,8 @@ void DragDrop::finish(QWidget* droppedOn)
         QGuiApplication::restoreOverrideCursor();
         pointerSet = false;
     }
-    if (dragged && draggedRules->OnEndDrag)
-        desk.dispatch([&] { draggedRules->OnEndDrag(droppedOn); });
+    if (DragSource* rules = dragSourceOf(dragged); rules && rules->OnEndDrag)
+        desk.dispatch([&] { rules->OnEndDrag(droppedOn); });
 }
 
 bool DragDrop::retarget(QPoint global)
@@ -231,7 +228,8 @@ void DragDrop::showPointer()
 {
     // A handler may have ended the drag meanwhile; the pointer then takes
     // the plain drag shape.
-    const TCursor dragged = source ? sourceRules->dragCursor() : TCursor::crDrag;
+    const DragSource* rules = dragSourceOf(source);
+    const TCursor dragged = rules ? rules->dragCursor() : TCursor::crDrag;
     const TCursor pointer = accepted ? dragged : TCursor::crNoDrop;
     if (pointerSet) {
         QGuiApplication::changeOverrideCursor(cursorShape(pointer));

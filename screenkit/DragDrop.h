@@ -79,7 +79,6 @@ private:
 
     Desk& desk;
     QPointer<QWidget> source; // the dragged widget; null when no drag runs
-    DragSource* sourceRules = nullptr; // the same widget, while source is set
     Press lastPress; // the last press that reached the program outside a drag
     Press origin; // the press the drag started from
     bool active = false;

@@ -91,19 +91,25 @@ private:
     QPointer<TLabel> highlight;
 };
 
-// One row of a screen's table of click handlers: a label member and the
-// member function its OnClick runs.
+// One row of a screen's table of options: a label member and the member
+// function its OnClick runs.
 template <typename Form> struct ClickHandler {
     TLabel* Form::*label;
     void (Form::*click)();
 };
 
-// Binds every row's label to its handler on the form.
+// Binds every row's label to its handler on the form, and declares the
+// labels the form's options in the table's order.
 template <typename Form, std::size_t Rows>
-void bindClicks(Form& form, const std::array<ClickHandler<Form>, Rows>& handlers)
+void bindOptions(Form& form, const std::array<ClickHandler<Form>, Rows>& handlers)
 {
-    for (const ClickHandler<Form>& row : handlers)
-        (form.*row.label)->OnClick = [&form, click = row.click] { (form.*click)(); };
+    std::vector<TLabel*> labels;
+    for (const ClickHandler<Form>& row : handlers) {
+        TLabel* label = form.*row.label;
+        label->OnClick = [&form, click = row.click] { (form.*click)(); };
+        labels.push_back(label);
+    }
+    form.declareOptions(std::move(labels));
 }
 
 // The screen a widget lies on, or null.

@@ -80,9 +80,7 @@ Practice::Practice(Program& program)
         .font = option,
         .tabOrder = 0});
 
-    declareOptions({Label4, Label5, Label6, Label3, Label8});
-
-    bindClicks(*this, Options);
+    bindOptions(*this, Options);
     Button1->OnClick = [this] { Button1Click(); };
 }
 

@@ -3,7 +3,7 @@
 // count, random numbers, every answer given), and the thirteen screens
 // created in their fixed order. Screens reach each other through it to
 // show and close one another, and call each other's entry points
-// (stageB->restart(), stageD->focusFirstField()); none touches another's
+// (stageB->showScore(), stageD->restart()); none touches another's
 // widgets.
 //
 // The road: title -> instructions -> practice -> stage A / checkpoint A ->

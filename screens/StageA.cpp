@@ -86,12 +86,11 @@ StageA::StageA(Program& program)
     Edit1 = addEdit({.left = 128, .top = 48, .width = 41, .height = 21, .tabOrder = 1});
     Button1 = addButton({.tabOrder = 0, .visible = false});
 
-    declareOptions({Label3, Label4, Label5, Label6});
     nameField(*Edit1, *Label2);
 
     OnShowHandler = [this] { FormShow(); };
     Button1->OnClick = [this] { Button1Click(); };
-    bindClicks(*this, Options);
+    bindOptions(*this, Options);
 }
 
 // Starts, or restarts, the stage. The options keep the layout they have.

@@ -103,12 +103,11 @@ StageC::StageC(Program& program)
     Edit1 = addEdit({.left = 24, .top = 32, .width = 49, .height = 21, .tabOrder = 1});
     Button1 = addButton({.tabOrder = 0, .visible = false});
 
-    declareOptions({Label2, Label3, Label4, Label5});
     nameField(*Edit1, *Label6);
 
     OnShowHandler = [this] { FormShow(); };
     Button1->OnClick = [this] { Button1Click(); };
-    bindClicks(*this, Options);
+    bindOptions(*this, Options);
 }
 
 void StageC::FormShow()

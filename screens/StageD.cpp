@@ -9,12 +9,7 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace {
-
-}
-
 struct FieldAnswer {
-    std::int32_t number; // the question, 1 to 14
     TEdit* StageD::*field;
     void (StageD::*onExit)(const FieldAnswer&);
     QStringView compared; // the exact text that earns the point
@@ -29,23 +24,29 @@ constexpr auto Others = &StageD::EditExit;
 // Field 1 writes back only after a right answer; field 4 writes back its
 // word without the trailing space the others carry.
 constexpr std::array<FieldAnswer, 14> Answers {{
-    {1, &StageD::Edit1, Field1, u"Ära", u"Ära "},
-    {2, &StageD::Edit2, Others, u"Konflikte", u"Konflikte "},
-    {3, &StageD::Edit3, Others, u"Relativität", u"Relativität "},
-    {4, &StageD::Edit4, Others, u"Fantasie", u"Fantasie"},
-    {5, &StageD::Edit5, Others, u"Revolution", u"Revolution "},
-    {6, &StageD::Edit6, Others, u"Erosion", u"Erosion "},
-    {7, &StageD::Edit7, Others, u"Realität", u"Realität "},
-    {8, &StageD::Edit8, Others, u"Rentabilität", u"Rentabilität "},
-    {9, &StageD::Edit9, Others, u"Konzentration", u"Konzentration "},
-    {10, &StageD::Edit10, Others, u"Region", u"Region "},
-    {11, &StageD::Edit11, Others, u"Investition", u"Investition "},
-    {12, &StageD::Edit12, Others, u"Ökonomie", u"Ökonomie "},
-    {13, &StageD::Edit13, Others, u"Ökologie", u"Ökologie "},
-    {14, &StageD::Edit14, Others, u"Theorie", u"Theorie "},
+    {&StageD::Edit1, Field1, u"Ära", u"Ära "},
+    {&StageD::Edit2, Others, u"Konflikte", u"Konflikte "},
+    {&StageD::Edit3, Others, u"Relativität", u"Relativität "},
+    {&StageD::Edit4, Others, u"Fantasie", u"Fantasie"},
+    {&StageD::Edit5, Others, u"Revolution", u"Revolution "},
+    {&StageD::Edit6, Others, u"Erosion", u"Erosion "},
+    {&StageD::Edit7, Others, u"Realität", u"Realität "},
+    {&StageD::Edit8, Others, u"Rentabilität", u"Rentabilität "},
+    {&StageD::Edit9, Others, u"Konzentration", u"Konzentration "},
+    {&StageD::Edit10, Others, u"Region", u"Region "},
+    {&StageD::Edit11, Others, u"Investition", u"Investition "},
+    {&StageD::Edit12, Others, u"Ökonomie", u"Ökonomie "},
+    {&StageD::Edit13, Others, u"Ökologie", u"Ökologie "},
+    {&StageD::Edit14, Others, u"Theorie", u"Theorie "},
 }};
 
 static_assert(std::int32_t(Answers.size()) == ruleOf(Stage::D).questions);
+
+// The question a row answers: its field's number, 1 to 14.
+std::int32_t fieldNumber(const FieldAnswer& answer)
+{
+    return std::int32_t(&answer - Answers.data()) + 1;
+}
 
 // A locked field has been judged in this pass already and earns nothing
 // more: field 4 writes back exactly its compared word, so without this TAB
@@ -181,7 +182,7 @@ std::array<TEdit*, 14> StageD::answerFields() const
 void StageD::recordExit(const TEdit& field, const FieldAnswer& answer, bool right)
 {
     if (!field.isReadOnly())
-        program.session.recordAnswer(Stage::D, answer.number, field.text(), right);
+        program.session.recordAnswer(Stage::D, fieldNumber(answer), field.text(), right);
 }
 
 // Field 1 keeps a wrong answer as typed; only a right one is rewritten.

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Session.h"
 
+#include <algorithm>
+
 void Session::recordAnswer(Stage stage, std::int32_t question, const QString& response, bool right)
 {
     given.push_back({.stage = stage,
@@ -16,8 +18,11 @@ void Session::recordAnswer(Stage stage, std::int32_t question, const QString& re
 bool Session::judgePass(Stage stage)
 {
     const bool passed = passes(stage, Score);
-    std::int32_t& count = passCount[std::size_t(stage)];
-    ++count;
-    judged.push_back({.stage = stage, .pass = count, .points = Score, .passed = passed});
+    judged.push_back({.stage = stage, .pass = passesJudged(stage) + 1, .points = Score, .passed = passed});
     return passed;
+}
+
+std::int32_t Session::passesJudged(Stage stage) const
+{
+    return std::int32_t(std::ranges::count(judged, stage, &PassVerdict::stage));
 }

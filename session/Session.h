@@ -11,7 +11,6 @@
 
 #include <QDateTime>
 #include <QString>
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -51,7 +50,7 @@ public:
     const std::vector<GivenAnswer>& answers() const { return given; }
     const std::vector<PassVerdict>& verdicts() const { return judged; }
     // Passes of the stage its checkpoint has judged.
-    std::int32_t passesJudged(Stage stage) const { return passCount[std::size_t(stage)]; }
+    std::int32_t passesJudged(Stage stage) const;
 
     // Told of each answer once it is recorded.
     std::function<void(const GivenAnswer&)> answered;
@@ -61,5 +60,4 @@ public:
 private:
     std::vector<GivenAnswer> given;
     std::vector<PassVerdict> judged;
-    std::array<std::int32_t, StageRules.size()> passCount {};
 };

@@ -72,5 +72,5 @@ std::uint32_t clockFor(int rotation);
 
 // The screens in the order of their numbers in the layout tables, 1 to 13.
 Screen* screenNumber(Program& program, int number);
-// "Form<n>", or "no screen".
+// The screen's role ("Stage A", "checkpoint A", ...), or "no screen".
 QString screenName(const Program& program, const Screen* screen);
