@@ -3,13 +3,13 @@
 
 #include "Desk.h"
 #include "Errors.h"
+#include "Picture.h"
 #include "Screen.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QSvgRenderer>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -390,14 +390,14 @@ void TImage::fitToDesk()
 
 void TImage::paintEvent(QPaintEvent*)
 {
-    QSvgRenderer renderer(picture);
+    const VectorPicture drawing(picture);
     QPainter painter(this);
     // Drawn from the vectors at the display's size, never an enlarged bitmap.
     if (stretch)
-        renderer.render(&painter, QRectF(rect()));
+        drawing.render(painter, QRectF(rect()));
     else
-        renderer.render(&painter,
-            QRectF(QPointF(0, 0), QSizeF(renderer.defaultSize()) * screen.desk.designArea().scale()));
+        drawing.render(
+            painter, QRectF(QPointF(0, 0), drawing.defaultSize() * screen.desk.designArea().scale()));
 }
 
 void TImage::mousePressEvent(QMouseEvent* event)

@@ -253,7 +253,7 @@ struct ImageSpec {
     int top = 0;
     int width = 0;
     int height = 0;
-    QString picture = {}; // resource path of an SVG drawing
+    QString picture = {}; // resource path of an SVG drawing (screenkit/Picture.h)
     QString description = {}; // what the picture shows, for screen readers
     bool stretch = false;
 };

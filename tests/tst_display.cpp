@@ -5,14 +5,17 @@
 #include "Helpers.h"
 #include "Pupil.h"
 #include "screenkit/DesignArea.h"
+#include "screenkit/Picture.h"
 #include "screenkit/Screen.h"
 #include "screenkit/Widgets.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -306,6 +309,56 @@ private Q_SLOTS:
         QVERIFY2(std::abs(droppedAt.x() - 30) <= 1 && std::abs(droppedAt.y() - 10) <= 1,
             qPrintable(u"dropped at %1,%2"_s.arg(droppedAt.x()).arg(droppedAt.y())));
     }
+
+#if MELVARO_HAVE_SVG
+    // Where Qt SVG cannot be had (Windows) the pictures are recordings of
+    // the SVG's drawing, written to a file and read back there: they must
+    // draw the same pixels as the SVG at every size the desk asks for.
+    void recordedPicturesDrawAsTheirSvg_data()
+    {
+        QTest::addColumn<QString>("svg");
+        QTest::addColumn<qreal>("scale");
+        QTest::addColumn<QSize>("stretchedTo");
+        for (const char* name : {"dancer", "dinosaur"}) {
+            const QString svg = u":/pictures/%1.svg"_s.arg(QLatin1StringView(name));
+            for (const qreal scale : {1.0, 0.78125, 1.40625, 2.8125})
+                QTest::addRow("%s at %g", name, scale) << svg << scale << QSize();
+            QTest::addRow("%s stretched", name) << svg << 1.0 << QSize(1024, 768);
+        }
+    }
+    void recordedPicturesDrawAsTheirSvg()
+    {
+        QFETCH(QString, svg);
+        QFETCH(qreal, scale);
+        QFETCH(QSize, stretchedTo);
+        QByteArray file;
+        {
+            QBuffer out(&file);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            QVERIFY(VectorPicture::record(svg).save(&out));
+        }
+        QPicture recording;
+        QBuffer in(&file);
+        QVERIFY(in.open(QIODevice::ReadOnly));
+        QVERIFY(recording.load(&in));
+
+        const VectorPicture drawing(svg);
+        QCOMPARE(QSizeF(recording.boundingRect().size()), drawing.defaultSize());
+        const QRectF target(QPointF(0, 0),
+            stretchedTo.isEmpty() ? drawing.defaultSize() * scale : QSizeF(stretchedTo));
+        const auto draw = [&](const std::function<void(QPainter&)>& paint) {
+            QImage image(target.size().toSize() + QSize(2, 2), QImage::Format_RGB32);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            paint(painter);
+            return image;
+        };
+        const QImage fromSvg = draw([&](QPainter& p) { drawing.render(p, target); });
+        const QImage replayed = draw([&](QPainter& p) { VectorPicture::play(recording, p, target); });
+        QVERIFY(fromSvg != draw([](QPainter&) {}));
+        QCOMPARE(replayed, fromSvg);
+    }
+#endif
 };
 
 QTEST_MAIN(DisplayTest)
