@@ -45,10 +45,10 @@ QFont Fonts::resolve(const FontSpec& wanted)
         // The bitmap face only has its small strike, and Qt cannot embolden
         // a bitmap; larger sizes and bold look and measure right in Tahoma.
         family = pixels == 11 && !wanted.bold ? u"MS Sans Serif"_s : u"Tahoma"_s;
-    } else if (wanted.face.compare(u"Arial"_s, Qt::CaseInsensitive) == 0) {
-        family = u"Liberation Sans"_s;
     }
     QFont font(family);
+    if (wanted.face.compare(u"Arial"_s, Qt::CaseInsensitive) == 0)
+        font.setFamilies(System::arialFamilies());
     font.setPixelSize(pixels);
     font.setBold(wanted.bold);
     font.setStyleHint(QFont::SansSerif);

@@ -2,8 +2,8 @@
 #include "Platform.h"
 
 #include "Printing.h"
+#include "System.h"
 
-#include <QApplication>
 #include <QTimer>
 
 namespace {
@@ -31,7 +31,7 @@ std::unique_ptr<RunningTimer> startSystemTimer(std::chrono::milliseconds interva
 Platform Platform::system()
 {
     return {
-        .beep = [] { QApplication::beep(); },
+        .beep = System::beep,
         .defaultPrinter = [] { return systemDefaultPrinter(); },
         .startTimer = startSystemTimer,
     };

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Regional.h"
 
+#include "System.h"
+
 #include <QByteArray>
 #include <QLocale>
 #include <optional>
@@ -64,6 +66,8 @@ QString Regional::shortDate(const QDate& date)
         return *text;
     return timeSettings().toString(date, QLocale::ShortFormat);
 #else
+    if (const auto text = System::regionalShortDate(date))
+        return *text;
     return QLocale::system().toString(date, QLocale::ShortFormat);
 #endif
 }

@@ -12,6 +12,13 @@
 #include <QLibrary>
 #include <cups/cups.h>
 #endif
+#if defined(Q_OS_WIN)
+#define NOMINMAX
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#else
+#include <QApplication>
+#endif
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -177,10 +184,61 @@ QStringList System::substituteFontFiles()
     return files;
 }
 
+QStringList System::arialFamilies()
+{
+#if defined(Q_OS_WIN)
+    // The twin stays second for Qt's offscreen platform, which reads the
+    // fonts of a folder rather than the system's.
+    return {u"Arial"_s, u"Liberation Sans"_s};
+#else
+    return {u"Liberation Sans"_s};
+#endif
+}
+
+void System::beep()
+{
+#if defined(Q_OS_WIN)
+    MessageBeep(MB_OK);
+#else
+    QApplication::beep();
+#endif
+}
+
+std::optional<QString> System::regionalShortDate(const QDate& date)
+{
+#if defined(Q_OS_WIN)
+    SYSTEMTIME day {};
+    day.wYear = WORD(date.year());
+    day.wMonth = WORD(date.month());
+    day.wDay = WORD(date.day());
+    day.wDayOfWeek = WORD(date.dayOfWeek() % 7);
+    wchar_t text[128];
+    const int length = GetDateFormatEx(LOCALE_NAME_USER_DEFAULT, DATE_SHORTDATE, &day, nullptr, text,
+        int(std::size(text)), nullptr);
+    // The length counts the closing null.
+    if (length <= 1)
+        return std::nullopt;
+    return QString::fromWCharArray(text, length - 1);
+#else
+    Q_UNUSED(date);
+    return std::nullopt;
+#endif
+}
+
 std::optional<int> System::printerResolution(const QString& printerName)
 {
 #if MELVARO_HAVE_CUPS
     return cupsDefaultResolution(printerName);
+#elif defined(Q_OS_WIN)
+    // The resolution the printer's own settings give its device context,
+    // which is what Qt's Windows print engine draws at.
+    const std::wstring name = printerName.toStdWString();
+    HDC context = CreateDCW(L"WINSPOOL", name.c_str(), nullptr, nullptr);
+    if (!context)
+        return std::nullopt;
+    const int resolution = GetDeviceCaps(context, LOGPIXELSY);
+    DeleteDC(context);
+    return resolution > 0 ? std::optional(resolution) : std::nullopt;
 #else
     Q_UNUSED(printerName);
     return std::nullopt;

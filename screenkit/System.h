@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The one place that calls what only some systems have: fontconfig, the
-// folder where Debian keeps Wine's fonts, and CUPS. Each part is compiled
-// only where its library exists (MELVARO_HAVE_FONTCONFIG, MELVARO_HAVE_CUPS,
-// set by CMake); elsewhere it does nothing and Qt's portable path holds.
+// folder where Debian keeps Wine's fonts, and CUPS on Linux; the regional
+// settings, the message beep and the printer's device context on Windows.
+// Each part is compiled only where its library exists (MELVARO_HAVE_FONTCONFIG,
+// MELVARO_HAVE_CUPS, set by CMake; Q_OS_WIN); elsewhere it does nothing and
+// Qt's portable path holds.
 #pragma once
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -16,6 +19,14 @@ void useOwnFontConfiguration();
 // Font files with the metrics of the layouts' faces that the font database
 // does not find by itself.
 QStringList substituteFontFiles();
+// The families to ask for where a layout names Arial, the first one found
+// wins: Windows has Arial itself, Debian its metric twin.
+QStringList arialFamilies();
+// The system's sound for a wrong move (MessageBeep(MB_OK) on Windows).
+void beep();
+// The date in the short date format of the user's regional settings, where
+// the system has such settings of its own (Windows); nothing elsewhere.
+std::optional<QString> regionalShortDate(const QDate& date);
 // The default resolution of the named printer, where the print system
 // tells it.
 std::optional<int> printerResolution(const QString& printerName);

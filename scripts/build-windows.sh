@@ -1,0 +1,118 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Builds the program for 64-bit Windows on Debian 12: installs MinGW-w64,
+# Wine and NSIS, builds Qt for Windows from Debian's own qt6-base sources
+# (once: the installed Qt is cached and reused), cross-builds the program and
+# its offscreen suites, and lays out Melvaro2-win64/ as a zip and as an
+# installer (silent with /S).
+#
+#   scripts/build-windows.sh            everything
+#   scripts/build-windows.sh --qt-only  only the cached Qt
+#
+# The first Qt build takes 45 minutes of two cores, well over an hour on a
+# busy machine; it runs at the lowest priority with two jobs.
+set -euo pipefail
+# shellcheck source=setup.sh
+source "$(dirname "$0")/setup.sh"
+
+# Qt's own build needs the host Qt's tools (moc, rcc, uic) at the version of
+# the sources, so the sources are taken at the version of the host Qt.
+MELVARO_WINDOWS_PACKAGES=(
+    cmake ninja-build dpkg-dev xz-utils debian-archive-keyring
+    gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
+    qt6-base-dev qt6-base-dev-tools qt6-svg-dev
+    wine wine64 fonts-wine fonts-liberation nsis zip
+)
+
+only_qt=0
+[ "${1:-}" = --qt-only ] && only_qt=1
+
+melvaro_install "${MELVARO_WINDOWS_PACKAGES[@]}"
+
+qt_version=$(dpkg-query -W -f='${Version}' qt6-base-dev)
+cache_root=${MELVARO_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/melvaro2}
+cache="$cache_root/qt-6.4.2-mingw64"
+qt="$cache/qt"
+# The installed Qt refers to this file by its absolute path: it stays here.
+toolchain="$cache/toolchain-mingw64.cmake"
+work="$cache_root/qt-6.4.2-mingw64-work"
+mkdir -p "$cache"
+
+cat >"$toolchain.new" <<'EOF'
+# SPDX-License-Identifier: GPL-3.0-or-later
+# 64-bit Windows with Debian's MinGW-w64 (GCC, posix threads).
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
+set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-posix)
+set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
+set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+EOF
+cmp -s "$toolchain.new" "$toolchain" 2>/dev/null || mv "$toolchain.new" "$toolchain"
+rm -f "$toolchain.new"
+
+# The smallest Qt the program needs: Core, Gui, Widgets, PrintSupport, Test
+# and Network (TLS through Windows' own Schannel, no OpenSSL).
+qt_configure=(
+    -prefix "$qt" -xplatform win32-g++ -qt-host-path /usr -release -shared
+    -nomake examples -nomake tests -no-opengl -no-dbus -no-zstd -no-pkg-config
+    -qt-zlib -qt-pcre -qt-libpng -qt-libjpeg -qt-freetype -qt-harfbuzz
+    -no-feature-sql -no-feature-concurrent -no-feature-xml
+    -schannel -no-openssl
+    -no-feature-androiddeployqt -no-feature-tabletevent -no-feature-direct2d
+    -- -G Ninja "-DCMAKE_TOOLCHAIN_FILE=$toolchain"
+    -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
+)
+qt_key="qt6-base $qt_version; ${qt_configure[*]}"
+
+# Debian's source packages through an apt folder of our own, so the
+# machine's own sources and lists stay as they are.
+fetch_sources() {
+    local apt="$cache_root/apt"
+    local codename site
+    codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
+    # The archive this machine already installs Debian's packages from.
+    site=$(apt-get indextargets --format '$(REPO_URI) $(RELEASE)' 'Identifier: Packages' 'Label: Debian' \
+        | awk -v r="$codename" '$2 == r { print $1; exit }')
+    [ -n "$site" ] || { echo "build-windows: no Debian $codename archive in apt's sources" >&2; exit 1; }
+    mkdir -p "$apt/lists/partial" "$apt/cache/archives/partial" "$apt/sources.list.d"
+    echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] $site $codename main" >"$apt/sources.list"
+    apt_own=(-o "Dir::Etc::SourceList=$apt/sources.list" -o "Dir::Etc::SourceParts=$apt/sources.list.d"
+        -o "Dir::State::Lists=$apt/lists" -o "Dir::Cache=$apt/cache")
+    apt-get "${apt_own[@]}" update
+    (cd "$work" && apt-get "${apt_own[@]}" source --download-only "qt6-base=$qt_version")
+    local dsc
+    dsc=$(ls "$work"/qt6-base_*.dsc)
+    rm -rf "$work/qtbase"
+    dpkg-source --no-check -x "$dsc" "$work/qtbase"
+}
+
+build_qt() {
+    if [ -f "$cache/key" ] && [ "$(cat "$cache/key")" = "$qt_key" ] && [ -f "$qt/lib/cmake/Qt6/Qt6Config.cmake" ]; then
+        echo "build-windows: Qt for Windows from the cache ($qt)"
+        return 0
+    fi
+    echo "build-windows: building Qt for Windows into $qt (the first time takes 45-90 minutes)"
+    mkdir -p "$work"
+    # A build folder of the same key goes on where it stopped.
+    if [ ! -f "$work/key" ] || [ "$(cat "$work/key")" != "$qt_key" ]; then
+        rm -rf "$work" "$qt" "$cache/key"
+        mkdir -p "$work"
+        fetch_sources
+        mkdir -p "$work/build"
+        (cd "$work/build" && "$work/qtbase/configure" "${qt_configure[@]}")
+        printf '%s' "$qt_key" >"$work/key"
+    fi
+    nice -n 19 cmake --build "$work/build" --parallel 2
+    cmake --install "$work/build"
+    printf '%s' "$qt_key" >"$cache/key"
+    # The build folder is over a gigabyte; only the installed Qt is kept.
+    rm -rf "$work"
+}
+
+build_qt
+[ "$only_qt" -eq 1 ] && exit 0
