@@ -213,8 +213,8 @@ std::optional<QString> System::regionalShortDate(const QDate& date)
     day.wDay = WORD(date.day());
     day.wDayOfWeek = WORD(date.dayOfWeek() % 7);
     wchar_t text[128];
-    const int length = GetDateFormatEx(LOCALE_NAME_USER_DEFAULT, DATE_SHORTDATE, &day, nullptr, text,
-        int(std::size(text)), nullptr);
+    const int length = GetDateFormatEx(
+        LOCALE_NAME_USER_DEFAULT, DATE_SHORTDATE, &day, nullptr, text, int(std::size(text)), nullptr);
     // The length counts the closing null.
     if (length <= 1)
         return std::nullopt;

@@ -6,8 +6,10 @@
 # its offscreen suites, and lays out Melvaro2-win64/ as a zip and as an
 # installer (silent with /S).
 #
-#   scripts/build-windows.sh            everything
-#   scripts/build-windows.sh --qt-only  only the cached Qt
+#   scripts/build-windows.sh              everything
+#   scripts/build-windows.sh --qt-only    only the cached Qt
+#   scripts/build-windows.sh --if-cached  everything but Qt's first build:
+#                                         exits 75 when Qt is not cached
 #
 # The first Qt build takes 45 minutes of two cores, well over an hour on a
 # busy machine; it runs at the lowest priority with two jobs.
@@ -25,10 +27,18 @@ MELVARO_WINDOWS_PACKAGES=(
 )
 
 only_qt=0
-[ "${1:-}" = --qt-only ] && only_qt=1
+if_cached=0
+case "${1:-}" in
+--qt-only) only_qt=1 ;;
+--if-cached) if_cached=1 ;;
+"") ;;
+*)
+    echo "usage: $0 [--qt-only | --if-cached]" >&2
+    exit 2
+    ;;
+esac
 
-melvaro_install "${MELVARO_WINDOWS_PACKAGES[@]}"
-
+melvaro_install qt6-base-dev
 qt_version=$(dpkg-query -W -f='${Version}' qt6-base-dev)
 cache_root=${MELVARO_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/melvaro2}
 cache="$cache_root/qt-6.4.2-mingw64"
@@ -69,6 +79,15 @@ qt_configure=(
 )
 qt_key="qt6-base $qt_version; ${qt_configure[*]}"
 
+qt_cached() {
+    [ -f "$cache/key" ] && [ "$(cat "$cache/key")" = "$qt_key" ] && [ -f "$qt/lib/cmake/Qt6/Qt6Config.cmake" ]
+}
+if [ "$if_cached" -eq 1 ] && ! qt_cached; then
+    echo "build-windows: no Qt for Windows in $cache yet (scripts/build-windows.sh builds it once, 45-90 minutes)"
+    exit 75
+fi
+melvaro_install "${MELVARO_WINDOWS_PACKAGES[@]}"
+
 # Debian's source packages through an apt folder of our own, so the
 # machine's own sources and lists stay as they are.
 fetch_sources() {
@@ -76,6 +95,7 @@ fetch_sources() {
     local codename site
     codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
     # The archive this machine already installs Debian's packages from.
+    # shellcheck disable=SC2016 # apt's own $(FIELD) placeholders
     site=$(apt-get indextargets --format '$(REPO_URI) $(RELEASE)' 'Identifier: Packages' 'Label: Debian' \
         | awk -v r="$codename" '$2 == r { print $1; exit }')
     [ -n "$site" ] || { echo "build-windows: no Debian $codename archive in apt's sources" >&2; exit 1; }
@@ -92,11 +112,12 @@ fetch_sources() {
 }
 
 build_qt() {
-    if [ -f "$cache/key" ] && [ "$(cat "$cache/key")" = "$qt_key" ] && [ -f "$qt/lib/cmake/Qt6/Qt6Config.cmake" ]; then
+    if qt_cached; then
         echo "build-windows: Qt for Windows from the cache ($qt)"
         return 0
     fi
     echo "build-windows: building Qt for Windows into $qt (the first time takes 45-90 minutes)"
+    local started=$SECONDS
     mkdir -p "$work"
     # A build folder of the same key goes on where it stopped.
     if [ ! -f "$work/key" ] || [ "$(cat "$work/key")" != "$qt_key" ]; then
@@ -110,9 +131,77 @@ build_qt() {
     nice -n 19 cmake --build "$work/build" --parallel 2
     cmake --install "$work/build"
     printf '%s' "$qt_key" >"$cache/key"
+    echo "build-windows: Qt for Windows built in $(((SECONDS - started) / 60)) minutes"
     # The build folder is over a gigabyte; only the installed Qt is kept.
     rm -rf "$work"
 }
 
 build_qt
 [ "$only_qt" -eq 1 ] && exit 0
+
+# The pictures, recorded from their SVGs where Qt SVG exists: this host.
+host="$MELVARO_SOURCE/build-windows-host"
+pictures="$host/recorded-pictures"
+cmake -S "$MELVARO_SOURCE" -B "$host" -DCMAKE_BUILD_TYPE=Release -DMELVARO_TESTS=OFF -DMELVARO_WERROR=OFF
+cmake --build "$host" --parallel 2 --target record_pictures
+mkdir -p "$pictures"
+QT_QPA_PLATFORM=offscreen "$host/record_pictures" "$pictures"
+
+# The program and its offscreen suites for Windows. Qt's own toolchain file
+# brings ours and the host tools; CTest runs the suites through Wine.
+build="$MELVARO_SOURCE/build-windows"
+cmake -S "$MELVARO_SOURCE" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    "-DCMAKE_TOOLCHAIN_FILE=$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
+    -DMELVARO_TESTS=ON -DMELVARO_WERROR=ON "-DMELVARO_RECORDED_PICTURES=$pictures" \
+    -DCMAKE_CROSSCOMPILING_EMULATOR=/usr/lib/wine/wine64
+cmake --build "$build" --parallel 2
+
+# Melvaro2-win64/: the program, the DLLs it loads (found by walking the
+# imports from the .exe and the plugins), Qt's plugins for the screen, the
+# style, the images and the printers, and the licence.
+version=$(sed -n 's/^project(Melvaro2 VERSION \([0-9.]*\) .*/\1/p' "$MELVARO_SOURCE/CMakeLists.txt")
+stage="$build/Melvaro2-win64"
+rm -rf "$stage"
+mkdir -p "$stage"
+cp "$build/Melvaro2.exe" "$stage/"
+for plugin in platforms/qwindows.dll styles/qwindowsvistastyle.dll printsupport/windowsprintersupport.dll \
+    imageformats/qgif.dll imageformats/qico.dll imageformats/qjpeg.dll; do
+    mkdir -p "$stage/$(dirname "$plugin")"
+    cp "$qt/plugins/$plugin" "$stage/$plugin"
+done
+dll_dirs=("$qt/bin" "$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll)")"
+    "$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libwinpthread-1.dll)")")
+pending=("$stage/Melvaro2.exe" "$stage"/*/*.dll)
+while [ ${#pending[@]} -gt 0 ]; do
+    binary=${pending[0]}
+    pending=("${pending[@]:1}")
+    while read -r dll; do
+        [ -e "$stage/$dll" ] && continue
+        for dir in "${dll_dirs[@]}"; do
+            if [ -f "$dir/$dll" ]; then
+                cp "$dir/$dll" "$stage/$dll"
+                pending+=("$stage/$dll")
+                break
+            fi
+        done
+        # What is found nowhere here is Windows' own (KERNEL32.dll, ...).
+    done < <(x86_64-w64-mingw32-objdump -p "$binary" | sed -n 's/^[[:space:]]*DLL Name: //p')
+done
+x86_64-w64-mingw32-strip --strip-unneeded "$stage"/*.exe "$stage"/*.dll "$stage"/*/*.dll
+cp "$MELVARO_SOURCE/LICENSE" "$stage/LICENSE.txt"
+
+zip_file="$build/Melvaro2-$version-win64.zip"
+rm -f "$zip_file"
+(cd "$build" && zip -qr9 "$zip_file" Melvaro2-win64)
+
+# The uninstaller removes exactly what the installer put there.
+# shellcheck disable=SC2016 # $INSTDIR is NSIS's own variable
+{
+    (cd "$stage" && find . -type f | sort) | sed 's|^\./||; s|/|\\|g; s|.*|  Delete "$INSTDIR\\&"|'
+    (cd "$stage" && find . -mindepth 1 -type d | sort -r) | sed 's|^\./||; s|/|\\|g; s|.*|  RMDir "$INSTDIR\\&"|'
+} >"$build/uninstall-files.nsh"
+installer="$build/Melvaro2-$version-win64-setup.exe"
+makensis -V2 -NOCD "-DVERSION=$version" "-DSTAGE=$stage" "-DOUTFILE=$installer" \
+    "-DUNINSTALL_FILES=$build/uninstall-files.nsh" "$MELVARO_SOURCE/packaging/windows/Melvaro2.nsi"
+echo "build-windows: $zip_file"
+echo "build-windows: $installer (silent with /S)"

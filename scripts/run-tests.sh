@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, checks the house rules (scripts/lint.sh), builds
 # the program and its tests with AddressSanitizer and
-# UndefinedBehaviorSanitizer, runs every test, then runs one whole road under
+# UndefinedBehaviorSanitizer, runs every test, the Windows build's suites
+# under Wine where Qt for Windows is cached, then runs one whole road under
 # valgrind's memcheck from a plain build.
 set -euo pipefail
 # shellcheck source=setup.sh
@@ -15,6 +16,9 @@ build="$MELVARO_SOURCE/build-test"
 cmake -S "$MELVARO_SOURCE" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DMELVARO_SANITIZE=ON -DMELVARO_TESTS=ON -DMELVARO_WERROR=ON
 cmake --build "$build" --parallel
 (cd "$build" && ctest --output-on-failure --parallel 2 --label-exclude soak "$@")
+
+# The Windows build under Wine, when Qt for Windows is cached (it says when not).
+"$MELVARO_SOURCE/scripts/windows-tests.sh"
 
 # valgrind cannot run a sanitized program: one offscreen road from a plain build.
 plain="$MELVARO_SOURCE/build-memcheck"

@@ -344,8 +344,8 @@ private Q_SLOTS:
 
         const VectorPicture drawing(svg);
         QCOMPARE(QSizeF(recording.boundingRect().size()), drawing.defaultSize());
-        const QRectF target(QPointF(0, 0),
-            stretchedTo.isEmpty() ? drawing.defaultSize() * scale : QSizeF(stretchedTo));
+        const QRectF target(
+            QPointF(0, 0), stretchedTo.isEmpty() ? drawing.defaultSize() * scale : QSizeF(stretchedTo));
         const auto draw = [&](const std::function<void(QPainter&)>& paint) {
             QImage image(target.size().toSize() + QSize(2, 2), QImage::Format_RGB32);
             image.fill(Qt::white);
