@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <QFontDatabase>
 #include <QLabel>
+#include <QLocale>
 #include <QProcess>
 #include <QScreen>
 #include <QStyle>
@@ -155,6 +156,7 @@ BoxSeen openBox(const std::function<void()>& action)
     return seen;
 }
 
+#if !defined(Q_OS_WIN)
 // Whether the C library has the locale, as `locale -a` lists it.
 bool cLibraryHas(const QString& name)
 {
@@ -164,6 +166,7 @@ bool cLibraryHas(const QString& name)
     const QString wanted = name.section(u'.', 0, 0) + u".utf8"_s;
     return QString::fromLocal8Bit(list.readAllStandardOutput()).split(u'\n').contains(wanted);
 }
+#endif
 
 class ScreenKitTest : public QObject {
     Q_OBJECT
@@ -539,6 +542,27 @@ private Q_SLOTS:
         }
     }
 
+#if defined(Q_OS_WIN)
+    // 16 December 2026 in the short date of the user's regional settings,
+    // which only Windows knows (Qt's own tables give 16.12.26 and 12/16/26).
+    // Wine takes them from LANG; the Windows suites run in German.
+    void dateText_data()
+    {
+        QTest::addColumn<QString>("settings");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("German") << u"de_DE"_s << u"16.12.2026"_s;
+        QTest::newRow("British") << u"en_GB"_s << u"16/12/2026"_s;
+        QTest::newRow("American") << u"en_US"_s << u"12/16/2026"_s;
+    }
+    void dateText()
+    {
+        QFETCH(QString, settings);
+        QFETCH(QString, text);
+        if (QLocale::system().name() != settings)
+            QSKIP("not the regional settings of this user");
+        QCOMPARE(DateToStr(QDate(2026, 12, 16)), text);
+    }
+#else
     // 16 December 2026 in the short date of the time settings.
     void dateText_data()
     {
@@ -567,6 +591,7 @@ private Q_SLOTS:
         wasSet ? qputenv("LC_ALL", saved) : qunsetenv("LC_ALL");
         QCOMPARE(shown, text);
     }
+#endif
 
     void errorInHandlerSkipsItsRestAndShowsTheBox()
     {
