@@ -66,14 +66,18 @@ cmp -s "$toolchain.new" "$toolchain" 2>/dev/null || mv "$toolchain.new" "$toolch
 rm -f "$toolchain.new"
 
 # The smallest Qt the program needs: Core, Gui, Widgets, PrintSupport, Test
-# and Network (TLS through Windows' own Schannel, no OpenSSL).
+# and Network (TLS through Windows' own Schannel, no OpenSSL). Direct 2D
+# stays on: without it Qt 6.4.2's PrintSupport does not link (its Windows
+# print engine calls the DirectWrite font engine, built only with Direct 2D).
+# The +dfsg sources lack the tablet code; Debian's cross patch turns on
+# androiddeployqt.
 qt_configure=(
     -prefix "$qt" -xplatform win32-g++ -qt-host-path /usr -release -shared
     -nomake examples -nomake tests -no-opengl -no-dbus -no-zstd -no-pkg-config
     -qt-zlib -qt-pcre -qt-libpng -qt-libjpeg -qt-freetype -qt-harfbuzz
     -no-feature-sql -no-feature-concurrent -no-feature-xml
     -schannel -no-openssl
-    -no-feature-androiddeployqt -no-feature-tabletevent -no-feature-direct2d
+    -no-feature-androiddeployqt -no-feature-tabletevent
     -- -G Ninja "-DCMAKE_TOOLCHAIN_FILE=$toolchain"
     -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
 )
