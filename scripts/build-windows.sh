@@ -162,13 +162,14 @@ cmake --build "$build" --parallel 2
 
 # Melvaro2-win64/: the program, the DLLs it loads (found by walking the
 # imports from the .exe and the plugins), Qt's plugins for the screen, the
-# style, the images and the printers, and the licence.
+# style and the images, and the licence.
 version=$(sed -n 's/^project(Melvaro2 VERSION \([0-9.]*\) .*/\1/p' "$MELVARO_SOURCE/CMakeLists.txt")
 stage="$build/Melvaro2-win64"
 rm -rf "$stage"
 mkdir -p "$stage"
 cp "$build/Melvaro2.exe" "$stage/"
-for plugin in platforms/qwindows.dll styles/qwindowsvistastyle.dll printsupport/windowsprintersupport.dll \
+# Windows' printing is part of Qt6PrintSupport.dll itself.
+for plugin in platforms/qwindows.dll styles/qwindowsvistastyle.dll \
     imageformats/qgif.dll imageformats/qico.dll imageformats/qjpeg.dll; do
     mkdir -p "$stage/$(dirname "$plugin")"
     cp "$qt/plugins/$plugin" "$stage/$plugin"
@@ -191,6 +192,11 @@ while [ ${#pending[@]} -gt 0 ]; do
         # What is found nowhere here is Windows' own (KERNEL32.dll, ...).
     done < <(x86_64-w64-mingw32-objdump -p "$binary" | sed -n 's/^[[:space:]]*DLL Name: //p')
 done
+# HTTPS, once the program talks to a record store, through Windows' Schannel.
+if [ -f "$stage/Qt6Network.dll" ]; then
+    mkdir -p "$stage/tls"
+    cp "$qt/plugins/tls/qschannelbackend.dll" "$stage/tls/"
+fi
 x86_64-w64-mingw32-strip --strip-unneeded "$stage"/*.exe "$stage"/*.dll "$stage"/*/*.dll
 cp "$MELVARO_SOURCE/LICENSE" "$stage/LICENSE.txt"
 
