@@ -52,6 +52,7 @@ QFont Fonts::resolve(const FontSpec& wanted)
     font.setPixelSize(pixels);
     font.setBold(wanted.bold);
     font.setStyleHint(QFont::SansSerif);
+    font.setHintingPreference(System::textHinting());
     // The bitmap face's bold is its regular glyphs drawn heavier, each one
     // pixel wider than the regular advance.
     if (bitmapFace && wanted.bold)

@@ -204,6 +204,15 @@ QStringList System::arialFamilies()
 #endif
 }
 
+QFont::HintingPreference System::textHinting()
+{
+#if defined(Q_OS_WIN)
+    return QFont::PreferVerticalHinting;
+#else
+    return QFont::PreferDefaultHinting;
+#endif
+}
+
 void System::beep()
 {
 #if defined(Q_OS_WIN)

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <QDate>
+#include <QFont>
 #include <QString>
 #include <QStringList>
 #include <chrono>
@@ -24,6 +25,11 @@ QStringList substituteFontFiles();
 // The families to ask for where a layout names Arial, the first one found
 // wins: Windows has Arial itself, Debian its metric twin.
 QStringList arialFamilies();
+// How glyphs are fitted to the pixel grid. Windows rounds every advance to
+// whole pixels by default, which makes Arial texts 3 to 5 per cent wider
+// than the layouts; vertical-only hinting keeps the faces' own advances,
+// as Linux draws them.
+QFont::HintingPreference textHinting();
 // The system's sound for a wrong move (MessageBeep(MB_OK) on Windows).
 void beep();
 // The date in the short date format of the user's regional settings, where
