@@ -54,8 +54,9 @@ QFont Fonts::resolve(const FontSpec& wanted)
     font.setStyleHint(QFont::SansSerif);
     font.setHintingPreference(System::textHinting());
     // The bitmap face's bold is its regular glyphs drawn heavier, each one
-    // pixel wider than the regular advance.
-    if (bitmapFace && wanted.bold)
+    // pixel wider than the regular advance. Where the system has a bold
+    // Tahoma of its own (Windows), that face is wider by itself.
+    if (bitmapFace && wanted.bold && !QFontDatabase::styles(family).contains(u"Bold"_s))
         font.setLetterSpacing(QFont::AbsoluteSpacing, 1);
     return font;
 }

@@ -53,8 +53,10 @@ melvaro_wine() {
         /usr/lib/wine/wineserver -w
         # Windows has its fonts in C:\windows\Fonts; Debian's Wine keeps
         # its own (MS Sans Serif, Tahoma) outside the prefix, and Arial's
-        # metric twin is Liberation Sans.
-        cp /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/"
+        # metric twin is Liberation Sans. Only the TrueType faces: with
+        # Wine's raster sserife.fon beside them Qt takes MS Sans Serif for
+        # a family of fixed sizes and draws 11 px text at its 13 px size.
+        cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
         "$WINE64" reg add 'HKCU\Software\Wine\Fonts\Replacements' /v Arial /t REG_SZ /d 'Liberation Sans' /f >/dev/null 2>&1
         /usr/lib/wine/wineserver -w
     fi
