@@ -140,7 +140,7 @@ private Q_SLOTS:
     {
         QTemporaryDir folder;
         Road s;
-        s.program.keepResults(folder.path());
+        s.program.keepResults({.resultsFolder = folder.path()});
         s.pupil.click(s.program.title->Button1); // "beginnen"
         s.pupil.click(s.program.instructions->Button1);
         s.pupil.click(s.program.practice->Button1);
@@ -300,8 +300,7 @@ private Q_SLOTS:
         QVERIFY(back.cell(1, u"Name"_s).endsWith(name)); // "'" before a formula, nothing else added
         QCOMPARE(back.table[1].size(), columnCount());
 
-        Session session;
-        ResultsFolder results(folder, session);
+        ResultsFolder results(folder);
         const std::optional<QString> kept = results.keepCertificate(
             name, u"16/12/2026"_s, [](Printer& page) { page.drawText(0, 0, u"x"_s); });
         QVERIFY(kept);
@@ -315,8 +314,7 @@ private Q_SLOTS:
     void twoCertificatesOfOneNameOnOneDayAreBothKept()
     {
         QTemporaryDir folder;
-        Session session;
-        ResultsFolder results(folder.path(), session);
+        ResultsFolder results(folder.path());
         const auto draw = [](Printer& page) { page.drawText(0, 0, u"x"_s); };
         QCOMPARE(QFileInfo(results.keepCertificate(u" Anna "_s, u"16.12.2026"_s, draw).value()).fileName(),
             u"Urkunde Anna 16.12.2026.pdf"_s);
@@ -345,7 +343,7 @@ private Q_SLOTS:
         QFETCH(QString, folder);
         QFETCH(QString, reason);
         Road s;
-        s.program.keepResults(folder);
+        s.program.keepResults({.resultsFolder = folder});
         s.program.desk.ShowScreen(*s.program.stageA);
         // The box comes once the first answer's handler is done.
         const QStringList boxes = s.pupil.answerBoxes([&] {
@@ -380,7 +378,7 @@ private Q_SLOTS:
     {
         QTemporaryDir folder;
         Road s;
-        s.program.keepResults(folder.path());
+        s.program.keepResults({.resultsFolder = folder.path()});
         s.recorder.failure = u"Der Drucker ist aus"_s;
         s.program.desk.ShowScreen(*s.program.stageA);
         QVERIFY(s.stageA(0));
@@ -412,7 +410,7 @@ private Q_SLOTS:
         QTemporaryDir folder;
         {
             Road s;
-            s.program.keepResults(folder.path());
+            s.program.keepResults({.resultsFolder = folder.path()});
             s.program.desk.ShowScreen(*s.program.stageA);
             QVERIFY(s.stageA(0));
             s.program.endRun(); // the program ends on Stage B

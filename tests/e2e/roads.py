@@ -244,12 +244,19 @@ def road_results(arguments):
 
 def road_private(arguments):
     """Road 1 with no settings and no options, its home and every folder of
-    its own empty: when it has ended they are empty still."""
+    its own empty: when it has ended they are empty still, and it opened no
+    network socket (strace sees every socket it opens; the X server and the
+    printing system are reached through local sockets)."""
     with Session(arguments.display, arguments.out, printer=True) as session:
         own = {name: fresh_folder(session.work / "own" / name) for name in ("home", "config", "cache", "data", "state")}
-        session.start_program([arguments.program], HOME=str(own["home"]), XDG_CONFIG_HOME=str(own["config"]),
+        sockets = session.work / "sockets.trace"
+        session.start_program([arguments.program], tracer=["strace", "-f", "-qq", "-e", "trace=socket", "-o",
+                                                           str(sockets)],
+                              HOME=str(own["home"]), XDG_CONFIG_HOME=str(own["config"]),
                               XDG_CACHE_HOME=str(own["cache"]), XDG_DATA_HOME=str(own["data"]),
-                              XDG_STATE_HOME=str(own["state"]))
+                              XDG_STATE_HOME=str(own["state"]),
+                              # LeakSanitizer cannot work under a tracer; the other roads look for leaks.
+                              ASAN_OPTIONS=session.env.get("ASAN_OPTIONS", "") + ":detect_leaks=0")
         pupil = Pupil(session)
         through_all_stages(pupil)
         pupil.ask_result()
@@ -259,8 +266,14 @@ def road_private(arguments):
         expect_exit_status(session)
         written = sorted(str(path.relative_to(session.work / "own")) for folder in own.values()
                          for path in folder.rglob("*"))
+        opened = sockets.read_text(errors="replace").splitlines()
     if written:
         raise RoadFailure(f"the program wrote: {written}")
+    if not any("AF_UNIX" in line for line in opened):
+        raise RoadFailure(f"strace saw no socket at all, not even the X server's: {opened}")
+    network = [line for line in opened if "AF_INET" in line]
+    if network:
+        raise RoadFailure(f"the program opened network sockets: {network}")
 
 
 READER = Path(__file__).with_name("a11y_reader.py")
