@@ -211,6 +211,11 @@ bool Desk::dragging() const
     return drag->running();
 }
 
+QWidget* Desk::held() const
+{
+    return drag->held();
+}
+
 void Desk::ShowMessage(const QString& text)
 {
     // Timer events go on while the box is open; each is a handler of its own.
