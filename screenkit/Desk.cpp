@@ -268,6 +268,9 @@ std::vector<Screen*> Desk::visibleScreens() const
 
 void Desk::activate(Screen& screen)
 {
+    // A tile held on the page that goes beneath can be placed no more.
+    if (active != &screen)
+        drag->letGo();
     active = &screen;
     if (onDisplay)
         screen.measureLabels();
