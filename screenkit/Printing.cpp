@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Printing.h"
 
+#include "Dialogs.h"
 #include "Errors.h"
 #include "Fonts.h"
 #include "System.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <optional>
@@ -20,6 +22,44 @@ const QString InvalidPrinter = u"Ausgewählter Drucker ist ungültig"_s;
 
 // Used when the printer names no resolution of its own.
 constexpr int FallbackResolution = 600;
+// What a PDF copy of a page assumes, and the margin Qt gives a printer's
+// printable area, so the copy looks as the page on an ordinary printer.
+constexpr int PdfResolution = 300;
+constexpr qreal PrinterMarginPoints = 10;
+
+struct Line {
+    QFont font;
+    int x;
+    int y;
+    QString text;
+};
+
+// The point is the top-left of the character cell, Qt draws from the
+// baseline.
+void paintPage(QPainter& painter, QPaintDevice& device, const std::vector<Line>& page)
+{
+    for (const Line& line : page) {
+        painter.setFont(line.font);
+        const QFontMetricsF metrics(line.font, &device);
+        painter.drawText(QPointF(line.x, line.y + metrics.ascent()), line.text);
+    }
+}
+
+// Keeps the page's lines until endJob draws them in one go.
+class PageRecorder : public Printer {
+public:
+    void setFont(const QString& face, int points) override
+    {
+        font = Fonts::resolve({.face = face});
+        font.setPointSize(points);
+    }
+
+    void drawText(int x, int y, const QString& text) override { page.push_back({font, x, y, text}); }
+
+protected:
+    QFont font = Fonts::resolve({});
+    std::vector<Line> page;
+};
 
 // What the printing system last reported of a failure, in its own words.
 // CUPS keeps its last error until a later call replaces it, so a job's
@@ -58,7 +98,7 @@ int ownResolution(const QPrinterInfo& info)
 // (QPrinter::abort() does nothing there, and ending the painter submits the
 // job), so the page is kept until endJob and painted in one go: a job that
 // fails or is dropped before then never reaches the printer.
-class QtPrinter final : public Printer {
+class QtPrinter final : public PageRecorder {
 public:
     void beginJob() override
     {
@@ -74,27 +114,13 @@ public:
         page.clear();
     }
 
-    void setFont(const QString& face, int points) override
-    {
-        font = Fonts::resolve({.face = face});
-        font.setPointSize(points);
-    }
-
-    void drawText(int x, int y, const QString& text) override { page.push_back({font, x, y, text}); }
-
     void endJob() override
     {
         const SystemReport before = SystemReport::now();
         QPainter painter;
         if (!painter.begin(printer.get()))
             throw ScreenError(failureText(before));
-        for (const Line& line : page) {
-            painter.setFont(line.font);
-            // The point is the top-left of the character cell, Qt draws
-            // from the baseline.
-            const QFontMetricsF metrics(line.font, printer.get());
-            painter.drawText(QPointF(line.x, line.y + metrics.ascent()), line.text);
-        }
+        paintPage(painter, *printer, page);
         // Qt's CUPS engine does not pass on a queue's refusal of the
         // finished document, but CUPS keeps it as its last error.
         const bool ended = painter.end();
@@ -110,16 +136,37 @@ private:
         return text.isEmpty() ? InvalidPrinter : text;
     }
 
-    struct Line {
-        QFont font;
-        int x;
-        int y;
-        QString text;
-    };
-
     std::unique_ptr<QPrinter> printer;
-    QFont font = Fonts::resolve({});
-    std::vector<Line> page;
+};
+
+class PdfPrinter final : public PageRecorder {
+public:
+    explicit PdfPrinter(QIODevice& out)
+        : out(out)
+    {
+    }
+
+    void beginJob() override { page.clear(); }
+
+    void endJob() override
+    {
+        QPdfWriter writer(&out);
+        writer.setResolution(PdfResolution);
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+            QMarginsF(PrinterMarginPoints, PrinterMarginPoints, PrinterMarginPoints, PrinterMarginPoints),
+            QPageLayout::Point));
+        writer.setCreator(programTitle());
+        QPainter painter;
+        if (!painter.begin(&writer))
+            throw ScreenError(InvalidPrinter);
+        paintPage(painter, writer, page);
+        page.clear();
+        if (!painter.end())
+            throw ScreenError(InvalidPrinter);
+    }
+
+private:
+    QIODevice& out;
 };
 
 }
@@ -127,4 +174,9 @@ private:
 std::unique_ptr<Printer> systemDefaultPrinter()
 {
     return std::make_unique<QtPrinter>();
+}
+
+std::unique_ptr<Printer> pdfPrinter(QIODevice& out)
+{
+    return std::make_unique<PdfPrinter>(out);
 }

@@ -26,5 +26,12 @@ public:
     virtual void endJob() = 0;
 };
 
+class QIODevice;
+
 // The system's default printer through Qt's print support.
 std::unique_ptr<Printer> systemDefaultPrinter();
+
+// The same page as a PDF on A4 paper, written to `out` by endJob, laid out
+// as on a printer of 300 dots per inch with the margins Qt gives a printer
+// (the resolution the page's positions were chosen for).
+std::unique_ptr<Printer> pdfPrinter(QIODevice& out);

@@ -3,7 +3,16 @@
 
 #include <QDir>
 #include <QFile>
+#include <QThread>
 #include <array>
+
+#if defined(Q_OS_WIN)
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+#endif
 
 #if MELVARO_HAVE_FONTCONFIG
 #include <fontconfig/fontconfig.h>
@@ -197,4 +206,79 @@ System::PrintingReport System::lastPrintingReport()
     }
 #endif
     return {};
+}
+
+namespace System {
+
+// The lock is tried often rather than waited for in the kernel, so that
+// the wait has an end: a share that never answers keeps no pupil waiting
+// for ever.
+constexpr std::chrono::milliseconds LockRetry(2);
+
+FileLock::FileLock(const QString& path)
+    : path(path)
+{
+}
+
+#if defined(Q_OS_WIN)
+bool FileLock::take(std::chrono::milliseconds wait)
+{
+    if (handle == NoHandle) {
+        const HANDLE file = CreateFileW(reinterpret_cast<const wchar_t*>(path.utf16()),
+            GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+            OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE)
+            return false;
+        handle = reinterpret_cast<std::intptr_t>(file);
+    }
+    const auto until = std::chrono::steady_clock::now() + wait;
+    for (;;) {
+        OVERLAPPED whole {};
+        if (LockFileEx(reinterpret_cast<HANDLE>(handle), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY,
+                0, MAXDWORD, MAXDWORD, &whole))
+            return held = true;
+        if (std::chrono::steady_clock::now() >= until)
+            return false;
+        QThread::msleep(static_cast<unsigned long>(LockRetry.count()));
+    }
+}
+
+FileLock::~FileLock()
+{
+    if (handle == NoHandle)
+        return;
+    if (held) {
+        OVERLAPPED whole {};
+        UnlockFileEx(reinterpret_cast<HANDLE>(handle), 0, MAXDWORD, MAXDWORD, &whole);
+    }
+    CloseHandle(reinterpret_cast<HANDLE>(handle));
+}
+#else
+bool FileLock::take(std::chrono::milliseconds wait)
+{
+    if (handle == NoHandle) {
+        // Whoever shares the folder may take the lock too; the umask decides.
+        const int file = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (file < 0)
+            return false;
+        handle = file;
+    }
+    const auto until = std::chrono::steady_clock::now() + wait;
+    for (;;) {
+        if (::flock(int(handle), LOCK_EX | LOCK_NB) == 0)
+            return held = true;
+        if (std::chrono::steady_clock::now() >= until)
+            return false;
+        QThread::msleep(static_cast<unsigned long>(LockRetry.count()));
+    }
+}
+
+FileLock::~FileLock()
+{
+    // Closing the file lets the lock go.
+    if (handle != NoHandle)
+        ::close(int(handle));
+}
+#endif
+
 }

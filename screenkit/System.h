@@ -5,6 +5,9 @@
 // set by CMake); elsewhere it does nothing and Qt's portable path holds.
 #pragma once
 
+#include <chrono>
+#include <cstdint>
+
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -26,4 +29,27 @@ struct PrintingReport {
     QString text;
 };
 PrintingReport lastPrintingReport();
+
+// An exclusive lock on a file, kept by the operating system for this
+// process: other programs wait for it, and it goes with the process however
+// that ends, so a program killed while it holds the lock keeps no one out.
+class FileLock {
+public:
+    explicit FileLock(const QString& path);
+    ~FileLock();
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+    // Creates the file if need be and waits up to `wait` for the lock;
+    // false when the file cannot be opened or the wait runs out.
+    bool take(std::chrono::milliseconds wait);
+    // Whether the file could be opened at all (a lock that is busy was).
+    bool opened() const { return handle != NoHandle; }
+
+private:
+    static constexpr std::intptr_t NoHandle = -1;
+    QString path;
+    std::intptr_t handle = NoHandle;
+    bool held = false;
+};
 }

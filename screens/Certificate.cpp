@@ -4,6 +4,8 @@
 #include "Program.h"
 #include "Result.h"
 #include "Title.h"
+#include "results/ResultsFolder.h"
+#include "screenkit/Errors.h"
 #include "screenkit/Printing.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -35,43 +37,69 @@ Certificate::Certificate(Program& program)
 }
 
 // Every text goes to the page exactly as it stands. A failure ends the
-// handler with "drucken" still there, so the pupil can try again.
+// handler with "drucken" still there, so the pupil can try again. Where
+// results are kept, the same page goes into the results folder as a PDF
+// first, so it is there even when printing fails.
 void Certificate::Button1Click()
 {
     const QString name = Edit1->text();
     const QString date = DateToStr(QDate::currentDate());
-    const CertificateFigures figures = program.result->certificateFigures();
+    const std::optional<QString> kept = program.results
+        ? program.results->keepCertificate(name, date, [&](Printer& page) { drawPage(page, name, date); })
+        : std::nullopt;
     const std::unique_ptr<Printer> printer = program.desk.platform.defaultPrinter();
-    printer->beginJob();
-    printer->setFont(Face, 16);
-    printer->drawText(Left, 600, date);
-    printer->drawText(Left, 900, name);
-    printer->setFont(Face, 14);
-    printer->drawText(Left, 1100, u"hat beim heutigen Übungsprogramm"_s);
-    printer->setFont(Face, 20);
-    printer->drawText(Left, 1400, u"Melvaro 2 intensiv"_s);
-    printer->setFont(Face, 14);
-    printer->drawText(Left, 1700, u"für die richtige Beantwortung einer Frage:"_s);
-    printer->setFont(Face, 18);
-    printer->drawText(Left, 2000, figures.secondsPerQuestion);
-    printer->setFont(Face, 14);
-    printer->drawText(Left, 2200, u"Sekunden benötigt."_s);
-    printer->drawText(Left, 2500, figures.gradeSentence);
-    // The name is read again for the foot of the page.
-    printer->drawText(Left, 2800, Edit1->text());
+    // The page did not go out: "drucken" comes back as a failure at the
+    // start leaves it, with the keyboard focus if it had it, so that Enter
+    // or Space press it again.
     const bool hadFocus = rememberedFocus() == Button1;
-    Button1->setVisible(false);
-    try {
-        printer->endJob();
-    } catch (...) {
-        // The page did not go out: "drucken" comes back as a failure at the
-        // start leaves it, with the keyboard focus if it had it, so that
-        // Enter or Space press it again.
+    const auto offerAgain = [&] {
         Button1->setVisible(true);
         if (hadFocus)
             program.desk.FocusButton(*Button1);
+    };
+    try {
+        printer->beginJob();
+        drawPage(*printer, name, date);
+        Button1->setVisible(false);
+        printer->endJob();
+    } catch (const ScreenError& failure) {
+        offerAgain();
+        if (!kept)
+            throw;
+        program.desk.ShowError(failure.text());
+        program.desk.ShowMessage(u"Die Urkunde ist als PDF gespeichert:\n"_s + *kept);
+        return;
+    } catch (...) {
+        offerAgain();
         throw;
     }
+    program.endRun();
+}
+
+QString Certificate::typedName() const
+{
+    return Edit1->text();
+}
+
+void Certificate::drawPage(Printer& printer, const QString& name, const QString& date)
+{
+    printer.setFont(Face, 16);
+    printer.drawText(Left, 600, date);
+    printer.drawText(Left, 900, name);
+    printer.setFont(Face, 14);
+    printer.drawText(Left, 1100, u"hat beim heutigen Übungsprogramm"_s);
+    printer.setFont(Face, 20);
+    printer.drawText(Left, 1400, u"Melvaro 2 intensiv"_s);
+    printer.setFont(Face, 14);
+    printer.drawText(Left, 1700, u"für die richtige Beantwortung einer Frage:"_s);
+    printer.setFont(Face, 18);
+    const CertificateFigures figures = program.result->certificateFigures();
+    printer.drawText(Left, 2000, figures.secondsPerQuestion);
+    printer.setFont(Face, 14);
+    printer.drawText(Left, 2200, u"Sekunden benötigt."_s);
+    printer.drawText(Left, 2500, figures.gradeSentence);
+    // The name is read again for the foot of the page.
+    printer.drawText(Left, 2800, Edit1->text());
 }
 
 void Certificate::Button2Click()

@@ -3,6 +3,7 @@
 
 #include "screenkit/Screen.h"
 
+class Printer;
 class Program;
 
 // The certificate screen: the pupil types a name and prints one page with
@@ -20,6 +21,12 @@ public:
     void Button1Click();
     void Button2Click();
 
+    // The name field's text, for the results of the run.
+    QString typedName() const;
+
 private:
+    // The nine lines of the printed page.
+    void drawPage(Printer& printer, const QString& name, const QString& date);
+
     Program& program;
 };

@@ -14,6 +14,9 @@
 #include "StageC.h"
 #include "StageD.h"
 #include "Title.h"
+#include "results/ResultsFolder.h"
+
+#include <QTimer>
 
 Program::Program(Platform platform)
     : desk(std::move(platform))
@@ -33,6 +36,7 @@ Program::Program(Platform platform)
     certificate = create<Certificate>();
     desk.setMainScreen(*title);
     desk.ShowScreen(*title);
+    desk.OnEnd = [this] { endRun(); };
 }
 
 // The screens are children of the desk and go with it.
@@ -54,4 +58,22 @@ template <typename Form> Form* Program::create()
 void Program::start()
 {
     desk.showOnDisplay();
+}
+
+void Program::keepResults(const QString& folder)
+{
+    results = std::make_unique<ResultsFolder>(folder, session);
+    results->failed = [this](const QString& text) {
+        // Not in the middle of a handler: a drop or an answer finishes
+        // first. At the end of the program there is no later.
+        if (desk.hasEnded())
+            desk.ShowError(text);
+        else
+            QTimer::singleShot(0, &desk, [this, text] { desk.ShowError(text); });
+    };
+}
+
+void Program::endRun()
+{
+    session.end(certificate->typedName());
 }

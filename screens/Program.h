@@ -15,6 +15,8 @@
 #include "screenkit/Desk.h"
 #include "session/Session.h"
 
+#include <memory>
+
 class Title;
 class Instructions;
 class Practice;
@@ -28,6 +30,7 @@ class StageD;
 class CheckpointD;
 class Result;
 class Certificate;
+class ResultsFolder;
 
 class Program {
 public:
@@ -39,8 +42,17 @@ public:
     // Shows the desk full screen with the title screen on top.
     void start();
 
+    // Keeps the run's results in the folder from now on; a failure to write
+    // there is told in an error box once the handler under way is done.
+    void keepResults(const QString& folder);
+    // The end of the run for its results: the name typed for the
+    // certificate is final. Only the first call counts.
+    void endRun();
+
     Desk desk;
     Session session;
+    // Null unless results are kept.
+    std::unique_ptr<ResultsFolder> results;
 
     Title* title = nullptr;
     Instructions* instructions = nullptr;

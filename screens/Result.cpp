@@ -40,6 +40,7 @@ void Result::Button1Click()
     Label7->setCaption(IntToStr(SecondsPerQuestion));
     if (const Grade* grade = gradeFor(SecondsPerQuestion))
         Label5->setCaption(grade->sentence.toString());
+    program.session.showFigures(TotalSeconds);
 }
 
 CertificateFigures Result::certificateFigures() const

@@ -2,6 +2,7 @@
 #include "Startup.h"
 
 #include "Program.h"
+#include "results/Options.h"
 #include "screenkit/Fonts.h"
 
 #include <QApplication>
@@ -10,12 +11,20 @@ int runProgram(int argc, char* argv[], const std::function<void()>& applicationR
 {
     Fonts::useOwnConfiguration(); // before Qt looks up any font
     QApplication application(argc, argv);
+    QApplication::setApplicationVersion(QStringLiteral(MELVARO_VERSION));
+    const Options options = readOptions(QApplication::arguments());
     if (applicationReady)
         applicationReady();
     Program program;
-    // exit(), not quit(): quit() asks every window to close first, and the
-    // desk answers a close request by closing only its active screen.
-    program.desk.OnEnd = [] { QCoreApplication::exit(0); };
+    if (!options.resultsFolder.isEmpty())
+        program.keepResults(options.resultsFolder);
+    // The run's end for its results first, then the event loop's. exit(),
+    // not quit(): quit() asks every window to close first, and the desk
+    // answers a close request by closing only its active screen.
+    program.desk.OnEnd = [endRun = program.desk.OnEnd] {
+        endRun();
+        QCoreApplication::exit(0);
+    };
     program.start();
     return QApplication::exec();
 }

@@ -24,6 +24,7 @@ Title::Title(Program& program)
 
 void Title::Button1Click()
 {
+    program.session.begin();
     program.desk.ShowScreen(*program.instructions);
     // A clock that is on already keeps its rhythm and its count.
     Timer1->setEnabled(true);

@@ -25,8 +25,12 @@ if ! shellcheck --external-sources "${scripts[@]}"; then
     status=1
 fi
 
-if grep -rnE '#[[:space:]]*include[[:space:]]*[<"]([^">]*/)?(screens/|Unit[0-9]+\.h|Program\.h|Startup\.h)' screenkit/; then
-    echo "lint: screenkit/ must not include screens/ (main.cpp -> screens/ -> screenkit/ -> Qt)" >&2
+if grep -rnE '#[[:space:]]*include[[:space:]]*[<"]([^">]*/)?(screens/|results/|Unit[0-9]+\.h|Program\.h|Startup\.h)' screenkit/; then
+    echo "lint: screenkit/ must not include screens/ or results/ (main.cpp -> screens/ -> results/ -> session/ -> screenkit/ -> Qt)" >&2
+    status=1
+fi
+if grep -rnE '#[[:space:]]*include[[:space:]]*"(screens|results)/' session/ || grep -rnE '#[[:space:]]*include[[:space:]]*"screens/' results/; then
+    echo "lint: session/ must not include results/ or screens/, results/ not screens/" >&2
     status=1
 fi
 # A screen calls another's entry points (program.stageD->restart()), never

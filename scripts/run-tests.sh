@@ -8,6 +8,7 @@ set -euo pipefail
 # shellcheck source=setup.sh
 source "$(dirname "$0")/setup.sh"
 melvaro_install "${MELVARO_PACKAGES[@]}" "${MELVARO_TEST_PACKAGES[@]}"
+command -v npm >/dev/null || melvaro_install "${MELVARO_NODE_PACKAGES[@]}"
 "$MELVARO_SOURCE/scripts/lint.sh"
 melvaro_generate_locales "${MELVARO_TEST_LOCALES[@]}"
 

@@ -17,6 +17,10 @@ MELVARO_TEST_PACKAGES=(
     clang-format shellcheck
     python3-pyatspi at-spi2-core
 )
+# The xAPI validator and the learning record store the tests run come from
+# the npm registry; Debian's Node.js and npm install them, unless the
+# machine already has its own.
+MELVARO_NODE_PACKAGES=(nodejs npm)
 # The regional settings the tests print dates under; the C library has a
 # locale only once it is generated.
 MELVARO_TEST_LOCALES=(de_DE.UTF-8 en_GB.UTF-8)

@@ -42,20 +42,21 @@ constexpr std::int32_t GradeDivisor = 44;
 struct Grade {
     std::int32_t low; // seconds per question, both ends included
     std::int32_t high;
+    QStringView name; // as results tables and statements give it
     QStringView sentence;
 };
 
 // The last row is open-ended: however slow the pupil, the result screen and
 // the certificate still state a grade.
 constexpr std::array<Grade, 8> GradeScale {{
-    {0, 3, u"Das entspricht der Note eins"},
-    {4, 5, u"Das entspricht der Note eins-zwei"},
-    {6, 8, u"Das entspricht der Note zwei-drei"},
-    {9, 11, u"Das entspricht der Note drei-vier"},
-    {12, 14, u"Das entspricht der Note vier-fünf"},
-    {15, 18, u"Das entspricht der Note fünf"},
-    {19, 22, u"Das entspricht der Note fünf-sechs"},
-    {23, std::numeric_limits<std::int32_t>::max(), u"Das entspricht der Note sechs"},
+    {0, 3, u"eins", u"Das entspricht der Note eins"},
+    {4, 5, u"eins-zwei", u"Das entspricht der Note eins-zwei"},
+    {6, 8, u"zwei-drei", u"Das entspricht der Note zwei-drei"},
+    {9, 11, u"drei-vier", u"Das entspricht der Note drei-vier"},
+    {12, 14, u"vier-fünf", u"Das entspricht der Note vier-fünf"},
+    {15, 18, u"fünf", u"Das entspricht der Note fünf"},
+    {19, 22, u"fünf-sechs", u"Das entspricht der Note fünf-sechs"},
+    {23, std::numeric_limits<std::int32_t>::max(), u"sechs", u"Das entspricht der Note sechs"},
 }};
 
 // The row that holds the figure; null below the scale's first row.

@@ -11,8 +11,10 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QUuid>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 struct GivenAnswer {
@@ -29,6 +31,16 @@ struct PassVerdict {
     std::int32_t pass;
     std::int32_t points;
     bool passed;
+};
+
+// The figures of the result screen: the seconds counted and when they were
+// read. Before "Ergebnis:" is pressed, those of the moment the result
+// screen was reached.
+struct RunFigures {
+    std::int32_t seconds;
+    QDateTime at;
+
+    std::int32_t secondsPerQuestion() const { return seconds / GradeDivisor; }
 };
 
 class Session {
@@ -52,12 +64,40 @@ public:
     // Passes of the stage its checkpoint has judged.
     std::int32_t passesJudged(Stage stage) const;
 
+    // The run as a whole. Its id names it in results until a name is typed.
+    const QUuid id = QUuid::createUuid();
+    // The first "beginnen"; a later one changes nothing.
+    void begin();
+    // "Ergebnis:" read this count of the session clock.
+    void showFigures(std::int32_t seconds);
+    // The run ends once, at the first of: a printed certificate, or the end
+    // of the program after the result screen was reached. The name is the
+    // one typed for the certificate, blank when none was.
+    void end(const QString& typedName);
+
+    std::optional<QDateTime> begun() const { return begunAt; }
+    // Set once Stage D is passed and the result screen comes up.
+    std::optional<RunFigures> figures() const { return shown; }
+    bool reachedResult() const { return shown.has_value(); }
+    bool hasEnded() const { return ended; }
+    // The typed name without the blanks around it; empty until the run ends
+    // with one.
+    const QString& name() const { return pupilName; }
+
     // Told of each answer once it is recorded.
     std::function<void(const GivenAnswer&)> answered;
+    // Told once, when Stage D's last pass is judged passed.
+    std::function<void()> resultReached;
+    // Told once, when the run ends.
+    std::function<void()> runEnded;
     // The time an answer is given at; tests may replace it.
     std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
 
 private:
     std::vector<GivenAnswer> given;
     std::vector<PassVerdict> judged;
+    std::optional<QDateTime> begunAt;
+    std::optional<RunFigures> shown;
+    QString pupilName;
+    bool ended = false;
 };

@@ -415,8 +415,8 @@ class Session(contextlib.AbstractContextManager):
 
     # ---- the program ------------------------------------------------------
 
-    def start_program(self, argv):
-        env = dict(self.env)
+    def start_program(self, argv, **env_overrides):
+        env = dict(self.env, **env_overrides)
         self.program = self._spawn("program", argv, env=env)
         self.started_at = time.monotonic()
 

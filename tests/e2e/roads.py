@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """The roads a pupil takes through the program, each driven from outside."""
 
+import csv
 import json
 import os
 import shutil
@@ -187,6 +188,80 @@ def road5(arguments):
         session.key("Tab", "Tab", "Return")  # past the name field: "beenden"
         expect_exit_status(session)
     expect_certificate(text, range(int(elapsed) - 2, int(elapsed) + 2))
+
+
+def road_results(arguments):
+    """Road 1 with --results and the third sentence of Stage A answered
+    wrong: the folder holds the run's row as a spreadsheet reads it, every
+    answer and the run's end as statements, and the certificate as PDF."""
+    folder = fresh_folder(Path(arguments.out) / "ergebnisse")
+    with Session(arguments.display, arguments.out, printer=True) as session:
+        session.start_program([arguments.program, "--results", str(folder)])
+        pupil = Pupil(session)
+        pupil.begin()
+        pupil.through_introduction()
+        pupil.stage_a(wrong=(3,))
+        pupil.stage_b()
+        pupil.stage_c()
+        pupil.stage_d()
+        pupil.ask_result()
+        pupil.to_certificate()
+        printed = print_certificate(session, pupil)
+        pupil.click(screens.BEENDEN)
+        expect_exit_status(session)
+
+    with (folder / "ergebnisse.csv").open(encoding="utf-8-sig", newline="") as table:
+        rows = list(csv.DictReader(table, delimiter=";", strict=True))
+    if len(rows) != 1:
+        raise RoadFailure(f"ergebnisse.csv has {len(rows)} rows, not 1")
+    row = rows[0]
+    expected = {"Name": NAME, "Datum": today_short_german(), "A Durchgänge": "1", "A Punkte": "14", "A3": "0",
+                "A4": "1", "B Punkte": "14", "C Punkte": "15", "D Punkte": "14", "D14": "1"}
+    wrong = {column: (row.get(column), value) for column, value in expected.items() if row.get(column) != value}
+    if wrong:
+        raise RoadFailure(f"ergebnisse.csv: (found, expected) {wrong}")
+    per_question = int(row["Sekunden"]) // 44
+    if row["Sekunden pro Frage"] != str(per_question) or grade(per_question) != f"Das entspricht der Note {row['Note']}":
+        raise RoadFailure(f"ergebnisse.csv: {row['Sekunden']} s, {row['Sekunden pro Frage']} per question, {row['Note']}")
+
+    statements = [json.loads(line) for line in (folder / "statements.jsonl").read_text(encoding="utf-8").splitlines()]
+    if len(statements) != 15 + 14 + 15 + 14 + 1:
+        raise RoadFailure(f"{len(statements)} statements, not {15 + 14 + 15 + 14 + 1}")
+    if {s["context"]["registration"] for s in statements} != {row["Lauf"]}:
+        raise RoadFailure("the statements do not share the run's registration")
+    if statements[-1]["verb"]["id"] != "http://adlnet.gov/expapi/verbs/completed" \
+            or statements[-1]["actor"]["account"]["name"] != NAME:
+        raise RoadFailure(f"the last statement is not the run's end with the name: {statements[-1]}")
+
+    pdf = folder / f"Urkunde {NAME} {today_short_german()}.pdf"
+    if not pdf.exists():
+        raise RoadFailure(f"no {pdf.name} in the folder: {sorted(p.name for p in folder.iterdir())}")
+    kept = subprocess.run(["pdftotext", "-layout", str(pdf), "-"], capture_output=True, encoding="utf-8",
+                          check=True).stdout
+    if [line.strip() for line in kept.splitlines() if line.strip()] != \
+            [line.strip() for line in printed.splitlines() if line.strip()]:
+        raise RoadFailure(f"the PDF in the folder differs from the printed page:\n{kept}\n---\n{printed}")
+
+
+def road_private(arguments):
+    """Road 1 with no settings and no options, its home and every folder of
+    its own empty: when it has ended they are empty still."""
+    with Session(arguments.display, arguments.out, printer=True) as session:
+        own = {name: fresh_folder(session.work / "own" / name) for name in ("home", "config", "cache", "data", "state")}
+        session.start_program([arguments.program], HOME=str(own["home"]), XDG_CONFIG_HOME=str(own["config"]),
+                              XDG_CACHE_HOME=str(own["cache"]), XDG_DATA_HOME=str(own["data"]),
+                              XDG_STATE_HOME=str(own["state"]))
+        pupil = Pupil(session)
+        through_all_stages(pupil)
+        pupil.ask_result()
+        pupil.to_certificate()
+        print_certificate(session, pupil)
+        pupil.click(screens.BEENDEN)
+        expect_exit_status(session)
+        written = sorted(str(path.relative_to(session.work / "own")) for folder in own.values()
+                         for path in folder.rglob("*"))
+    if written:
+        raise RoadFailure(f"the program wrote: {written}")
 
 
 READER = Path(__file__).with_name("a11y_reader.py")
@@ -520,6 +595,8 @@ ROADS = {
     "road4": road4,
     "road5": road5,
     "taps": taps,
+    "results": road_results,
+    "private": road_private,
     "a11y": a11y,
     "tour": tour,
     "wayland": wayland,

@@ -1,0 +1,148 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Table.h"
+
+#include "session/Session.h"
+
+#include <QStringList>
+#include <algorithm>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace Table {
+
+namespace {
+
+constexpr std::array Stages {Stage::A, Stage::B, Stage::C, Stage::D};
+const QString Separator = u";"_s;
+const QByteArray LineBreak = "\r\n";
+
+QString letter(Stage stage)
+{
+    return QString(QChar(u'A' + int(stage)));
+}
+
+QString runId(const Session& session)
+{
+    return session.id.toString(QUuid::WithoutBraces);
+}
+
+QStringList header()
+{
+    QStringList names {
+        u"Datum"_s, u"Beginn"_s, u"Ende"_s, u"Name"_s, u"Sekunden"_s, u"Sekunden pro Frage"_s, u"Note"_s};
+    for (Stage stage : Stages)
+        names << letter(stage) + u" Durchgänge"_s << letter(stage) + u" Punkte"_s;
+    for (Stage stage : Stages) {
+        for (int question = 1; question <= ruleOf(stage).questions; ++question)
+            names << letter(stage) + QString::number(question);
+    }
+    names << u"Lauf"_s;
+    return names;
+}
+
+// Whether the question's last answer in the pass was right; a question left
+// unanswered counts as wrong.
+bool answeredRight(const Session& session, Stage stage, int pass, int question)
+{
+    const std::vector<GivenAnswer>& answers = session.answers();
+    const auto last = std::ranges::find_if(answers.rbegin(), answers.rend(), [&](const GivenAnswer& answer) {
+        return answer.stage == stage && answer.pass == pass && answer.question == question;
+    });
+    return last != answers.rend() && last->right;
+}
+
+QStringList fields(const Session& session)
+{
+    const RunFigures figures = session.figures().value_or(RunFigures {});
+    const QDateTime begun = session.begun().value_or(QDateTime());
+    const QDate day = begun.isValid() ? begun.date() : figures.at.date();
+    const Grade* grade = gradeFor(figures.secondsPerQuestion());
+    QStringList cells {day.toString(u"dd.MM.yyyy"_s), begun.time().toString(u"HH:mm:ss"_s),
+        figures.at.time().toString(u"HH:mm:ss"_s), session.name(), QString::number(figures.seconds),
+        QString::number(figures.secondsPerQuestion()), grade ? grade->name.toString() : QString()};
+    std::array<PassVerdict, Stages.size()> last {};
+    for (const PassVerdict& verdict : session.verdicts())
+        last[std::size_t(verdict.stage)] = verdict;
+    for (Stage stage : Stages) {
+        const PassVerdict& verdict = last[std::size_t(stage)];
+        cells << QString::number(verdict.pass) << QString::number(verdict.points);
+    }
+    for (Stage stage : Stages) {
+        const int pass = last[std::size_t(stage)].pass;
+        for (int question = 1; question <= ruleOf(stage).questions; ++question)
+            cells << (answeredRight(session, stage, pass, question) ? u"1"_s : u"0"_s);
+    }
+    cells << runId(session);
+    return cells;
+}
+
+QByteArray line(const QStringList& cells)
+{
+    QStringList written;
+    for (const QString& cell : cells)
+        written << field(cell);
+    return written.join(Separator).toUtf8() + LineBreak;
+}
+
+// Where each record of the table starts and ends: a line break inside a
+// quoted field belongs to the field.
+struct Record {
+    qsizetype begin;
+    qsizetype end; // after its line break
+};
+
+std::vector<Record> records(const QByteArray& table)
+{
+    std::vector<Record> found;
+    bool quoted = false;
+    qsizetype begin = 0;
+    for (qsizetype at = 0; at < table.size(); ++at) {
+        if (table[at] == '"')
+            quoted = !quoted;
+        else if (table[at] == '\n' && !quoted) {
+            found.push_back({begin, at + 1});
+            begin = at + 1;
+        }
+    }
+    if (begin < table.size())
+        found.push_back({begin, table.size()});
+    return found;
+}
+
+}
+
+QByteArray start()
+{
+    return "\xEF\xBB\xBF" + line(header());
+}
+
+QByteArray row(const Session& session)
+{
+    return line(fields(session));
+}
+
+QByteArray withRow(const QByteArray& table, const Session& session)
+{
+    if (table.isEmpty())
+        return start() + row(session);
+    const QByteArray ownEnd = (Separator + runId(session)).toUtf8() + LineBreak;
+    for (const Record& record : records(table)) {
+        if (table.sliced(record.begin, record.end - record.begin).endsWith(ownEnd))
+            return table.first(record.begin) + row(session) + table.sliced(record.end);
+    }
+    // A table whose last line lost its line break still gets a row of its own.
+    return table + (table.endsWith('\n') ? QByteArray() : LineBreak) + row(session);
+}
+
+QString field(const QString& text)
+{
+    // Spreadsheets run a cell that starts with one of these as a formula.
+    static const QString formulaStarts = u"=+-@\t\r"_s;
+    QString cell = !text.isEmpty() && formulaStarts.contains(text.front()) ? u"'"_s + text : text;
+    if (cell.contains(u'"') || cell.contains(u';') || cell.contains(u'\n') || cell.contains(u'\r')
+        || cell != text)
+        cell = u'"' + cell.replace(u'"', u"\"\""_s) + u'"';
+    return cell;
+}
+
+}
