@@ -12,7 +12,8 @@ from xml.etree import ElementTree
 import layout
 import screens
 from harness import DESIGN_HEIGHT, DESIGN_WIDTH, Frame, RoadFailure, Session, WaylandSession, today_short_german
-from pupil import KeyboardPupil, Pupil
+from pupil import (CREATION_TOPS, OPTION_HEIGHT, OPTION_LEFT, STAGE_B_GAPS, TILE_C_HEIGHT, TILE_C_LEFT, KeyboardPupil,
+                   Pupil)
 from screens import centre
 
 # A name with umlauts and ß, as a pupil types it on a German keyboard.
@@ -353,6 +354,85 @@ def a11y(arguments):
         expect_all_named(session, 4, "Stage A")
 
 
+BLACK = (0, 0, 0)
+
+
+def framed(frame, left, top, height):
+    """Whether the focus frame stands left of the widget at (left, top): it
+    lies outside the widget, a design pixel away, and is black."""
+    return frame.pixel(left - 3, top + height // 2) == BLACK
+
+
+def wait_for_frame(session, left, top, height, what, shown=True):
+    return session.wait_for_screen(lambda f: framed(f, left, top, height) == shown, what)
+
+
+def taps(arguments):
+    """Stage B done with plain clicks only, each tile clicked and then its
+    gap, never a button held while the pointer moves; then Stage C and D as
+    road 2 ends them. On the way, screenshots of the focus frame: the
+    practice question's and Stage A's top option and Stage C's top tile
+    highlighted by Down, and a clicked tile held with the pointer over its
+    gap."""
+    shots = fresh_folder(Path(arguments.out) / "frames")
+    with Session(arguments.display, arguments.out, screen=arguments.screen) as session:
+        session.start_program([arguments.program])
+
+        def no_drag(*_):
+            raise RoadFailure("a button held while the pointer moved on the road of clicks")
+
+        session.drag = no_drag
+        pupil = Pupil(session)
+        pupil.begin()
+        pupil.click(screens.INSTRUCTIONS_WEITER)
+        pupil.see(3)
+        session.key("Down")
+        shot = wait_for_frame(session, 390, 340, 20, "the frame around \"a) Interesse\"")
+        shot.save_png(shots / "practice-highlight.png")
+        pupil.click(screens.PRACTICE_WEITER)
+        pupil.see(4)
+        session.key("Down")
+        shot = wait_for_frame(session, OPTION_LEFT, CREATION_TOPS[0], OPTION_HEIGHT, "the frame around Stage A's top option")
+        shot.save_png(shots / "stage-a-highlight.png")
+        session.key("Tab")  # clears the highlight
+        wait_for_frame(session, OPTION_LEFT, CREATION_TOPS[0], OPTION_HEIGHT, "the frame to go", shown=False)
+        pupil.stage_a()
+
+        pupil.see(6)
+        background = screens.BACKGROUND[6]
+        for gap, ((gap_left, gap_top), right, other) in enumerate(STAGE_B_GAPS, start=1):
+            session.click(right[0] + 20, right[1] + 13)
+            wait_for_frame(session, right[0], right[1], 26, f"the frame around the right tile of gap {gap}")
+            if gap in (1, 12, 13):
+                # The pointer goes over the gap with no button held. The
+                # sentences of gaps 12 and 13 run on over their gaps' ends.
+                session.xdotool("mousemove", *session.area.point(gap_left + 12, gap_top + 9))
+                shot = wait_for_frame(session, gap_left, gap_top, 19, f"the frame around gap {gap}")
+                shot.save_png(shots / f"stage-b-held-over-gap-{gap}.png")
+            session.click(gap_left + 12, gap_top + 9)
+            session.wait_for_screen(
+                lambda f: f.pixel(right[0] + 3, right[1] + 3) == background
+                and f.pixel(other[0] + 3, other[1] + 3) == background
+                and not framed(f, right[0], right[1], 26),
+                f"the tiles of gap {gap} to vanish after the second click",
+            )
+        pupil.click(screens.STAGE_B_WEITER)
+        pupil.see(7)
+        pupil.click(screens.STAGE_B_CHECKPOINT_WEITER)  # 14 points lead on to Stage C
+
+        pupil.see(8)
+        session.key("Down")
+        shot = wait_for_frame(session, TILE_C_LEFT, 200, TILE_C_HEIGHT, "the frame around Stage C's top tile")
+        shot.save_png(shots / "stage-c-highlight.png")
+        session.key("Tab")
+        wait_for_frame(session, TILE_C_LEFT, 200, TILE_C_HEIGHT, "the frame to go", shown=False)
+        pupil.stage_c()
+        pupil.stage_d()
+        pupil.see(12)
+        pupil.click(screens.NEIN)
+        expect_exit_status(session)
+
+
 def road2(arguments):
     """Each stage failed once, then passed: every checkpoint repeats its stage
     once, and the road still reaches the result screen; "nein" ends it."""
@@ -527,6 +607,7 @@ ROADS = {
     "road3": road3,
     "road4": road4,
     "road5": road5,
+    "taps": taps,
     "results": road_results,
     "private": road_private,
     "a11y": a11y,
