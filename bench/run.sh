@@ -154,8 +154,10 @@ printf '%-44s %12s %12s %8s %s\n' "idle CPU, title screen, ms/min" "$(one idle_t
     "<= 20 (per-thread run time: $(one idle_fine_title))"
 printf '%-44s %12s %12s %8s %s\n' "idle CPU, Stage A with caret and clock, ms/min" "$(one idle_stage)" "" "" \
     "<= 150 (per-thread run time: $(one idle_fine_stage))"
-handlers=$(QT_QPA_PLATFORM="$offscreen" "$build/bench/bench_handlers" 2>/dev/null | grep '^handlers:')
-printf '%-44s %s\n' "handler cost along a whole road (offscreen)" "${handlers#handlers: }; goal: slowest < 2 ms"
+handlers=$(QT_QPA_PLATFORM="$offscreen" "$build/bench/bench_handlers" 2>/dev/null | grep ': handlers:')
+while IFS= read -r line; do
+    printf '%-44s %s\n' "handler cost along a whole road (offscreen)" "$line; goal: slowest < 2 ms"
+done <<<"$handlers"
 echo "$handlers" >>"$results"
 echo
 echo "Raw figures: $results"

@@ -16,7 +16,7 @@ namespace {
 // $XDG_CONFIG_HOME, then each of $XDG_CONFIG_DIRS, by default
 // ~/.config and /etc/xdg); a value is taken from the first file that has
 // it. A file that does not exist is not read.
-QString setting(const QString& key)
+QVariant setting(const QString& key)
 {
     for (const QString& folder : QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation)) {
         const QString file = folder + u"/Melvaro2/Melvaro2.conf"_s;
@@ -24,14 +24,14 @@ QString setting(const QString& key)
             continue;
         const QSettings settings(file, QSettings::IniFormat);
         if (settings.contains(key))
-            return settings.value(key).toString();
+            return settings.value(key);
     }
     return {};
 }
 
 }
 
-Options readOptions(const QStringList& arguments)
+ResultsOptions readOptions(const QStringList& arguments)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(u"Rechtschreibübungen für Schülerinnen und Schüler."_s);
@@ -41,10 +41,21 @@ Options readOptions(const QStringList& arguments)
         u"Ergebnisse (ergebnisse.csv, statements.jsonl, Urkunden als PDF) in <Ordner> ablegen."_s,
         u"Ordner"_s);
     parser.addOption(results);
+    const QCommandLineOption store(u"lrs"_s,
+        u"Jede Aussage (xAPI) auch an den Lernstand-Speicher unter <URL> senden; Schlüssel und Geheimnis stehen in den Einstellungen."_s,
+        u"URL"_s);
+    parser.addOption(store);
     parser.process(arguments);
 
-    Options options;
-    options.resultsFolder = parser.isSet(results) ? parser.value(results) : setting(u"results/folder"_s);
+    ResultsOptions options;
+    options.resultsFolder
+        = parser.isSet(results) ? parser.value(results) : setting(u"results/folder"_s).toString();
+    options.store = {
+        .endpoint = parser.isSet(store) ? parser.value(store) : setting(u"lrs/endpoint"_s).toString(),
+        .username = setting(u"lrs/username"_s).toString(),
+        .password = setting(u"lrs/password"_s).toString(),
+        .allowInsecure = setting(u"lrs/allowInsecure"_s).toBool(),
+    };
     if (!options.resultsFolder.isEmpty())
         options.resultsFolder = QDir(options.resultsFolder).absolutePath();
     return options;

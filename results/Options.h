@@ -9,13 +9,24 @@
 #include <QString>
 #include <QStringList>
 
-struct Options {
+// The school's learning record store (xAPI), keyed as stores hand out keys:
+// a key and a secret for HTTP Basic.
+struct StoreSettings {
+    QString endpoint = {}; // such as https://lrs.schule.example/xAPI/; empty: none
+    QString username = {};
+    QString password = {}; // from the settings files only, never the command line
+    // Plain HTTP to a host other than this machine.
+    bool allowInsecure = false;
+};
+
+struct ResultsOptions {
     // Where results are kept; empty when they are not.
-    QString resultsFolder;
+    QString resultsFolder = {};
+    StoreSettings store = {};
 };
 
 // Reads the command line (as the application object left it, without Qt's
 // own options) and the settings. --help and --version answer on standard
 // output and end the program, as does a mistake on the command line, on
 // standard error.
-Options readOptions(const QStringList& arguments);
+ResultsOptions readOptions(const QStringList& arguments);

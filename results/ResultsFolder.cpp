@@ -4,7 +4,6 @@
 #include "Statements.h"
 #include "Table.h"
 #include "screenkit/Printing.h"
-#include "session/Session.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -26,29 +25,20 @@ QString fileNamePart(const QString& text)
 
 }
 
-ResultsFolder::ResultsFolder(const QString& folder, Session& session)
+ResultsFolder::ResultsFolder(const QString& folder)
     : dir(folder)
-    , session(session)
 {
-    session.answered = [this](const GivenAnswer& answer) {
-        append(Statements::line(Statements::answered(this->session, answer)));
-    };
-    session.resultReached = [this] { writeRow(); };
-    session.runEnded = [this] {
-        writeRow();
-        append(Statements::line(Statements::completed(this->session)));
-    };
 }
 
-void ResultsFolder::writeRow()
+void ResultsFolder::writeRow(const Session& session)
 {
-    report(Files::rewrite(
-        dir, Table::FileName, [this](const QByteArray& table) { return Table::withRow(table, session); }));
+    report(Files::rewrite(dir, Table::FileName,
+        [&session](const QByteArray& table) { return Table::withRow(table, session); }));
 }
 
-void ResultsFolder::append(const QByteArray& statement)
+void ResultsFolder::append(const QJsonObject& statement)
 {
-    report(Files::appendLine(dir, Statements::FileName, statement));
+    report(Files::appendLine(dir, Statements::FileName, Statements::line(statement)));
 }
 
 std::optional<QString> ResultsFolder::keepCertificate(

@@ -8,6 +8,7 @@
 #include "Files.h"
 
 #include <QDir>
+#include <QJsonObject>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -17,9 +18,11 @@ class Session;
 
 class ResultsFolder {
 public:
-    // Writes the session's results from now on: it takes the session's
-    // hooks for answers, the result screen and the run's end.
-    ResultsFolder(const QString& folder, Session& session);
+    explicit ResultsFolder(const QString& folder);
+
+    // The run's row in the table, in place of the one it had.
+    void writeRow(const Session& session);
+    void append(const QJsonObject& statement);
 
     // Draws the certificate's page into a PDF in the folder, named after
     // the pupil and the date; returns its path, or nothing when it could
@@ -33,11 +36,8 @@ public:
     const QDir& folder() const { return dir; }
 
 private:
-    void writeRow();
-    void append(const QByteArray& statement);
     void report(const std::optional<Files::Failure>& failure);
 
     QDir dir;
-    Session& session;
     bool told = false;
 };

@@ -211,6 +211,11 @@ bool Desk::dragging() const
     return drag->running();
 }
 
+QWidget* Desk::held() const
+{
+    return drag->held();
+}
+
 void Desk::ShowMessage(const QString& text)
 {
     // Timer events go on while the box is open; each is a handler of its own.
@@ -263,6 +268,9 @@ std::vector<Screen*> Desk::visibleScreens() const
 
 void Desk::activate(Screen& screen)
 {
+    // A tile held on the page that goes beneath can be placed no more.
+    if (active != &screen)
+        drag->letGo();
     active = &screen;
     if (onDisplay)
         screen.measureLabels();

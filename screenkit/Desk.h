@@ -12,8 +12,9 @@
 //   1. the keyboard rules (Keyboard.h), on the desk's window while no box is
 //      open: the option highlight and the keyboard drag;
 //   2. the drag rules (DragDrop.h), on the desk's window and on the boxes
-//      it opens: the mouse while a drag runs, and Escape. The program losing
-//      the activation cancels a drag as well.
+//      it opens: the mouse while a drag runs, and Escape; a press while a
+//      plain click holds a drag source (tap, then tap). The program losing
+//      the activation cancels a drag and lets a held source go.
 // What no rule takes reaches its widget (Widgets.h), which runs its handler
 // through dispatch(); a handler starts a drag with BeginDrag.
 //
@@ -72,6 +73,8 @@ public:
     // Visible screens from the top down.
     std::vector<Screen*> visibleScreens() const;
     bool dragging() const;
+    // The drag source a plain click holds for a tap on a gap, or null.
+    QWidget* held() const;
     bool hasEnded() const { return ended; }
 
     // Called once when the main screen has been closed and the handler

@@ -4,9 +4,10 @@
 #include "Desk.h"
 #include "Screen.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <algorithm>
 #include <cmath>
 
 DragDrop::DragDrop(Desk& desk)
@@ -18,6 +19,7 @@ void DragDrop::begin(DragSource& dragged)
 {
     if (running())
         return;
+    letGo();
     source = &dragged.draggedWidget();
     origin = lastPress;
     active = false;
@@ -33,6 +35,8 @@ void DragDrop::lift()
         return;
     byKeyboard = true;
     active = true;
+    if (auto* placed = dynamic_cast<DesignPlaced*>(source.data()))
+        placed->setMarked(true);
     retarget(origin.global);
     showPointer();
 }
@@ -41,6 +45,79 @@ void DragDrop::applicationDeactivated()
 {
     if (running())
         cancel();
+    letGo();
+}
+
+QWidget* DragDrop::held() const
+{
+    return holding;
+}
+
+void DragDrop::hold(QWidget& widget)
+{
+    Screen* screen = screenOf(&widget);
+    const DragSource* rules = dragSourceOf(&widget);
+    // Only where a tap on a gap can follow: a shown source on the active
+    // screen, which has gaps, with nothing else going on.
+    if (running() || !rules || !rules->OnMouseDown || widget.isHidden() || !screen
+        || screen != desk.activeScreen() || screen->dropTargets().empty()
+        || QApplication::activeModalWidget())
+        return;
+    holding = &widget;
+    if (auto* placed = dynamic_cast<DesignPlaced*>(&widget))
+        placed->setMarked(true);
+}
+
+void DragDrop::letGo()
+{
+    if (auto* placed = dynamic_cast<DesignPlaced*>(holding.data()))
+        placed->setMarked(false);
+    holding = nullptr;
+    if (hovered)
+        hovered->setMarked(false);
+    hovered = nullptr;
+}
+
+TLabel* DragDrop::gapAt(QPoint global) const
+{
+    Screen* screen = desk.activeScreen();
+    if (!screen)
+        return nullptr;
+    auto* label = dynamic_cast<TLabel*>(widgetAt(global));
+    const std::vector<TLabel*>& gaps = screen->dropTargets();
+    return label && std::ranges::find(gaps, label) != gaps.end() ? label : nullptr;
+}
+
+void DragDrop::hover(QPoint global)
+{
+    TLabel* gap = gapAt(global);
+    if (gap == hovered)
+        return;
+    if (hovered)
+        hovered->setMarked(false);
+    hovered = gap;
+    if (gap)
+        gap->setMarked(true);
+}
+
+// The held source's drag begins as a press on it would begin it, turns
+// active at once and is released on the gap.
+bool DragDrop::pressWhileHolding(QPoint global)
+{
+    QPointer<QWidget> tile = holding;
+    TLabel* gap = gapAt(global);
+    letGo();
+    DragSource* rules = dragSourceOf(tile);
+    if (!gap || !rules || tile->isHidden() || screenOf(tile) != desk.activeScreen())
+        return false;
+    pressAt(tile->mapToGlobal(tile->rect().center()));
+    desk.dispatch([rules] { rules->OnMouseDown(TMouseButton::mbLeft); });
+    if (running() && !active) {
+        active = true;
+        moveTo(global);
+        drop(global);
+    }
+    return true;
 }
 
 bool DragDrop::input(const QEvent& event)
@@ -52,8 +129,14 @@ bool DragDrop::input(const QEvent& event)
     case QEvent::MouseButtonRelease:
         return mouseEvent(static_cast<const QMouseEvent&>(event));
     case QEvent::KeyPress:
-        if (running() && static_cast<const QKeyEvent&>(event).key() == Qt::Key_Escape) {
+        if (static_cast<const QKeyEvent&>(event).key() != Qt::Key_Escape)
+            return false;
+        if (running()) {
             cancel();
+            return true;
+        }
+        if (holding) {
+            letGo();
             return true;
         }
         return false;
@@ -81,7 +164,12 @@ bool DragDrop::mouseEvent(const QMouseEvent& event)
             return true;
         if (event.type() == QEvent::MouseButtonRelease
             && (event.button() == Qt::LeftButton || event.button() == Qt::RightButton)) {
+            // A plain click: the drag ends with no target, and the left
+            // button leaves the source held.
+            QPointer<QWidget> tapped = active ? nullptr : source.data();
             drop(global);
+            if (tapped && event.button() == Qt::LeftButton)
+                hold(*tapped);
             return true;
         }
         // No button held besides the one this event presses or releases:
@@ -98,8 +186,22 @@ bool DragDrop::mouseEvent(const QMouseEvent& event)
         // cancelled when the button went up: a new press is the pupil's own.
         cancel();
     }
-    if (press)
+    if (press) {
+        placingPress = false;
+        if (holding && event.button() == Qt::LeftButton && pressWhileHolding(global)) {
+            placingPress = true; // its release is the tap's too
+            return true;
+        }
+        letGo();
         lastPress = {global, event.timestamp()};
+        return false;
+    }
+    if (event.type() == QEvent::MouseButtonRelease && placingPress) {
+        placingPress = false;
+        return true;
+    }
+    if (event.type() == QEvent::MouseMove && holding && event.buttons() == Qt::NoButton)
+        hover(global);
     return false;
 }
 
@@ -154,6 +256,8 @@ void DragDrop::finish(QWidget* droppedOn)
 {
     QPointer<QWidget> dragged = source;
     source = nullptr;
+    if (auto* placed = dynamic_cast<DesignPlaced*>(dragged.data()); placed && byKeyboard)
+        placed->setMarked(false);
     markTarget(false);
     target = nullptr;
     active = false;

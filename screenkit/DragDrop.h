@@ -12,6 +12,17 @@
 // desk's input filter calls them second, after the keyboard rules (see
 // Desk.h), and the keyboard (Keyboard.h) drives the same steps from its
 // own keys.
+//
+// A single pointer does without dragging (tap, then tap): a plain click on
+// a drag source, which ends its drag with no target as every plain click
+// does, leaves the source held, framed as the keyboard frames it. The
+// next left press on one of the screen's gaps (Screen::dropTargets) starts
+// the source's drag as its own press would and carries it straight there:
+// the gap hears it enter and leave and gets the drop if it accepts, and
+// the source's OnEndDrag names the gap or none. Any other press, Escape
+// or TAB lets the held source go and nothing more; the press then does
+// what it always does, so a press on another source holds that one.
+// While a source is held, the gap under the pointer is framed.
 #pragma once
 
 #include "Widgets.h"
@@ -60,9 +71,20 @@ public:
     QPoint point() const { return at; }
     QWidget* currentTarget() const { return target; }
 
+    // The source a plain click left held, while no drag runs; else null.
+    QWidget* held() const;
+    // Lets the held source go: no drag runs, so no handler runs.
+    void letGo();
+
 private:
     // Whether the mouse event is the drag's.
     bool mouseEvent(const QMouseEvent& event);
+    // A left press while a source is held: whether it placed the source.
+    bool pressWhileHolding(QPoint global);
+    void hold(QWidget& source);
+    // The gap of the active screen at the point, if it is shown.
+    TLabel* gapAt(QPoint global) const;
+    void hover(QPoint global);
     void finish(QWidget* droppedOn);
     // Makes the widget at the point the target; false when it already was.
     bool retarget(QPoint global);
@@ -87,4 +109,7 @@ private:
     bool pointerSet = false;
     bool byKeyboard = false;
     QPoint at; // where the drag is now
+    QPointer<QWidget> holding; // held by a plain click
+    QPointer<TLabel> hovered; // the gap under the pointer while holding
+    bool placingPress = false; // the press that placed a held source is down
 };

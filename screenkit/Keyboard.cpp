@@ -55,6 +55,11 @@ bool Keyboard::key(const QKeyEvent& event, Screen& screen)
 {
     if (drag.lifted())
         return carryingKey(event, screen);
+    if (isTab(event) && drag.held()) {
+        // As it cancels a keyboard drag: the focus stays.
+        drag.letGo();
+        return true;
+    }
     if (isTab(event)) {
         screen.clearHighlight();
         return false;

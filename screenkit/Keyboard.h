@@ -3,7 +3,8 @@
 // highlight a screen's options and Enter chooses the highlighted one, as a
 // click does; Enter on a focused drag source (DragSource) picks it up,
 // Down and Up carry it over the screen's gaps, Enter drops it, Escape or
-// TAB cancels. Keys that already mean something keep their meaning: without
+// TAB cancels. TAB lets a source that a plain click holds (DragDrop.h) go
+// as well. Keys that already mean something keep their meaning: without
 // a highlight or a keyboard drag every key goes where it always went.
 //
 // The keyboard rules (input) see the desk's window only, and only while no

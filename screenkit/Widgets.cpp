@@ -8,8 +8,10 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QFocusFrame>
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -95,6 +97,43 @@ QAccessibleInterface* labelAccessible(const QString&, QObject* object)
     return nullptr;
 }
 
+// A ring drawn over the screen around a marked widget. A QFocusFrame, so
+// that screen readers pass over it as they pass over Qt's own focus frames
+// and it never takes the mouse; its place and look are ours.
+class FocusRing : public QFocusFrame {
+public:
+    explicit FocusRing(QWidget* page)
+        : QFocusFrame(page)
+    {
+    }
+
+    // Around `inner` (the widget's rectangle on the page), in display pixels.
+    void surround(const QRect& inner, qreal scale)
+    {
+        gap = std::max(1, qRound(FocusFrameStyle::FrameGap * scale));
+        width = std::max(2, qRound(FocusFrameStyle::FrameWidth * scale));
+        const int out = gap + width;
+        setGeometry(inner.adjusted(-out, -out, out, out));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        const QRect outer = rect();
+        const QRect inner = outer.adjusted(width, width, -width, -width);
+        const QColor colour = FocusFrameStyle::colour();
+        painter.fillRect(QRect(outer.left(), outer.top(), outer.width(), width), colour);
+        painter.fillRect(QRect(outer.left(), inner.bottom() + 1, outer.width(), width), colour);
+        painter.fillRect(QRect(outer.left(), inner.top(), width, inner.height()), colour);
+        painter.fillRect(QRect(inner.right() + 1, inner.top(), width, inner.height()), colour);
+    }
+
+private:
+    int gap = 1;
+    int width = 2;
+};
+
 }
 
 DragSource* dragSourceOf(QWidget* widget)
@@ -113,6 +152,51 @@ DesignPlaced::DesignPlaced(QWidget& widget, Screen& screen, QRect design, QFont 
     , designFont(std::move(designFont))
     , widget(widget)
 {
+}
+
+void DesignPlaced::setMarked(bool marked)
+{
+    if (marked == isMarked)
+        return;
+    isMarked = marked;
+    if (marked && !frame)
+        frame = new FocusRing(pageOf(screen));
+    followFrame();
+    if (marked) {
+        QAccessibleEvent focus(&widget, QAccessible::Focus);
+        QAccessible::updateAccessibility(&focus);
+    }
+    QAccessible::State changed;
+    changed.focused = true;
+    QAccessibleStateChangeEvent state(&widget, changed);
+    QAccessible::updateAccessibility(&state);
+}
+
+QRect DesignPlaced::focusFrameRect() const
+{
+    return frame && frame->isVisibleTo(frame->parentWidget()) ? frame->geometry() : QRect();
+}
+
+void DesignPlaced::followFrame()
+{
+    if (!frame)
+        return;
+    if (!isMarked || widget.isHidden()) {
+        frame->hide();
+        return;
+    }
+    static_cast<FocusRing*>(frame.data())->surround(widget.geometry(), screen.desk.designArea().scale());
+    // Right above the widget: what the page lays over the widget covers its
+    // frame as well. A sentence's next words may begin over the end of a
+    // wide blank gap, and the frame must not run through their letters.
+    const QObjectList& stacked = pageOf(screen)->children();
+    const auto above = std::find_if(std::find(stacked.begin(), stacked.end(), &widget), stacked.end(),
+        [&](QObject* child) { return child != &widget && child != frame && child->isWidgetType(); });
+    if (above == stacked.end())
+        frame->raise();
+    else
+        frame->stackUnder(static_cast<QWidget*>(*above));
+    frame->show();
 }
 
 void DesignPlaced::fitToDesk()
@@ -171,22 +255,6 @@ void TLabel::setColour(TColor colour)
 {
     fill = Colour(colour);
     update();
-}
-
-void TLabel::setMarked(bool marked)
-{
-    if (marked == frame)
-        return;
-    frame = marked;
-    update();
-    if (marked) {
-        QAccessibleEvent focus(this, QAccessible::Focus);
-        QAccessible::updateAccessibility(&focus);
-    }
-    QAccessible::State changed;
-    changed.focused = true;
-    QAccessibleStateChangeEvent state(this, changed);
-    QAccessible::updateAccessibility(&state);
 }
 
 void TLabel::adjustToText()
@@ -251,11 +319,6 @@ void TLabel::paintEvent(QPaintEvent*)
         | (wrapsLines() ? Qt::TextWordWrap : Qt::TextSingleLine) | Qt::TextDontClip;
     const QRect area = centreVertically ? rect() : rect().adjusted(0, accentRoom(QFontMetrics(font())), 0, 0);
     painter.drawText(area, flags, text());
-    if (frame) {
-        painter.setPen(QPen(textColour, 1, Qt::DotLine));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRect(rect().adjusted(0, 0, -1, -1));
-    }
 }
 
 void TLabel::mousePressEvent(QMouseEvent* event)

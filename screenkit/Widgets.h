@@ -7,8 +7,10 @@
 
 #include "Fonts.h"
 
+#include <QColor>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <functional>
 #include <memory>
@@ -62,6 +64,17 @@ private:
 // The widget as a drag source, or null when it cannot be dragged.
 DragSource* dragSourceOf(QWidget* widget);
 
+// The frame that shows the keyboard's highlight, a held drag source and the
+// gap it is over: solid, FrameWidth design pixels wide, FrameGap design
+// pixels outside the widget so that it covers none of its letters, in a
+// colour that stands out against every page and widget colour of the
+// screens (at least 3:1).
+struct FocusFrameStyle {
+    static constexpr int FrameGap = 1;
+    static constexpr int FrameWidth = 3;
+    static QColor colour() { return Qt::black; }
+};
+
 // A widget laid out in pixels of the 1024 x 768 design area, on its screen.
 // It stands where its desk's design area maps that layout, its text drawn
 // in its design font at the same scale; the screen fits it again when the
@@ -74,11 +87,20 @@ public:
     // design font.
     virtual void fitToDesk();
 
+    // The focus frame around the widget (FocusFrameStyle); a screen reader
+    // hears of a newly marked widget as the focus.
+    void setMarked(bool marked);
+    bool marked() const { return isMarked; }
+    // Where the frame stands on the screen while it is shown, else null.
+    QRect focusFrameRect() const;
+
 protected:
     DesignPlaced(QWidget& widget, Screen& screen, QRect design, QFont designFont);
     // Hiding the focused widget leaves the focus with its screen (Placed
     // calls this before every show or hide).
     void parkFocusBeforeHiding(bool visible);
+    // The frame follows the widget as it moves, resizes, shows and hides.
+    void followFrame();
 
     Screen& screen;
     QRect design;
@@ -86,6 +108,8 @@ protected:
 
 private:
     QWidget& widget;
+    QPointer<QWidget> frame; // made at the first marking
+    bool isMarked = false;
 };
 
 // The parent a widget of the screen is created with.
@@ -100,9 +124,21 @@ public:
     {
         parkFocusBeforeHiding(visible);
         QtWidget::setVisible(visible);
+        followFrame();
     }
 
 protected:
+    void moveEvent(QMoveEvent* event) override
+    {
+        QtWidget::moveEvent(event);
+        followFrame();
+    }
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QtWidget::resizeEvent(event);
+        followFrame();
+    }
+
     // The screen, not QWidget::screen(), the display.
     using DesignPlaced::screen;
 
@@ -156,11 +192,6 @@ public:
     QColor colour() const { return fill; }
     void setColour(TColor colour);
 
-    // The keyboard's highlight: a focus frame around the label, which a
-    // screen reader hears of as the focus.
-    void setMarked(bool marked);
-    bool marked() const { return frame; }
-
     std::function<void()> OnClick;
 
     void fitToDesk() override;
@@ -189,7 +220,6 @@ private:
     int lineHeight;
     int spaceWidth;
     bool leftPressed = false;
-    bool frame = false;
 };
 
 struct EditSpec {

@@ -14,7 +14,7 @@
 #include "StageC.h"
 #include "StageD.h"
 #include "Title.h"
-#include "results/ResultsFolder.h"
+#include "results/Results.h"
 
 #include <QTimer>
 
@@ -60,9 +60,9 @@ void Program::start()
     desk.showOnDisplay();
 }
 
-void Program::keepResults(const QString& folder)
+void Program::keepResults(const ResultsOptions& options)
 {
-    results = std::make_unique<ResultsFolder>(folder, session);
+    results = std::make_unique<Results>(options, session);
     results->failed = [this](const QString& text) {
         // Not in the middle of a handler: a drop or an answer finishes
         // first. At the end of the program there is no later.

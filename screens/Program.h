@@ -30,7 +30,8 @@ class StageD;
 class CheckpointD;
 class Result;
 class Certificate;
-class ResultsFolder;
+class Results;
+struct ResultsOptions;
 
 class Program {
 public:
@@ -42,9 +43,10 @@ public:
     // Shows the desk full screen with the title screen on top.
     void start();
 
-    // Keeps the run's results in the folder from now on; a failure to write
-    // there is told in an error box once the handler under way is done.
-    void keepResults(const QString& folder);
+    // Keeps the run's results from now on where the options say: in a
+    // folder, in a learning record store, or both. A failure to write into
+    // the folder is told in an error box once the handler under way is done.
+    void keepResults(const ResultsOptions& options);
     // The end of the run for its results: the name typed for the
     // certificate is final. Only the first call counts.
     void endRun();
@@ -52,7 +54,7 @@ public:
     Desk desk;
     Session session;
     // Null unless results are kept.
-    std::unique_ptr<ResultsFolder> results;
+    std::unique_ptr<Results> results;
 
     Title* title = nullptr;
     Instructions* instructions = nullptr;

@@ -49,6 +49,15 @@ QString checkInvariants(const Program& program)
         if (screen != program.title && screen != program.stageB && screen != program.checkpointC)
             return u"a page lies beneath another page"_s;
     }
+    // A tile a tap left held waits for a tap on a gap of its own screen.
+    if (const QWidget* held = desk.held()) {
+        if (held->isHidden() || screenOf(held) != desk.activeScreen())
+            return u"a held tile is hidden or off the active screen"_s;
+        if (desk.dragging())
+            return u"a tile is held while a drag runs"_s;
+        if (const auto* placed = dynamic_cast<const DesignPlaced*>(held); !placed || !placed->marked())
+            return u"the held tile shows no frame"_s;
+    }
     const std::int32_t score = program.session.Score;
     if (score < 0 || score > 15)
         return u"Score is %1"_s.arg(score);

@@ -114,6 +114,40 @@ void Pupil::drag(const QWidget* from, const QWidget* to)
     drag(pointOf(from), pointOf(to));
 }
 
+namespace {
+
+QPointingDevice* touchScreen()
+{
+    static QPointingDevice* const device = QTest::createTouchDevice();
+    return device;
+}
+
+}
+
+void Pupil::tap(QPoint deskPoint)
+{
+    if (stopped())
+        return;
+    QTest::touchEvent(window(), touchScreen()).press(0, deskPoint);
+    QTest::touchEvent(window(), touchScreen()).release(0, deskPoint);
+}
+
+void Pupil::tap(const QWidget* widget)
+{
+    tap(pointOf(widget));
+}
+
+void Pupil::touchDrag(QPoint from, QPoint to)
+{
+    if (stopped())
+        return;
+    QTest::touchEvent(window(), touchScreen()).press(0, from);
+    constexpr int steps = 4;
+    for (int step = 1; step <= steps; ++step)
+        QTest::touchEvent(window(), touchScreen()).move(0, from + (to - from) * step / steps);
+    QTest::touchEvent(window(), touchScreen()).release(0, to);
+}
+
 void Pupil::key(Qt::Key key, Qt::KeyboardModifiers modifiers)
 {
     if (stopped())

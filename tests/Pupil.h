@@ -45,6 +45,13 @@ public:
     void drag(QPoint from, QPoint to, Qt::MouseButton button = Qt::LeftButton);
     void drag(const QWidget* from, const QWidget* to);
 
+    // A finger on the touch screen: down and up at one point, or down,
+    // carried there in a few steps and up. Qt turns it into mouse events
+    // for the widgets.
+    void tap(QPoint deskPoint);
+    void tap(const QWidget* widget);
+    void touchDrag(QPoint from, QPoint to);
+
     void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     void tab(int times = 1);
     void backtab(int times = 1);

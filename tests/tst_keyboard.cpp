@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The keyboard's way through the exercise and what a screen reader hears:
-// the kit's rules on a small desk of the test's own, then the stages.
+// The keyboard's way through the exercise, the single pointer's way (tap,
+// then tap), the frame that shows both, and what a screen reader hears: the
+// kit's rules on a small desk of the test's own, then the stages.
 #include "Helpers.h"
 #include "Pupil.h"
+#include "Reference.h"
 #include "screens/Practice.h"
 #include "screens/StageA.h"
 #include "screens/StageB.h"
@@ -12,9 +14,12 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QDialog>
+#include <QRegion>
+#include <QSet>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <cmath>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -97,6 +102,143 @@ struct Scene {
             pupil.key(key);
     }
 };
+
+// WCAG's relative luminance and contrast ratio of two colours.
+double luminance(const QColor& colour)
+{
+    const auto channel = [](double value) {
+        return value <= 0.04045 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF())
+        + 0.0722 * channel(colour.blueF());
+}
+
+double contrast(const QColor& a, const QColor& b)
+{
+    const double first = luminance(a);
+    const double second = luminance(b);
+    return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
+}
+
+// The widgets the frame can surround on a screen: its options (walked with
+// the highlight), its gaps and the tiles dragged onto them.
+std::vector<QWidget*> framedWidgets(Screen& screen)
+{
+    std::vector<QWidget*> widgets;
+    for (;;) {
+        screen.moveHighlight(true);
+        TLabel* option = screen.highlighted();
+        if (!option || std::ranges::find(widgets, option) != widgets.end())
+            break;
+        widgets.push_back(option);
+    }
+    screen.clearHighlight();
+    if (screen.dropTargets().empty())
+        return widgets;
+    std::ranges::copy(screen.dropTargets(), std::back_inserter(widgets));
+    for (TEdit* tile : screen.findChildren<TEdit*>(Qt::FindDirectChildrenOnly)) {
+        if (tile->OnMouseDown && !tile->isHidden())
+            widgets.push_back(tile);
+    }
+    return widgets;
+}
+
+// The colours a screen paints where it shows no letters: the page and the
+// fills of its labels and fields.
+QSet<QRgb> plainColours(Screen& screen)
+{
+    QSet<QRgb> colours {screen.background().rgb()};
+    for (TLabel* label : screen.findChildren<TLabel*>(Qt::FindDirectChildrenOnly))
+        colours.insert(label->colour().rgb());
+    for (TEdit* field : screen.findChildren<TEdit*>(Qt::FindDirectChildrenOnly))
+        colours.insert(field->palette().color(QPalette::Base).rgb());
+    return colours;
+}
+
+// Frames each widget in turn and compares the screen with and without the
+// frame: the frame is a solid band around the widget, outside it, at least
+// two design pixels wide, it paints over nothing but plain colour, and it
+// stands out from that colour and from the widget's own by 3:1 at least.
+// What the page lays over the widget (the next words of a sentence over
+// the end of a wide gap) covers the frame as well, but never most of it.
+// Returns what is wrong, one line per widget.
+QStringList frameFaults(Screen& screen, qreal scale)
+{
+    QStringList faults;
+    const QSet<QRgb> plain = plainColours(screen);
+    const QColor frameColour = FocusFrameStyle::colour();
+    const int gap = std::max(1, qRound(FocusFrameStyle::FrameGap * scale));
+    for (QWidget* widget : framedWidgets(screen)) {
+        auto* placed = dynamic_cast<DesignPlaced*>(widget);
+        const QString name = widget->accessibleName().isEmpty() ? widget->property("text").toString()
+                                                                : widget->accessibleName();
+        const QImage before = screen.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        placed->setMarked(true);
+        const QImage after = screen.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRect outer = placed->focusFrameRect();
+        placed->setMarked(false);
+        const QRect clear = widget->geometry().adjusted(-gap, -gap, gap, gap);
+        // What the page lays over the widget covers its frame too.
+        QRegion overlaid;
+        const QObjectList& stacked = screen.children();
+        for (auto child = std::find(stacked.begin(), stacked.end(), widget) + 1; child != stacked.end();
+             ++child) {
+            auto* above = qobject_cast<QWidget*>(*child);
+            if (above && !above->isHidden() && dynamic_cast<DesignPlaced*>(above))
+                overlaid += above->geometry();
+        }
+        if (!outer.contains(clear) || outer.left() > clear.left() - 2 * scale
+            || outer.top() > clear.top() - 2 * scale) {
+            faults << u"%1: the frame %2 does not surround %3 by two design pixels"_s.arg(name).arg(
+                QVariant(outer).toString(), QVariant(clear).toString());
+            continue;
+        }
+        const QColor fill = dynamic_cast<TLabel*>(widget) ? static_cast<TLabel*>(widget)->colour()
+                                                          : widget->palette().color(QPalette::Base);
+        if (contrast(frameColour, fill) < 3)
+            faults << u"%1: the frame stands out from the widget by %2:1 only"_s.arg(name).arg(
+                contrast(frameColour, fill));
+        int covered = 0;
+        int shown = 0;
+        int band = 0;
+        QSet<QRgb> beneath;
+        for (int y = 0; y < after.height(); ++y) {
+            for (int x = 0; x < after.width(); ++x) {
+                const bool inBand = outer.contains(x, y) && !clear.contains(x, y);
+                band += inBand;
+                if (!inBand) {
+                    if (after.pixel(x, y) != before.pixel(x, y))
+                        faults << u"%1: the frame changes (%2, %3) outside its band"_s.arg(name).arg(x).arg(
+                            y);
+                    continue;
+                }
+                if (overlaid.contains(QPoint(x, y))) {
+                    if (after.pixel(x, y) != before.pixel(x, y))
+                        faults << u"%1: the frame shows over a widget at (%2, %3)"_s.arg(name).arg(x).arg(y);
+                    continue;
+                }
+                ++shown;
+                if (QColor(after.pixel(x, y)) != frameColour)
+                    faults << u"%1: (%2, %3) of the band is not the frame's colour"_s.arg(name).arg(x).arg(y);
+                if (!plain.contains(before.pixel(x, y)))
+                    ++covered;
+                beneath.insert(before.pixel(x, y));
+            }
+        }
+        if (covered > 0)
+            faults << u"%1: the frame covers %2 pixels of letters"_s.arg(name).arg(covered);
+        // Where a sentence runs on over a gap's end, most of the frame shows.
+        if (shown * 4 < band * 3)
+            faults << u"%1: only %2 of the frame's %3 pixels show"_s.arg(name).arg(shown).arg(band);
+        for (const QRgb colour : std::as_const(beneath)) {
+            if (plain.contains(colour) && contrast(frameColour, QColor(colour)) < 3)
+                faults << u"%1: the frame stands out from %2 by %3:1 only"_s.arg(name, QColor(colour).name())
+                              .arg(contrast(frameColour, QColor(colour)));
+        }
+        faults.removeDuplicates();
+    }
+    return faults;
+}
 
 // Down presses from a fresh highlight to each option in turn, top first.
 QStringList walkDown(Pupil& pupil, Screen& screen, int count)
@@ -225,6 +367,98 @@ private Q_SLOTS:
         // The focus stayed on the tile, whose text no key changed.
         QCOMPARE(QApplication::focusWidget(), scene.tile);
         QCOMPARE(scene.tile->text(), u"tile"_s);
+    }
+
+    void tapThenTap_data()
+    {
+        QTest::addColumn<int>("gap");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("an accepting gap")
+            << 0 << QStringList {u"end none"_s, u"enter 1"_s, u"leave 1"_s, u"drop 1"_s, u"end 1"_s};
+        QTest::newRow("a refusing gap")
+            << 2 << QStringList {u"end none"_s, u"enter 3"_s, u"leave 3"_s, u"end none"_s};
+    }
+
+    // The click on the tile is a plain click, with its end of drag; the
+    // click on the gap is the press that starts the tile's drag, carried
+    // straight to the gap and released there.
+    void tapThenTap()
+    {
+        QFETCH(int, gap);
+        QFETCH(QStringList, expected);
+        Scene scene;
+        scene.pupil.click(scene.tile);
+        QCOMPARE(scene.desk.held(), scene.tile);
+        QVERIFY(scene.tile->marked());
+        QVERIFY(!scene.desk.dragging());
+        scene.pupil.click(scene.gaps[std::size_t(gap)]);
+        QCOMPARE(scene.events, expected);
+        QVERIFY(!scene.desk.held());
+        QVERIFY(!scene.tile->marked());
+        QVERIFY(std::ranges::none_of(scene.gaps, &TLabel::marked));
+        QVERIFY(!QGuiApplication::overrideCursor());
+        // The release of that press was the tap's: no label saw a click.
+        scene.pupil.click(scene.top);
+        QCOMPARE(scene.events.back(), u"chose top"_s);
+        QCOMPARE(scene.events.size(), expected.size() + 1);
+    }
+
+    // A keyboard drag frames the tile it carries as well as the gap.
+    void keyboardDragFramesTheTile()
+    {
+        Scene scene;
+        scene.pupil.tab(2);
+        scene.pupil.key(Qt::Key_Return);
+        QVERIFY(scene.tile->marked());
+        scene.pupil.key(Qt::Key_Down);
+        QVERIFY(scene.gaps[0]->marked());
+        scene.pupil.key(Qt::Key_Escape);
+        QVERIFY(!scene.tile->marked());
+        QVERIFY(!scene.gaps[0]->marked());
+    }
+
+    void frameIsClearOfEveryLetter_data()
+    {
+        QTest::addColumn<QSize>("display");
+        QTest::newRow("1024 x 768") << QSize(1024, 768);
+        QTest::newRow("1920 x 1080") << QSize(1920, 1080);
+    }
+
+    // On every screen that has options or gaps, around each of them and
+    // around every tile; Stage B with blank gaps and again with words in
+    // them.
+    void frameIsClearOfEveryLetter()
+    {
+        QFETCH(QSize, display);
+        Program program;
+        Pupil pupil(program);
+        pupil.start();
+        program.desk.setGeometry(QRect(QPoint(0, 0), display));
+        QTRY_COMPARE(program.desk.size(), display);
+        const qreal scale = program.desk.designArea().scale();
+        for (Screen* screen : std::initializer_list<Screen*> {
+                 program.practice, program.stageA, program.stageB, program.stageC}) {
+            program.desk.ShowScreen(*screen);
+            const QStringList faults = frameFaults(*screen, scale);
+            QVERIFY2(faults.isEmpty(), qPrintable(faults.mid(0, 20).join(u'\n')));
+        }
+        StageB& stageB = *program.stageB;
+        program.desk.ShowScreen(stageB);
+        // Each gap takes the longer word of its pair, carried there by keys.
+        for (std::size_t i = 0; i < reference::StageBGaps.size(); ++i) {
+            const reference::StageBGap& pair = reference::StageBGaps[i];
+            const bool wrongLonger
+                = std::u16string_view(pair.wrongWord).size() > std::u16string_view(pair.rightWord).size();
+            (stageB.*(wrongLonger ? pair.wrong : pair.right))->setFocus();
+            pupil.key(Qt::Key_Return);
+            for (std::size_t down = 0; down <= i; ++down)
+                pupil.key(Qt::Key_Down);
+            pupil.key(Qt::Key_Return);
+        }
+        QVERIFY(std::ranges::none_of(
+            stageB.dropTargets(), [](TLabel* gap) { return gap->caption().trimmed().isEmpty(); }));
+        const QStringList faults = frameFaults(stageB, scale);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.mid(0, 20).join(u'\n')));
     }
 
     void pointerMovesLeaveAKeyboardDragAlone()

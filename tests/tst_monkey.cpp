@@ -134,7 +134,7 @@ private:
             Qt::Key_Escape, Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Left, Qt::Key_End};
         static const QStringList texts {
             u"a"_s, u"Ära"_s, u"ß"_s, u"Ökonomie"_s, u"Realität"_s, u"Konflikte"_s, u" "_s, u"xyz"_s, u"ü"_s};
-        switch (below(10)) {
+        switch (below(11)) {
         case 0:
         case 1: {
             const QPoint point = somewhere();
@@ -172,11 +172,55 @@ private:
             pupil->moveTo(anywhere()); // no button held
             pointerLast = true;
             return u"move"_s;
+        case 9:
+            return tap();
         default:
             if (program->desk.activeScreen() == program->title)
                 return u"skip"_s;
             pupil->closeRequest();
             return u"close request"_s;
+        }
+    }
+
+    // Single taps, by the mouse or a finger: anywhere, or a tile and then
+    // one of its screen's gaps, another place, Escape or TAB.
+    QString tap()
+    {
+        const bool finger = below(2) == 0;
+        const auto tapAt = [&](QPoint point) {
+            finger ? pupil->tap(point) : pupil->clickAt(point);
+            pointerLast = true;
+        };
+        Screen* screen = program->desk.activeScreen();
+        QList<QWidget*> tiles;
+        for (QWidget* widget : visibleWidgets()) {
+            if (const DragSource* source = dragSourceOf(widget); source && source->OnMouseDown)
+                tiles << widget;
+        }
+        if (tiles.isEmpty() || screen->dropTargets().empty()) {
+            const QPoint point = somewhere();
+            if (endsAt(point))
+                return u"skip"_s;
+            tapAt(point);
+            return finger ? u"finger tap"_s : u"tap"_s;
+        }
+        tapAt(pupil->pointOf(tiles.at(below(int(tiles.size())))));
+        switch (below(5)) {
+        case 0: {
+            const QPoint point = somewhere();
+            if (endsAt(point))
+                return u"tap on a tile"_s;
+            tapAt(point);
+            return u"tap on a tile, then anywhere"_s;
+        }
+        case 1:
+            pupil->key(below(2) == 0 ? Qt::Key_Escape : Qt::Key_Tab);
+            return u"tap on a tile, then Escape or TAB"_s;
+        default: {
+            const std::vector<TLabel*>& gaps = screen->dropTargets();
+            tapAt(pupil->pointOf(gaps.at(std::size_t(below(int(gaps.size()))))));
+            return u"tap on a tile, then on a gap"_s;
+        }
         }
     }
 

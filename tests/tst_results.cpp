@@ -10,11 +10,8 @@
 #include "results/ResultsFolder.h"
 #include "results/Table.h"
 #include "screens/Certificate.h"
-#include "screens/Instructions.h"
-#include "screens/Practice.h"
 #include "screens/Result.h"
 #include "screens/StageA.h"
-#include "screens/Title.h"
 
 #include <QDialog>
 #include <QDir>
@@ -34,21 +31,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-struct Ran {
-    int exitCode = -1;
-    QString output;
-};
-
-Ran run(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(program, arguments);
-    if (!process.waitForFinished(120000))
-        return {};
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput())};
-}
-
 // The folder as Python's csv and json modules read it.
 struct ReadBack {
     bool bom = false;
@@ -65,7 +47,8 @@ struct ReadBack {
 
 ReadBack readBack(const QString& folder)
 {
-    const Ran read = run(u"python3"_s, {QStringLiteral(MELVARO_TESTS_DIR "/read_results.py"), folder});
+    const ToolOutput read = runTool(u"python3"_s,
+        {QStringLiteral(MELVARO_TESTS_DIR "/read_results.py"), folder}, QProcess::ForwardedErrorChannel);
     const QJsonObject all = QJsonDocument::fromJson(read.output.toUtf8()).object();
     ReadBack back {all[u"bom"_s].toBool(), {}, all[u"statements"_s].toArray(), all[u"broken"_s].toArray()};
     for (const QJsonValue& row : all[u"table"_s].toArray()) {
@@ -93,7 +76,7 @@ QString validatorVerdict(const QString& statements)
 
 QString pdfText(const QString& pdf)
 {
-    return run(u"pdftotext"_s, {u"-layout"_s, pdf, u"-"_s}).output;
+    return runTool(u"pdftotext"_s, {u"-layout"_s, pdf, u"-"_s}).output;
 }
 
 QString statementVerb(const QJsonValue& statement)
@@ -140,10 +123,8 @@ private Q_SLOTS:
     {
         QTemporaryDir folder;
         Road s;
-        s.program.keepResults(folder.path());
-        s.pupil.click(s.program.title->Button1); // "beginnen"
-        s.pupil.click(s.program.instructions->Button1);
-        s.pupil.click(s.program.practice->Button1);
+        s.program.keepResults({.resultsFolder = folder.path()});
+        QVERIFY(s.throughIntroduction());
         QVERIFY(s.stageA(2));
         QVERIFY(s.stageA(1));
         QVERIFY(s.stageB(3));
@@ -293,15 +274,14 @@ private Q_SLOTS:
         QTemporaryDir parent;
         QVERIFY(QDir(parent.path()).mkdir(u"klasse"_s));
         const QString folder = parent.filePath(u"klasse"_s);
-        QVERIFY(run(QStringLiteral(MELVARO_RESULTS_WRITER), {folder, name}).exitCode == 0);
+        QVERIFY(runTool(QStringLiteral(MELVARO_RESULTS_WRITER), {folder, name}).exitCode == 0);
         const ReadBack back = readBack(folder);
         QCOMPARE(back.table.size(), 2);
         QCOMPARE(back.cell(1, u"Name"_s), Table::field(name) == name ? name : back.cell(1, u"Name"_s));
         QVERIFY(back.cell(1, u"Name"_s).endsWith(name)); // "'" before a formula, nothing else added
         QCOMPARE(back.table[1].size(), columnCount());
 
-        Session session;
-        ResultsFolder results(folder, session);
+        ResultsFolder results(folder);
         const std::optional<QString> kept = results.keepCertificate(
             name, u"16/12/2026"_s, [](Printer& page) { page.drawText(0, 0, u"x"_s); });
         QVERIFY(kept);
@@ -315,8 +295,7 @@ private Q_SLOTS:
     void twoCertificatesOfOneNameOnOneDayAreBothKept()
     {
         QTemporaryDir folder;
-        Session session;
-        ResultsFolder results(folder.path(), session);
+        ResultsFolder results(folder.path());
         const auto draw = [](Printer& page) { page.drawText(0, 0, u"x"_s); };
         QCOMPARE(QFileInfo(results.keepCertificate(u" Anna "_s, u"16.12.2026"_s, draw).value()).fileName(),
             u"Urkunde Anna 16.12.2026.pdf"_s);
@@ -345,7 +324,7 @@ private Q_SLOTS:
         QFETCH(QString, folder);
         QFETCH(QString, reason);
         Road s;
-        s.program.keepResults(folder);
+        s.program.keepResults({.resultsFolder = folder});
         s.program.desk.ShowScreen(*s.program.stageA);
         // The box comes once the first answer's handler is done.
         const QStringList boxes = s.pupil.answerBoxes([&] {
@@ -380,7 +359,7 @@ private Q_SLOTS:
     {
         QTemporaryDir folder;
         Road s;
-        s.program.keepResults(folder.path());
+        s.program.keepResults({.resultsFolder = folder.path()});
         s.recorder.failure = u"Der Drucker ist aus"_s;
         s.program.desk.ShowScreen(*s.program.stageA);
         QVERIFY(s.stageA(0));
@@ -412,7 +391,7 @@ private Q_SLOTS:
         QTemporaryDir folder;
         {
             Road s;
-            s.program.keepResults(folder.path());
+            s.program.keepResults({.resultsFolder = folder.path()});
             s.program.desk.ShowScreen(*s.program.stageA);
             QVERIFY(s.stageA(0));
             s.program.endRun(); // the program ends on Stage B
@@ -514,7 +493,7 @@ private Q_SLOTS:
                 writer->waitForFinished();
             }
         }
-        QVERIFY(run(QStringLiteral(MELVARO_RESULTS_WRITER), {folder.path(), u"Zuletzt"_s}).exitCode == 0);
+        QVERIFY(runTool(QStringLiteral(MELVARO_RESULTS_WRITER), {folder.path(), u"Zuletzt"_s}).exitCode == 0);
         const ReadBack back = readBack(folder.path());
         QVERIFY(back.table.size() > 2);
         for (const QStringList& row : back.table)

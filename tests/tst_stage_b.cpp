@@ -7,8 +7,10 @@
 #include "screens/StageC.h"
 #include "screens/Title.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QTest>
+#include <algorithm>
+#include <map>
 #include <memory>
 
 using namespace Qt::Literals::StringLiterals;
@@ -222,6 +224,8 @@ private Q_SLOTS:
         QCOMPARE(source->geometry(), where);
         QCOMPARE(captions(stage), blanks);
         QCOMPARE(stage.score(), 0);
+        // The plain click, and only it, leaves the tile held for a tap.
+        QCOMPARE(stage.program->desk.held(), place == u"click"_s ? source : nullptr);
     }
 
     void onlyTheLeftButtonDrags_data()
@@ -384,6 +388,164 @@ private Q_SLOTS:
         QCOMPARE(stage.gap(Pairs[0])->caption(), u"einigermaßen"_s);
         QCOMPARE(stage.score(), 1);
         QCOMPARE(stage.form->edit7->text(), u"1"_s);
+    }
+
+    void tapThenTapOnEveryGap_data()
+    {
+        QTest::addColumn<bool>("touch");
+        QTest::newRow("mouse clicks") << false;
+        QTest::newRow("finger taps") << true;
+    }
+
+    // Stage B by single taps: the tile, then its gap, fourteen times; the
+    // only beep is the plain click on "einigermaßen".
+    void tapThenTapOnEveryGap()
+    {
+        QFETCH(bool, touch);
+        StageBRun stage;
+        Pupil& pupil = *stage.pupil;
+        QStringList words;
+        for (const Pair& pair : Pairs) {
+            words << QString::fromUtf16(pair.rightWord);
+            touch ? pupil.tap(stage.right(pair)) : pupil.click(stage.right(pair));
+            QCOMPARE(stage.program->desk.held(), stage.right(pair));
+            QVERIFY(stage.right(pair)->marked());
+            touch ? pupil.tap(stage.gap(pair)) : pupil.click(stage.gap(pair));
+            QVERIFY(!stage.program->desk.held());
+            QVERIFY(stage.right(pair)->isHidden());
+            QVERIFY(stage.wrong(pair)->isHidden());
+        }
+        QCOMPARE(captions(stage), words);
+        QCOMPARE(stage.score(), 14);
+        QCOMPARE(stage.form->edit7->text(), u"14"_s);
+        QCOMPARE(stage.beeps, 1);
+        QVERIFY(std::ranges::none_of(Pairs, [&](const Pair& pair) { return stage.gap(pair)->marked(); }));
+        QVERIFY(!QGuiApplication::overrideCursor());
+        stage.weiter();
+        stage.checkpoint();
+        QCOMPARE(stage.program->desk.activeScreen(), stage.program->stageC);
+    }
+
+    void tapCases_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QString>("gap1"); // the caption of gap 1, trimmed
+        QTest::addColumn<QString>("gap2");
+        QTest::addColumn<int>("score");
+        QTest::addColumn<int>("beeps");
+        QTest::newRow("the wrong tile")
+            << QStringList {u"Edit2"_s, u"gap 1"_s} << u"einigermassen"_s << u""_s << 0 << 0;
+        QTest::newRow("a second tile holds that one instead")
+            << QStringList {u"Edit1"_s, u"Edit3"_s, u"gap 2"_s, u"gap 1"_s} << u""_s << u"verließ"_s << 1
+            << 1;
+        QTest::newRow("another pair's gap: accepted, nothing changes")
+            << QStringList {u"Edit1"_s, u"gap 2"_s, u"gap 1"_s} << u""_s << u""_s << 0 << 1;
+        QTest::newRow("a click on the background")
+            << QStringList {u"Edit1"_s, u"background"_s, u"gap 1"_s} << u""_s << u""_s << 0 << 1;
+        QTest::newRow("a click on the red text")
+            << QStringList {u"Edit1"_s, u"text"_s, u"gap 1"_s} << u""_s << u""_s << 0 << 1;
+        QTest::newRow("a right click on the gap")
+            << QStringList {u"Edit1"_s, u"right click gap 1"_s, u"gap 1"_s} << u""_s << u""_s << 0 << 1;
+        QTest::newRow("Escape") << QStringList {u"Edit1"_s, u"Escape"_s, u"gap 1"_s} << u""_s << u""_s << 0
+                                << 1;
+        QTest::newRow("TAB") << QStringList {u"Edit1"_s, u"TAB"_s, u"gap 1"_s} << u""_s << u""_s << 0 << 1;
+        QTest::newRow("a double click on the tile holds it still")
+            << QStringList {u"double Edit1"_s, u"gap 1"_s} << u"einigermaßen"_s << u""_s << 1 << 2;
+        QTest::newRow("Enter on the held tile lifts it for the keys")
+            << QStringList {u"Edit3"_s, u"Enter"_s, u"Down"_s, u"Down"_s, u"Enter"_s} << u""_s << u"verließ"_s
+            << 1 << 0;
+    }
+
+    // Every step is a left click (or a key) on the named place; only the
+    // beeps of "einigermaßen" are counted.
+    void tapCases()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QString, gap1);
+        QFETCH(QString, gap2);
+        QFETCH(int, score);
+        QFETCH(int, beeps);
+        StageBRun stage;
+        StageB& form = *stage.form;
+        Pupil& pupil = *stage.pupil;
+        const std::map<QString, QWidget*> places {{u"Edit1"_s, form.Edit1}, {u"Edit2"_s, form.Edit2},
+            {u"Edit3"_s, form.Edit3}, {u"gap 1"_s, form.Label29}, {u"gap 2"_s, form.Label30},
+            {u"text"_s, form.Label1}};
+        const std::map<QString, Qt::Key> keys {{u"Escape"_s, Qt::Key_Escape}, {u"TAB"_s, Qt::Key_Tab},
+            {u"Enter"_s, Qt::Key_Return}, {u"Down"_s, Qt::Key_Down}};
+        for (const QString& step : steps) {
+            if (keys.contains(step))
+                pupil.key(keys.at(step));
+            else if (step == u"background"_s)
+                pupil.clickAt(Background);
+            else if (step == u"right click gap 1"_s)
+                pupil.click(form.Label29, Qt::RightButton);
+            else if (step == u"double Edit1"_s)
+                pupil.doubleClick(form.Edit1);
+            else
+                pupil.click(places.at(step));
+        }
+        QCOMPARE(form.Label29->caption().trimmed(), gap1);
+        QCOMPARE(form.Label30->caption().trimmed(), gap2);
+        QCOMPARE(stage.score(), score);
+        QCOMPARE(stage.beeps, beeps);
+        QVERIFY(!stage.program->desk.held());
+        QVERIFY(!stage.program->desk.dragging());
+        for (QWidget* tile : {form.Edit1, form.Edit2, form.Edit3})
+            QVERIFY(!dynamic_cast<TEdit*>(tile)->marked());
+        if (steps.contains(u"TAB"_s)) // as a keyboard drag's cancel, the focus stays
+            QCOMPARE(QApplication::focusWidget(), form.Edit1);
+    }
+
+    // The held tile is framed, and so is the gap the pointer is over with
+    // no button held; neither frame stays once the tile is let go.
+    void heldTileAndTheGapBeneathThePointerAreFramed()
+    {
+        StageBRun stage;
+        StageB& form = *stage.form;
+        stage.pupil->click(form.Edit5);
+        QVERIFY(form.Edit5->marked());
+        stage.pupil->moveTo(stage.pupil->pointOf(form.Label32));
+        QVERIFY(form.Label32->marked());
+        stage.pupil->moveTo(stage.pupil->pointOf(form.Label33));
+        QVERIFY(!form.Label32->marked());
+        QVERIFY(form.Label33->marked());
+        stage.pupil->moveTo(Background);
+        QVERIFY(!form.Label33->marked());
+        stage.pupil->moveTo(stage.pupil->pointOf(form.Label32));
+        stage.pupil->key(Qt::Key_Escape);
+        QVERIFY(!form.Edit5->marked());
+        QVERIFY(!form.Label32->marked());
+        QVERIFY(!QGuiApplication::overrideCursor()); // the pointer never changed
+    }
+
+    void fingerDragsAsTheMouseDoes_data()
+    {
+        QTest::addColumn<QPoint>("moved"); // from the tile's centre, design pixels
+        QTest::addColumn<bool>("held");
+        QTest::addColumn<int>("beeps");
+        QTest::newRow("4 pixels: a tap") << QPoint(4, 0) << true << 1;
+        QTest::newRow("5 pixels: a drag that found no gap") << QPoint(0, 5) << false << 1;
+    }
+
+    // A finger carries a tile onto its gap as the mouse does, with the
+    // same threshold.
+    void fingerDragsAsTheMouseDoes()
+    {
+        QFETCH(QPoint, moved);
+        QFETCH(bool, held);
+        QFETCH(int, beeps);
+        StageBRun stage;
+        StageB& form = *stage.form;
+        const QPoint from = stage.pupil->pointOf(form.Edit1);
+        stage.pupil->touchDrag(from, from + moved);
+        QCOMPARE(stage.program->desk.held(), held ? form.Edit1 : nullptr);
+        QCOMPARE(stage.beeps, beeps);
+        QVERIFY(form.Label29->caption().trimmed().isEmpty());
+        stage.pupil->touchDrag(stage.pupil->pointOf(form.Edit3), stage.pupil->pointOf(form.Label30));
+        QCOMPARE(form.Label30->caption(), u"verließ"_s);
+        QCOMPARE(stage.score(), 1);
+        QVERIFY(!stage.program->desk.held());
     }
 
     void sentenceLines_data()

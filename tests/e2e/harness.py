@@ -415,21 +415,28 @@ class Session(contextlib.AbstractContextManager):
 
     # ---- the program ------------------------------------------------------
 
-    def start_program(self, argv, **env_overrides):
+    def start_program(self, argv, tracer=(), **env_overrides):
+        """Starts the program, under a tracer such as strace when given one;
+        the program's own process is then the tracer's child."""
         env = dict(self.env, **env_overrides)
-        self.program = self._spawn("program", argv, env=env)
+        self.program = self._spawn("program", [*tracer, *argv], env=env)
         self.started_at = time.monotonic()
+        self.program_pid = self.program.pid
+        if tracer:
+            self.program_pid = int(self.wait_until(
+                lambda: self._run(["pgrep", "-P", str(self.program.pid)], check=False).stdout.split()[:1],
+                "the traced program")[0])
 
         def window():
             self.check_running()
-            result = self._run(["xdotool", "search", "--onlyvisible", "--pid", str(self.program.pid)], check=False)
+            result = self._run(["xdotool", "search", "--onlyvisible", "--pid", str(self.program_pid)], check=False)
             return result.stdout.split()
 
         self.window = self.wait_until(window, "the program's window")[0]
         return self.program
 
     def visible_windows(self):
-        result = self._run(["xdotool", "search", "--onlyvisible", "--pid", str(self.program.pid)], check=False)
+        result = self._run(["xdotool", "search", "--onlyvisible", "--pid", str(self.program_pid)], check=False)
         return result.stdout.split()
 
     def window_geometry(self, window):

@@ -12,7 +12,8 @@ from xml.etree import ElementTree
 import layout
 import screens
 from harness import DESIGN_HEIGHT, DESIGN_WIDTH, Frame, RoadFailure, Session, WaylandSession, today_short_german
-from pupil import KeyboardPupil, Pupil
+from pupil import (CREATION_TOPS, OPTION_HEIGHT, OPTION_LEFT, STAGE_B_GAPS, TILE_C_HEIGHT, TILE_C_LEFT, KeyboardPupil,
+                   Pupil)
 from screens import centre
 
 # A name with umlauts and ß, as a pupil types it on a German keyboard.
@@ -244,12 +245,19 @@ def road_results(arguments):
 
 def road_private(arguments):
     """Road 1 with no settings and no options, its home and every folder of
-    its own empty: when it has ended they are empty still."""
+    its own empty: when it has ended they are empty still, and it opened no
+    network socket (strace sees every socket it opens; the X server and the
+    printing system are reached through local sockets)."""
     with Session(arguments.display, arguments.out, printer=True) as session:
         own = {name: fresh_folder(session.work / "own" / name) for name in ("home", "config", "cache", "data", "state")}
-        session.start_program([arguments.program], HOME=str(own["home"]), XDG_CONFIG_HOME=str(own["config"]),
+        sockets = session.work / "sockets.trace"
+        session.start_program([arguments.program], tracer=["strace", "-f", "-qq", "-e", "trace=socket", "-o",
+                                                           str(sockets)],
+                              HOME=str(own["home"]), XDG_CONFIG_HOME=str(own["config"]),
                               XDG_CACHE_HOME=str(own["cache"]), XDG_DATA_HOME=str(own["data"]),
-                              XDG_STATE_HOME=str(own["state"]))
+                              XDG_STATE_HOME=str(own["state"]),
+                              # LeakSanitizer cannot work under a tracer; the other roads look for leaks.
+                              ASAN_OPTIONS=session.env.get("ASAN_OPTIONS", "") + ":detect_leaks=0")
         pupil = Pupil(session)
         through_all_stages(pupil)
         pupil.ask_result()
@@ -259,8 +267,14 @@ def road_private(arguments):
         expect_exit_status(session)
         written = sorted(str(path.relative_to(session.work / "own")) for folder in own.values()
                          for path in folder.rglob("*"))
+        opened = sockets.read_text(errors="replace").splitlines()
     if written:
         raise RoadFailure(f"the program wrote: {written}")
+    if not any("AF_UNIX" in line for line in opened):
+        raise RoadFailure(f"strace saw no socket at all, not even the X server's: {opened}")
+    network = [line for line in opened if "AF_INET" in line]
+    if network:
+        raise RoadFailure(f"the program opened network sockets: {network}")
 
 
 READER = Path(__file__).with_name("a11y_reader.py")
@@ -338,6 +352,85 @@ def a11y(arguments):
         session.wait_until(lambda: len(session.visible_windows()) == 1, "the message box to close")
         session.key("Return")  # "weiter"
         expect_all_named(session, 4, "Stage A")
+
+
+BLACK = (0, 0, 0)
+
+
+def framed(frame, left, top, height):
+    """Whether the focus frame stands left of the widget at (left, top): it
+    lies outside the widget, a design pixel away, and is black."""
+    return frame.pixel(left - 3, top + height // 2) == BLACK
+
+
+def wait_for_frame(session, left, top, height, what, shown=True):
+    return session.wait_for_screen(lambda f: framed(f, left, top, height) == shown, what)
+
+
+def taps(arguments):
+    """Stage B done with plain clicks only, each tile clicked and then its
+    gap, never a button held while the pointer moves; then Stage C and D as
+    road 2 ends them. On the way, screenshots of the focus frame: the
+    practice question's and Stage A's top option and Stage C's top tile
+    highlighted by Down, and a clicked tile held with the pointer over its
+    gap."""
+    shots = fresh_folder(Path(arguments.out) / "frames")
+    with Session(arguments.display, arguments.out, screen=arguments.screen) as session:
+        session.start_program([arguments.program])
+
+        def no_drag(*_):
+            raise RoadFailure("a button held while the pointer moved on the road of clicks")
+
+        session.drag = no_drag
+        pupil = Pupil(session)
+        pupil.begin()
+        pupil.click(screens.INSTRUCTIONS_WEITER)
+        pupil.see(3)
+        session.key("Down")
+        shot = wait_for_frame(session, 390, 340, 20, "the frame around \"a) Interesse\"")
+        shot.save_png(shots / "practice-highlight.png")
+        pupil.click(screens.PRACTICE_WEITER)
+        pupil.see(4)
+        session.key("Down")
+        shot = wait_for_frame(session, OPTION_LEFT, CREATION_TOPS[0], OPTION_HEIGHT, "the frame around Stage A's top option")
+        shot.save_png(shots / "stage-a-highlight.png")
+        session.key("Tab")  # clears the highlight
+        wait_for_frame(session, OPTION_LEFT, CREATION_TOPS[0], OPTION_HEIGHT, "the frame to go", shown=False)
+        pupil.stage_a()
+
+        pupil.see(6)
+        background = screens.BACKGROUND[6]
+        for gap, ((gap_left, gap_top), right, other) in enumerate(STAGE_B_GAPS, start=1):
+            session.click(right[0] + 20, right[1] + 13)
+            wait_for_frame(session, right[0], right[1], 26, f"the frame around the right tile of gap {gap}")
+            if gap in (1, 12, 13):
+                # The pointer goes over the gap with no button held. The
+                # sentences of gaps 12 and 13 run on over their gaps' ends.
+                session.xdotool("mousemove", *session.area.point(gap_left + 12, gap_top + 9))
+                shot = wait_for_frame(session, gap_left, gap_top, 19, f"the frame around gap {gap}")
+                shot.save_png(shots / f"stage-b-held-over-gap-{gap}.png")
+            session.click(gap_left + 12, gap_top + 9)
+            session.wait_for_screen(
+                lambda f: f.pixel(right[0] + 3, right[1] + 3) == background
+                and f.pixel(other[0] + 3, other[1] + 3) == background
+                and not framed(f, right[0], right[1], 26),
+                f"the tiles of gap {gap} to vanish after the second click",
+            )
+        pupil.click(screens.STAGE_B_WEITER)
+        pupil.see(7)
+        pupil.click(screens.STAGE_B_CHECKPOINT_WEITER)  # 14 points lead on to Stage C
+
+        pupil.see(8)
+        session.key("Down")
+        shot = wait_for_frame(session, TILE_C_LEFT, 200, TILE_C_HEIGHT, "the frame around Stage C's top tile")
+        shot.save_png(shots / "stage-c-highlight.png")
+        session.key("Tab")
+        wait_for_frame(session, TILE_C_LEFT, 200, TILE_C_HEIGHT, "the frame to go", shown=False)
+        pupil.stage_c()
+        pupil.stage_d()
+        pupil.see(12)
+        pupil.click(screens.NEIN)
+        expect_exit_status(session)
 
 
 def road2(arguments):
@@ -514,6 +607,7 @@ ROADS = {
     "road3": road3,
     "road4": road4,
     "road5": road5,
+    "taps": taps,
     "results": road_results,
     "private": road_private,
     "a11y": a11y,
