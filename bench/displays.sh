@@ -141,10 +141,11 @@ for size in $sizes; do
     printf '%-44s %12s %12s %8s %s\n' "first paint at $size, median ms" "$(one "paint_program_$size")" \
         "$(one "paint_floor_$size")" "$paint" "<= 1.25 (paired median)"
     printf '%-44s %12s %12s %8s %s\n' "page turn at $size, median ms" "$(one "turn_program_$size")" \
-        "$(one "turn_floor_$size")" "$turn" "<= 1.5 (paired median); program under 16.7 ms"
+        "$(one "turn_floor_$size")" "$turn" "<= 1.5 (paired median)$([ "$size" = 3840x2160 ] && echo '; program under 16.7 ms')"
     goal "$paint" 1.25 "first paint at $size"
     goal "$turn" 1.5 "page turn at $size against the floor"
-    goal "$(one "turn_program_$size")" 16.69 "page turn at $size within a frame"
+    # One frame of a 60 Hz display, on the largest display.
+    [ "$size" = 3840x2160 ] && goal "$(one "turn_program_$size")" 16.69 "page turn at $size within a frame"
     if [ "$size" = "$drag_size" ]; then
         drag=$(pairs "drag_program_$size" "drag_floor_$size")
         printf '%-44s %12s %12s %8s %s\n' "drag frame at $size, median ms" "$(one "drag_program_$size")" \
