@@ -5,10 +5,7 @@
 // the same road sending its statements to a record store that takes the
 // connection and never answers, which must cost the handlers nothing.
 #include "screens/Certificate.h"
-#include "screens/Instructions.h"
-#include "screens/Practice.h"
 #include "screens/Result.h"
-#include "screens/Title.h"
 #include "tests/Road.h"
 
 #include "results/Results.h"
@@ -47,9 +44,7 @@ private Q_SLOTS:
             s.program.keepResults(
                 {.store = {.endpoint = u"http://127.0.0.1:%1/xAPI/"_s.arg(silent.serverPort())}});
         }
-        s.pupil.click(s.program.title->Button1);
-        s.pupil.click(s.program.instructions->Button1);
-        s.pupil.click(s.program.practice->Button1);
+        s.throughIntroduction();
         s.stageA(0);
         s.stageB(0);
         s.stageC(0);

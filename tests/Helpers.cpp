@@ -197,3 +197,17 @@ QString screenName(const Program& program, const Screen* screen)
         u"checkpoint C"_s, u"checkpoint D"_s, u"the result"_s, u"the certificate"_s};
     return found == screens.end() ? u"no screen"_s : names[std::size_t(found - screens.begin())];
 }
+
+ToolOutput runTool(
+    const QString& program, const QStringList& arguments, QProcess::ProcessChannelMode channels)
+{
+    QProcess process;
+    process.setProcessChannelMode(channels);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    process.setProcessEnvironment(environment);
+    process.start(program, arguments);
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
+        return {};
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput())};
+}

@@ -4,6 +4,8 @@
 // readings for the stages' random draws, and the screens by number.
 #pragma once
 
+#include <QProcess>
+
 #include "screenkit/Platform.h"
 
 #include <QString>
@@ -74,3 +76,14 @@ std::uint32_t clockFor(int rotation);
 Screen* screenNumber(Program& program, int number);
 // The screen's role ("Stage A", "checkpoint A", ...), or "no screen".
 QString screenName(const Program& program, const Screen* screen);
+
+// What a command-line tool printed and how it ended.
+struct ToolOutput {
+    int exitCode = -1; // -1 when it did not start or end
+    QString output;
+};
+// Runs the tool to its end, its messages in English whatever the desktop's
+// language; standard error is merged into the output, or left to the test's
+// own when the output is to be parsed.
+ToolOutput runTool(const QString& program, const QStringList& arguments,
+    QProcess::ProcessChannelMode channels = QProcess::MergedChannels);

@@ -46,6 +46,18 @@ bool Road::expectOnTop(const Screen* screen)
 }
 
 // Label3 always holds the right filler.
+bool Road::throughIntroduction()
+{
+    pupil.click(program.title->Button1);
+    if (!expectOnTop(program.instructions))
+        return false;
+    pupil.click(program.instructions->Button1);
+    if (!expectOnTop(program.practice))
+        return false;
+    pupil.click(program.practice->Button1);
+    return expectOnTop(program.stageA);
+}
+
 bool Road::stageA(int wrong)
 {
     StageA& stage = *program.stageA;

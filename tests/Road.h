@@ -27,6 +27,9 @@ struct Road {
     // The clock's ticks after each answer of a stage.
     int secondsPerAnswer = 4;
 
+    // "beginnen", then "weiter" on the instructions and on the practice
+    // question: Stage A on top, the session clock running.
+    bool throughIntroduction();
     // Each stage answered with the first `wrong` answers wrong, then its
     // checkpoint's "weiter"; false, the test failed, when a step went wrong.
     bool stageA(int wrong);

@@ -30,25 +30,6 @@ QString tool(const QString& name)
     return found.isEmpty() ? QStandardPaths::findExecutable(name, AdminPaths) : found;
 }
 
-struct ToolOutput {
-    int exitCode = -1;
-    QString output;
-};
-
-ToolOutput run(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    // The tools' own messages in English, whatever the desktop's language.
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(u"LC_ALL"_s, u"C.UTF-8"_s);
-    process.setProcessEnvironment(environment);
-    process.start(program, arguments);
-    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit)
-        return {};
-    return {process.exitCode(), QString::fromUtf8(process.readAll())};
-}
-
 QStringList pdfsIn(const QDir& dir)
 {
     return dir.entryList({u"*.pdf"_s}, QDir::Files);
@@ -71,10 +52,10 @@ private Q_SLOTS:
             QSKIP("needs the tests' own CUPS server: run it through ctest, which starts one");
         QVERIFY2(
             !tool(u"pdftotext"_s).isEmpty(), "pdftotext (poppler-utils) is needed to read the page back");
-        QVERIFY2(run(tool(u"lpstat"_s), {u"-r"_s}).output.contains(u"is running"_s),
+        QVERIFY2(runTool(tool(u"lpstat"_s), {u"-r"_s}).output.contains(u"is running"_s),
             "the tests' CUPS server does not answer");
-        QCOMPARE(
-            run(tool(u"lpstat"_s), {u"-d"_s}).output.trimmed(), u"system default destination: "_s + Queue);
+        QCOMPARE(runTool(tool(u"lpstat"_s), {u"-d"_s}).output.trimmed(),
+            u"system default destination: "_s + Queue);
     }
 
     void certificateComesOutOfTheQueue()
@@ -98,7 +79,7 @@ private Q_SLOTS:
         QString pdf;
         QTRY_VERIFY_WITH_TIMEOUT(
             [&] {
-                if (!run(tool(u"lpstat"_s), {u"-o"_s, Queue}).output.trimmed().isEmpty())
+                if (!runTool(tool(u"lpstat"_s), {u"-o"_s, Queue}).output.trimmed().isEmpty())
                     return false;
                 QStringList added = pdfsIn(outbox);
                 for (const QString& old : before)
@@ -113,7 +94,7 @@ private Q_SLOTS:
 
         QStringList lines;
         for (const QString& line :
-            run(tool(u"pdftotext"_s), {u"-layout"_s, pdf, u"-"_s}).output.split(u'\n')) {
+            runTool(tool(u"pdftotext"_s), {u"-layout"_s, pdf, u"-"_s}).output.split(u'\n')) {
             if (!line.trimmed().isEmpty())
                 lines << line.trimmed();
         }
@@ -133,7 +114,7 @@ private Q_SLOTS:
         // Device pixels are the queue's own 300 dpi: line tops at the
         // printable area's edge (10 pt) plus y * 72 / 300 points, from two
         // to about nine and a third inches down, all starting at x = 400.
-        const QString boxes = run(tool(u"pdftotext"_s), {u"-bbox"_s, pdf, u"-"_s}).output;
+        const QString boxes = runTool(tool(u"pdftotext"_s), {u"-bbox"_s, pdf, u"-"_s}).output;
         const QRegularExpression word(u"<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\""_s);
         QList<QPointF> lineStarts;
         qreal lastTop = -100;
@@ -162,8 +143,8 @@ private Q_SLOTS:
     {
         const QDir outbox(QDir::homePath() + u"/PDF"_s);
         const QStringList before = pdfsIn(outbox);
-        QCOMPARE(run(tool(u"cupsdisable"_s), {Queue}).exitCode, 0);
-        const auto enable = qScopeGuard([] { run(tool(u"cupsenable"_s), {Queue}); });
+        QCOMPARE(runTool(tool(u"cupsdisable"_s), {Queue}).exitCode, 0);
+        const auto enable = qScopeGuard([] { runTool(tool(u"cupsenable"_s), {Queue}); });
 
         Program program;
         Pupil pupil(program);
@@ -173,7 +154,7 @@ private Q_SLOTS:
         QCOMPARE(
             pupil.answerBox([&] { pupil.click(page.Button1); }), u"Ausgewählter Drucker ist ungültig."_s);
         QVERIFY(page.Button1->isVisible());
-        QCOMPARE(run(tool(u"lpstat"_s), {u"-o"_s, Queue}).output.trimmed(), QString());
+        QCOMPARE(runTool(tool(u"lpstat"_s), {u"-o"_s, Queue}).output.trimmed(), QString());
         QCOMPARE(pdfsIn(outbox), before);
     }
 
@@ -184,13 +165,13 @@ private Q_SLOTS:
     {
         const QDir outbox(QDir::homePath() + u"/PDF"_s);
         const QStringList before = pdfsIn(outbox);
-        QCOMPARE(run(tool(u"cupsreject"_s), {Queue}).exitCode, 0);
-        const auto accept = qScopeGuard([] { run(tool(u"cupsaccept"_s), {Queue}); });
+        QCOMPARE(runTool(tool(u"cupsreject"_s), {Queue}).exitCode, 0);
+        const auto accept = qScopeGuard([] { runTool(tool(u"cupsaccept"_s), {Queue}); });
         QTemporaryFile document;
         QVERIFY(document.open());
         document.write("x\n");
         document.flush();
-        const ToolOutput refused = run(tool(u"lp"_s), {u"-d"_s, Queue, document.fileName()});
+        const ToolOutput refused = runTool(tool(u"lp"_s), {u"-d"_s, Queue, document.fileName()});
         QVERIFY(refused.exitCode != 0);
         const QString cupsText = refused.output.trimmed().remove(QRegularExpression(u"^\\S*lp: "_s));
         QVERIFY(!cupsText.isEmpty());
@@ -202,7 +183,7 @@ private Q_SLOTS:
         Certificate& page = *program.certificate;
         QCOMPARE(pupil.answerBox([&] { pupil.click(page.Button1); }), errorBoxText(cupsText));
         QVERIFY(page.Button1->isVisible());
-        QCOMPARE(run(tool(u"lpstat"_s), {u"-o"_s, Queue}).output.trimmed(), QString());
+        QCOMPARE(runTool(tool(u"lpstat"_s), {u"-o"_s, Queue}).output.trimmed(), QString());
         QCOMPARE(pdfsIn(outbox), before);
     }
 };

@@ -10,12 +10,9 @@
 #include "results/RecordStore.h"
 #include "results/Results.h"
 #include "results/Statements.h"
-#include "screens/Instructions.h"
-#include "screens/Practice.h"
 #include "screens/Result.h"
 #include "screens/StageA.h"
 #include "screens/StageB.h"
-#include "screens/Title.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -150,9 +147,7 @@ private Q_SLOTS:
         Road s;
         s.program.keepResults(
             {.store = {.endpoint = endpoint, .username = u"schule"_s, .password = u"geheim"_s}});
-        s.pupil.click(s.program.title->Button1);
-        s.pupil.click(s.program.instructions->Button1);
-        s.pupil.click(s.program.practice->Button1);
+        QVERIFY(s.throughIntroduction());
         QVERIFY(s.stageA(2));
         QVERIFY(s.stageA(0));
         QVERIFY(s.stageB(0));

@@ -10,11 +10,8 @@
 #include "results/ResultsFolder.h"
 #include "results/Table.h"
 #include "screens/Certificate.h"
-#include "screens/Instructions.h"
-#include "screens/Practice.h"
 #include "screens/Result.h"
 #include "screens/StageA.h"
-#include "screens/Title.h"
 
 #include <QDialog>
 #include <QDir>
@@ -34,21 +31,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-struct Ran {
-    int exitCode = -1;
-    QString output;
-};
-
-Ran run(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(program, arguments);
-    if (!process.waitForFinished(120000))
-        return {};
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput())};
-}
-
 // The folder as Python's csv and json modules read it.
 struct ReadBack {
     bool bom = false;
@@ -65,7 +47,8 @@ struct ReadBack {
 
 ReadBack readBack(const QString& folder)
 {
-    const Ran read = run(u"python3"_s, {QStringLiteral(MELVARO_TESTS_DIR "/read_results.py"), folder});
+    const ToolOutput read = runTool(u"python3"_s,
+        {QStringLiteral(MELVARO_TESTS_DIR "/read_results.py"), folder}, QProcess::ForwardedErrorChannel);
     const QJsonObject all = QJsonDocument::fromJson(read.output.toUtf8()).object();
     ReadBack back {all[u"bom"_s].toBool(), {}, all[u"statements"_s].toArray(), all[u"broken"_s].toArray()};
     for (const QJsonValue& row : all[u"table"_s].toArray()) {
@@ -93,7 +76,7 @@ QString validatorVerdict(const QString& statements)
 
 QString pdfText(const QString& pdf)
 {
-    return run(u"pdftotext"_s, {u"-layout"_s, pdf, u"-"_s}).output;
+    return runTool(u"pdftotext"_s, {u"-layout"_s, pdf, u"-"_s}).output;
 }
 
 QString statementVerb(const QJsonValue& statement)
@@ -141,9 +124,7 @@ private Q_SLOTS:
         QTemporaryDir folder;
         Road s;
         s.program.keepResults({.resultsFolder = folder.path()});
-        s.pupil.click(s.program.title->Button1); // "beginnen"
-        s.pupil.click(s.program.instructions->Button1);
-        s.pupil.click(s.program.practice->Button1);
+        QVERIFY(s.throughIntroduction());
         QVERIFY(s.stageA(2));
         QVERIFY(s.stageA(1));
         QVERIFY(s.stageB(3));
@@ -293,7 +274,7 @@ private Q_SLOTS:
         QTemporaryDir parent;
         QVERIFY(QDir(parent.path()).mkdir(u"klasse"_s));
         const QString folder = parent.filePath(u"klasse"_s);
-        QVERIFY(run(QStringLiteral(MELVARO_RESULTS_WRITER), {folder, name}).exitCode == 0);
+        QVERIFY(runTool(QStringLiteral(MELVARO_RESULTS_WRITER), {folder, name}).exitCode == 0);
         const ReadBack back = readBack(folder);
         QCOMPARE(back.table.size(), 2);
         QCOMPARE(back.cell(1, u"Name"_s), Table::field(name) == name ? name : back.cell(1, u"Name"_s));
@@ -512,7 +493,7 @@ private Q_SLOTS:
                 writer->waitForFinished();
             }
         }
-        QVERIFY(run(QStringLiteral(MELVARO_RESULTS_WRITER), {folder.path(), u"Zuletzt"_s}).exitCode == 0);
+        QVERIFY(runTool(QStringLiteral(MELVARO_RESULTS_WRITER), {folder.path(), u"Zuletzt"_s}).exitCode == 0);
         const ReadBack back = readBack(folder.path());
         QVERIFY(back.table.size() > 2);
         for (const QStringList& row : back.table)
