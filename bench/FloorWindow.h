@@ -12,13 +12,16 @@
 inline constexpr QRgb TitleColour = 0xFF80FF;
 // The instructions screen, the page the title screen turns to.
 inline constexpr QRgb NextPageColour = 0xFFD2FF;
+// Stage B and its tiles, for the drag's floor.
+inline constexpr QRgb StageBColour = 0xE6FFCC;
+inline constexpr QRgb TileColour = 0xFF8080;
 
-inline void showFloorWindow(QWidget& window)
+inline void showFloorWindow(QWidget& window, QRgb colour = TitleColour)
 {
     window.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     window.setAutoFillBackground(true);
     QPalette palette = window.palette();
-    palette.setColor(QPalette::Window, QColor::fromRgb(TitleColour));
+    palette.setColor(QPalette::Window, QColor::fromRgb(colour));
     window.setPalette(palette);
     // As the desk does: without a window manager a full-screen request
     // keeps the window's own size.

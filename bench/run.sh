@@ -9,8 +9,8 @@
 #   - idle CPU on the title screen and on Stage A with its blinking caret
 #     and the session clock running;
 #   - the time of every handler along a whole offscreen road;
-#   - first paint and a page turn at 1920 x 1080 and 3840 x 2160
-#     (bench/displays.sh).
+#   - first paint and a page turn at 1920 x 1080, 2560 x 1440 and
+#     3840 x 2160, and a drag frame at 3840 x 2160 (bench/displays.sh).
 #
 #   bench/run.sh [ROUNDS]        (default 20)
 #

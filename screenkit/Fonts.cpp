@@ -6,8 +6,14 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QRawFont>
+#include <QTextLayout>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -15,6 +21,113 @@ namespace {
 
 bool registered = false;
 
+// Qt's raster engine keeps the glyphs of text up to 64 pixels high in its
+// glyph cache (QT_MAX_CACHED_GLYPH_SIZE); larger ones it fills as outlines,
+// each line of a label as one path. The cost of filling a path grows with
+// its width times its height: the instructions' sentences at 3840 x 2160
+// (68 pixels) were nine tenths of a page turn.
+bool drawnAsOutlines(const QPainter& painter)
+{
+    static const int cached = [] {
+        const int set = qEnvironmentVariableIntValue("QT_MAX_CACHED_GLYPH_SIZE");
+        return set > 0 ? set : 64;
+    }();
+    const QPaintEngine* engine = painter.paintEngine();
+    const QTransform& transform = painter.deviceTransform();
+    return engine && engine->type() == QPaintEngine::Raster && transform.type() <= QTransform::TxTranslate
+        && painter.font().pixelSize() > cached;
+}
+
+// Draws a run's glyphs in groups that share no pixel: filled apart, each
+// pixel gets the coverage and colour it gets when the run is filled as one
+// path, and every fill stays small. A split falls where every glyph before
+// it ends, margin included, left of every glyph after it.
+void drawInSeparateGroups(QPainter& painter, QPointF origin, const QGlyphRun& run)
+{
+    // Pixels between groups: the glyphs' boxes are their hinted outlines'
+    // rounded out to whole pixels, and the fill's antialiasing touches only
+    // pixels the unhinted outline passes through or encloses.
+    constexpr qreal Margin = 2;
+    const QList<quint32> glyphs = run.glyphIndexes();
+    const QList<QPointF> positions = run.positions();
+    const QRawFont font = run.rawFont();
+    const qsizetype count = std::min(glyphs.size(), positions.size());
+    std::vector<qreal> left(static_cast<std::size_t>(count));
+    std::vector<qreal> right(static_cast<std::size_t>(count));
+    for (qsizetype i = 0; i < count; ++i) {
+        const QRectF box = font.boundingRect(glyphs[i]).translated(positions[i]);
+        left[std::size_t(i)] = box.isEmpty() ? qInf() : box.left();
+        right[std::size_t(i)] = box.isEmpty() ? -qInf() : box.right();
+    }
+    // The leftmost start of the glyphs from i on.
+    std::vector<qreal> startsAfter(std::size_t(count) + 1, qInf());
+    for (qsizetype i = count - 1; i >= 0; --i)
+        startsAfter[std::size_t(i)] = std::min(startsAfter[std::size_t(i) + 1], left[std::size_t(i)]);
+    const auto draw = [&](qsizetype from, qsizetype to) {
+        QGlyphRun group;
+        group.setRawFont(font);
+        group.setGlyphIndexes(glyphs.mid(from, to - from));
+        group.setPositions(positions.mid(from, to - from));
+        painter.drawGlyphRun(origin, group);
+    };
+    qsizetype from = 0;
+    qreal endsBefore = -qInf();
+    for (qsizetype i = 0; i < count; ++i) {
+        endsBefore = std::max(endsBefore, right[std::size_t(i)]);
+        if (i + 1 < count && endsBefore + Margin <= startsAfter[std::size_t(i) + 1]) {
+            draw(from, i + 1);
+            from = i + 1;
+        }
+    }
+    if (from < count)
+        draw(from, count);
+}
+
+}
+
+// Laid out as drawText lays it out, line by line, and drawn glyph group by
+// glyph group where Qt would fill whole lines as outlines.
+void Fonts::drawText(QPainter& painter, const QRect& area, int flags, const QString& text)
+{
+    constexpr int Handled = Qt::AlignLeft | Qt::AlignTop | Qt::AlignVCenter | Qt::TextSingleLine
+        | Qt::TextWordWrap | Qt::TextDontClip;
+    if ((flags & ~Handled) || !(flags & Qt::TextDontClip) || text.isEmpty() || !drawnAsOutlines(painter)
+        || painter.layoutDirection() == Qt::RightToLeft || text.isRightToLeft()) {
+        painter.drawText(area, flags, text);
+        return;
+    }
+    const bool wrap = flags & Qt::TextWordWrap;
+    QString shown = text;
+    for (QChar& c : shown) {
+        if (c == u'\r' || c == u'\t' || (c == u'\n' && (flags & Qt::TextSingleLine)))
+            c = u' ';
+        else if (c == u'\n')
+            c = QChar::LineSeparator;
+    }
+    const QFontMetricsF metrics(painter.font());
+    QTextLayout layout(shown, painter.font());
+    layout.setCacheEnabled(true);
+    const qreal lineWidth = wrap ? std::max<qreal>(0, area.width()) : 0x01000000;
+    const qreal leading = metrics.leading();
+    qreal height = -leading;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(lineWidth);
+        height = std::ceil(height + leading);
+        line.setPosition(QPointF(0, height));
+        // Not line.height(), which rounds up: drawText adds the exact height.
+        height += line.ascent() + line.descent();
+    }
+    layout.endLayout();
+    const qreal top = (flags & Qt::AlignVCenter) ? (area.height() - height) / 2 : 0;
+    const QPointF origin(area.x(), area.y() + top);
+    const bool clipped = painter.hasClipping();
+    painter.setClipping(false);
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        for (const QGlyphRun& run : layout.lineAt(i).glyphRuns())
+            drawInSeparateGroups(painter, origin, run);
+    }
+    painter.setClipping(clipped);
 }
 
 void Fonts::useOwnConfiguration()

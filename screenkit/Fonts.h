@@ -10,6 +10,9 @@
 #include <QFont>
 #include <QString>
 
+class QPainter;
+class QRect;
+
 struct FontSpec {
     QString face = QStringLiteral("MS Sans Serif");
     int height = -11;
@@ -29,4 +32,8 @@ QFont resolve(const FontSpec& wanted);
 // A resolved font drawn scale times as large: text set in it is scale
 // times as wide as in the original, within a fraction of a per cent.
 QFont scaled(const QFont& font, qreal scale);
+// painter.drawText(area, flags, text), pixel for pixel, for the flags a
+// label draws with (left, top or vertically centred, one line or wrapped,
+// not clipped); far cheaper where Qt fills large glyphs as outlines.
+void drawText(QPainter& painter, const QRect& area, int flags, const QString& text);
 }

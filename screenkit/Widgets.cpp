@@ -318,7 +318,7 @@ void TLabel::paintEvent(QPaintEvent*)
     const int flags = Qt::AlignLeft | (centreVertically ? Qt::AlignVCenter : Qt::AlignTop)
         | (wrapsLines() ? Qt::TextWordWrap : Qt::TextSingleLine) | Qt::TextDontClip;
     const QRect area = centreVertically ? rect() : rect().adjusted(0, accentRoom(QFontMetrics(font())), 0, 0);
-    painter.drawText(area, flags, text());
+    Fonts::drawText(painter, area, flags, text());
 }
 
 void TLabel::mousePressEvent(QMouseEvent* event)

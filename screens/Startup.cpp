@@ -16,7 +16,8 @@ constexpr std::chrono::milliseconds StatementsGrace(1500);
 
 }
 
-int runProgram(int argc, char* argv[], const std::function<void()>& applicationReady)
+int runProgram(int argc, char* argv[], const std::function<void()>& applicationReady,
+    const std::function<void(Program&)>& programReady)
 {
     Fonts::useOwnConfiguration(); // before Qt looks up any font
     QApplication application(argc, argv);
@@ -38,6 +39,8 @@ int runProgram(int argc, char* argv[], const std::function<void()>& applicationR
             program.results->finish(StatementsGrace);
         QCoreApplication::exit(0);
     };
+    if (programReady)
+        programReady(program);
     program.start();
     return QApplication::exec();
 }

@@ -7,6 +7,11 @@
 
 #include <functional>
 
+class Program;
+
 // applicationReady runs once the application object exists, before any
-// screen is created (the benchmark installs its first-paint watch there).
-int runProgram(int argc, char* argv[], const std::function<void()>& applicationReady = {});
+// screen is created (the benchmark installs its first-paint watch there);
+// programReady once the screens exist, before the desk is shown (the drag
+// benchmark brings Stage B to the top there).
+int runProgram(int argc, char* argv[], const std::function<void()>& applicationReady = {},
+    const std::function<void(Program&)>& programReady = {});

@@ -223,6 +223,82 @@ private Q_SLOTS:
         QCOMPARE(label->designGeometry().topLeft(), QPoint(20, 100));
     }
 
+    // Labels draw their texts as QPainter::drawText draws them, pixel for
+    // pixel, also where Qt fills glyphs larger than its glyph cache takes
+    // as outlines and the kit draws them glyph group by glyph group.
+    void textIsDrawnAsDrawTextDrawsIt_data()
+    {
+        QTest::addColumn<FontSpec>("font");
+        QTest::addColumn<qreal>("scale");
+        QTest::addColumn<int>("flags");
+        QTest::addColumn<QString>("text");
+        const int top = Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip;
+        const int centred = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip;
+        const int wrapped = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap | Qt::TextDontClip;
+        const QString sentence
+            = u"An der angezeigten Punktzahl erkennst du, ob die Antwort richtig ist oder falsch"_s;
+        const QString heading = u"Ziehe die richtigen Wörter in die Lücken!"_s;
+        const FontSpec tahoma {.height = -24, .colour = clRed};
+        const FontSpec tahomaBold {.height = -24, .bold = true, .colour = clPurple};
+        const FontSpec arial {.face = u"Arial"_s, .height = -21, .colour = clRed};
+        const FontSpec spacedBold {.bold = true}; // the bitmap face's bold: letter-spaced
+        // 3840 x 2160 (s = 2.8125), 5120 x 2880 (3.75) and larger.
+        QTest::newRow("Tahoma 24 at 3840 x 2160") << tahoma << 2.8125 << top << sentence;
+        QTest::newRow("Tahoma 24 bold at 3840 x 2160") << tahomaBold << 2.8125 << top << heading;
+        QTest::newRow("Tahoma 24 bold wrapped at 3840 x 2160")
+            << tahomaBold << 2.8125 << wrapped
+            << u"Zuerst eine Testfrage: Welche Schreibweise ist richtig?"_s;
+        QTest::newRow("Arial 21 at 5120 x 2880")
+            << arial << 3.75 << top << u"Das kommt noch dazu, ich kann ihn "_s;
+        QTest::newRow("Arial 21 centred at 5120 x 2880") << arial << 3.75 << centred << u"äußerlich Paß"_s;
+        // Glyphs whose pixels touch or overlap their neighbours'.
+        QTest::newRow("Arial 21 with touching glyphs at 5120 x 2880") << FontSpec {
+            .face = u"Arial"_s, .height = -21} << 3.75 << top << u"Schifffahrt: Tyf, AVA, LT, ff"_s;
+        QTest::newRow("MS Sans Serif 11 bold at 6.5") << spacedBold << 6.5 << top << heading;
+        QTest::newRow("Tahoma 24 at 1024 x 768") << tahoma << 1.0 << top << sentence;
+        QTest::newRow("Tahoma 24 wrapped at 1024 x 768") << tahoma << 1.0 << wrapped << sentence;
+    }
+    void textIsDrawnAsDrawTextDrawsIt()
+    {
+        QFETCH(FontSpec, font);
+        QFETCH(qreal, scale);
+        QFETCH(int, flags);
+        QFETCH(QString, text);
+        const QFont scaled = Fonts::scaled(Fonts::resolve(font), scale);
+        // Qt fills glyphs above 64 pixels as outlines, which the kit draws
+        // its own way.
+        QCOMPARE(scaled.pixelSize() > 64, scale > 2.5);
+        // A label's place on a page (a whole-pixel translation) and its
+        // text area; wrapped text gets a third of its width.
+        const QPoint label(37, 11);
+        const int width = QFontMetrics(scaled).horizontalAdvance(text);
+        const QRect area(
+            0, 5, (flags & Qt::TextWordWrap) ? width / 3 : width, 3 * QFontMetrics(scaled).height());
+        for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
+            QImage blank(label.x() + width + 40, label.y() + area.bottom() + 40, format);
+            blank.fill(QColor(255, 210, 255));
+            QImage expected = blank;
+            QImage drawn = blank;
+            for (QImage* image : {&expected, &drawn}) {
+                QPainter painter(image);
+                painter.translate(label);
+                painter.setPen(Colour(font.colour));
+                painter.setFont(scaled);
+                if (image == &expected)
+                    painter.drawText(area, flags, text);
+                else
+                    Fonts::drawText(painter, area, flags, text);
+            }
+            QVERIFY(expected != blank);
+            int differing = 0;
+            for (int y = 0; y < drawn.height(); ++y) {
+                for (int x = 0; x < drawn.width(); ++x)
+                    differing += drawn.pixel(x, y) != expected.pixel(x, y);
+            }
+            QVERIFY2(differing == 0, qPrintable(u"%1 pixels differ"_s.arg(differing)));
+        }
+    }
+
     void boxesGrowWithThePages_data()
     {
         QTest::addColumn<QString>("text");
