@@ -22,8 +22,8 @@
 //
 // Prints one line of key=value pairs per round: the median frame, the
 // slowest, the moves and how many of them changed nothing.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include "OutsideWatch.h"
+
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xdamage.h>
 #include <X11/extensions/Xfixes.h>
@@ -40,13 +40,10 @@
 #include <unistd.h>
 #include <vector>
 
+using namespace outside;
+
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-constexpr int WatchX = 2;
-constexpr int WatchY = 2;
-constexpr auto StartTimeout = std::chrono::seconds(20);
 constexpr auto Settle = std::chrono::milliseconds(400);
 // A frame is over once no damage came for this long.
 constexpr auto FrameStillness = std::chrono::milliseconds(150);
@@ -54,27 +51,6 @@ constexpr auto FrameStillness = std::chrono::milliseconds(150);
 constexpr int CaretWidth = 12;
 
 bool verbose = false;
-
-[[noreturn]] void fail(const std::string& text)
-{
-    std::fprintf(stderr, "bench_drag: %s\n", text.c_str());
-    std::exit(2);
-}
-
-double millisecondsBetween(Clock::time_point from, Clock::time_point to)
-{
-    return std::chrono::duration<double, std::milli>(to - from).count();
-}
-
-unsigned long watchedPixel(Display* display)
-{
-    XImage* image = XGetImage(display, DefaultRootWindow(display), WatchX, WatchY, 1, 1, AllPlanes, ZPixmap);
-    if (!image)
-        return 0;
-    const unsigned long pixel = XGetPixel(image, 0, 0) & 0xFFFFFF;
-    XDestroyImage(image);
-    return pixel;
-}
 
 struct DamageWatch {
     int eventBase = 0;
@@ -128,39 +104,6 @@ void settle(Display* display, DamageWatch& damage)
     collect(display, damage, Settle, Clock::now() + std::chrono::seconds(5));
 }
 
-pid_t start(Display* display, unsigned long colour, char* argv[])
-{
-    const pid_t pid = fork();
-    if (pid < 0)
-        fail("fork failed");
-    if (pid == 0) {
-        close(ConnectionNumber(display));
-        execvp(argv[0], argv);
-        std::perror("execvp");
-        _exit(127);
-    }
-    const Clock::time_point begun = Clock::now();
-    while (watchedPixel(display) != colour) {
-        if (Clock::now() - begun > StartTimeout) {
-            kill(pid, SIGKILL);
-            fail("the colour did not come within the time limit");
-        }
-        if (waitpid(pid, nullptr, WNOHANG) == pid)
-            fail("the program ended before its first paint");
-        std::this_thread::sleep_for(std::chrono::microseconds(500));
-    }
-    return pid;
-}
-
-void stop(pid_t pid)
-{
-    kill(pid, SIGTERM);
-    for (int i = 0; i < 200 && waitpid(pid, nullptr, WNOHANG) != pid; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-}
-
 void moveTo(Display* display, int x, int y)
 {
     XTestFakeMotionEvent(display, -1, x, y, CurrentTime);
@@ -174,6 +117,12 @@ double median(std::vector<double> values)
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
+}
+
+[[noreturn]] void outside::fail(const std::string& text)
+{
+    std::fprintf(stderr, "bench_drag: %s\n", text.c_str());
+    std::exit(2);
 }
 
 int main(int argc, char* argv[])

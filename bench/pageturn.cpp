@@ -12,8 +12,8 @@
 // With --rounds N the program is started N times; each start gives one turn.
 //
 // Prints one line of key=value pairs per round.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include "OutsideWatch.h"
+
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xdamage.h>
 
@@ -27,38 +27,14 @@
 #include <thread>
 #include <unistd.h>
 
+using namespace outside;
+
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 constexpr unsigned long TitleColour = 0xFF80FF;
-constexpr int WatchX = 2;
-constexpr int WatchY = 2;
-constexpr auto StartTimeout = std::chrono::seconds(20);
 // The screen counts as still once no damage came for this long; the pages
 // have nothing that moves by itself.
 constexpr auto Stillness = std::chrono::milliseconds(400);
-
-[[noreturn]] void fail(const std::string& text)
-{
-    std::fprintf(stderr, "bench_pageturn: %s\n", text.c_str());
-    std::exit(2);
-}
-
-double millisecondsBetween(Clock::time_point from, Clock::time_point to)
-{
-    return std::chrono::duration<double, std::milli>(to - from).count();
-}
-
-unsigned long watchedPixel(Display* display)
-{
-    XImage* image = XGetImage(display, DefaultRootWindow(display), WatchX, WatchY, 1, 1, AllPlanes, ZPixmap);
-    if (!image)
-        return 0;
-    const unsigned long pixel = XGetPixel(image, 0, 0) & 0xFFFFFF;
-    XDestroyImage(image);
-    return pixel;
-}
 
 struct DamageWatch {
     int eventBase = 0;
@@ -90,39 +66,12 @@ void collect(Display* display, DamageWatch& damage, Clock::time_point deadline)
     }
 }
 
-pid_t start(Display* display, char* argv[])
-{
-    const pid_t pid = fork();
-    if (pid < 0)
-        fail("fork failed");
-    if (pid == 0) {
-        close(ConnectionNumber(display));
-        execvp(argv[0], argv);
-        std::perror("execvp");
-        _exit(127);
-    }
-    const Clock::time_point begun = Clock::now();
-    while (watchedPixel(display) != TitleColour) {
-        if (Clock::now() - begun > StartTimeout) {
-            kill(pid, SIGKILL);
-            fail("no title colour within the time limit");
-        }
-        if (waitpid(pid, nullptr, WNOHANG) == pid)
-            fail("the program ended before its first paint");
-        std::this_thread::sleep_for(std::chrono::microseconds(500));
-    }
-    return pid;
 }
 
-void stop(pid_t pid)
+[[noreturn]] void outside::fail(const std::string& text)
 {
-    kill(pid, SIGTERM);
-    for (int i = 0; i < 200 && waitpid(pid, nullptr, WNOHANG) != pid; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-}
-
+    std::fprintf(stderr, "bench_pageturn: %s\n", text.c_str());
+    std::exit(2);
 }
 
 int main(int argc, char* argv[])
@@ -157,7 +106,7 @@ int main(int argc, char* argv[])
         fail("the title colour is on the screen before the start");
 
     for (int round = 0; round < rounds; ++round) {
-        const pid_t pid = start(display, argv + first);
+        const pid_t pid = start(display, TitleColour, argv + first);
         damage.handle = XDamageCreate(display, DefaultRootWindow(display), XDamageReportRawRectangles);
         // The start-up's last frames, then the pointer over the button and
         // the button pressed, each with whatever it repaints.

@@ -44,7 +44,6 @@ public:
     // for the next start.
     void finish(std::chrono::milliseconds grace);
 
-    ResultsFolder* folder() const { return kept.get(); }
     RecordStore* store() const { return sent.get(); }
 
 private:

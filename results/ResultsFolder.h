@@ -33,8 +33,6 @@ public:
     // Told of the first failure to write, with the text of the box.
     std::function<void(const QString&)> failed;
 
-    const QDir& folder() const { return dir; }
-
 private:
     void report(const std::optional<Files::Failure>& failure);
 

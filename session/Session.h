@@ -78,8 +78,6 @@ public:
     std::optional<QDateTime> begun() const { return begunAt; }
     // Set once Stage D is passed and the result screen comes up.
     std::optional<RunFigures> figures() const { return shown; }
-    bool reachedResult() const { return shown.has_value(); }
-    bool hasEnded() const { return ended; }
     // The typed name without the blanks around it; empty until the run ends
     // with one.
     const QString& name() const { return pupilName; }

@@ -277,8 +277,8 @@ private Q_SLOTS:
         QVERIFY(runTool(QStringLiteral(MELVARO_RESULTS_WRITER), {folder, name}).exitCode == 0);
         const ReadBack back = readBack(folder);
         QCOMPARE(back.table.size(), 2);
-        QCOMPARE(back.cell(1, u"Name"_s), Table::field(name) == name ? name : back.cell(1, u"Name"_s));
-        QVERIFY(back.cell(1, u"Name"_s).endsWith(name)); // "'" before a formula, nothing else added
+        // An apostrophe before a formula, nothing else added.
+        QCOMPARE(back.cell(1, u"Name"_s), u"=+-@"_s.contains(name.front()) ? u"'"_s + name : name);
         QCOMPARE(back.table[1].size(), columnCount());
 
         ResultsFolder results(folder);
