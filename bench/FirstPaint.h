@@ -21,10 +21,18 @@ protected:
     {
         if (event->type() == QEvent::Paint && !seen) {
             seen = true;
-            // Queued: runs once the whole frame has been painted and flushed.
-            QMetaObject::invokeMethod(this, &StopAtFirstPaint::stop, Qt::QueuedConnection);
+            // Posted: runs once the whole frame has been painted and flushed;
+            // before the rest of the start-up, which the program posts too.
+            QCoreApplication::postEvent(this, new QEvent(QEvent::User), Qt::HighEventPriority);
         }
         return false;
+    }
+
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::User)
+            stop();
+        return QObject::event(event);
     }
 
 private:

@@ -5,9 +5,10 @@
 //
 // On an X server (DISPLAY) it polls one pixel of the root window from the
 // moment before fork() until the title colour appears there: that is the
-// start-up time. Then it reads the peak memory (VmHWM), optionally runs a
-// shell command (xdotool clicks; the program's process id is in
-// MELVARO_PID), and measures the CPU time the program takes while idle.
+// start-up time. Half a second later, start-up over, it reads the peak
+// memory (VmHWM), optionally runs a shell command (xdotool clicks; the
+// program's process id is in MELVARO_PID), and measures the CPU time the
+// program takes while idle.
 // With --exit no pixel is watched: the start-up time ends when the program
 // exits (the offscreen builds that stop at their first paint).
 //
@@ -38,6 +39,7 @@ constexpr int WatchX = 2;
 constexpr int WatchY = 2;
 constexpr auto PollInterval = std::chrono::microseconds(250);
 constexpr auto StartTimeout = std::chrono::seconds(20);
+constexpr auto StartupEnds = std::chrono::milliseconds(500);
 
 [[noreturn]] void fail(const std::string& text)
 {
@@ -181,6 +183,9 @@ int main(int argc, char* argv[])
         std::this_thread::sleep_for(PollInterval);
     }
     startMs = millisecondsSince(start);
+    // The peak once start-up is over: the program creates its other screens
+    // just after the first paint.
+    std::this_thread::sleep_for(StartupEnds);
     peak = peakKib(pid);
     std::printf("first_paint_ms=%.2f vmhwm_kib=%lld", startMs, peak);
 

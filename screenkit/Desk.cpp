@@ -38,6 +38,23 @@ bool onDeskOrItsBoxes(const Desk& desk, const QWidget& widget)
     return false;
 }
 
+// The pointer passing over the desk without a button: nothing it does runs
+// a handler.
+bool passingPointer(const QEvent& event)
+{
+    switch (event.type()) {
+    case QEvent::Enter:
+    case QEvent::HoverEnter:
+    case QEvent::HoverMove:
+    case QEvent::HoverLeave:
+    case QEvent::MouseMove:
+    case QEvent::TabletMove:
+        return true;
+    default:
+        return false;
+    }
+}
+
 }
 
 // The one filter through which the pupil's input reaches the kit's input
@@ -53,6 +70,8 @@ public:
 protected:
     bool eventFilter(QObject* receiver, QEvent* event) override
     {
+        if (desk.pendingBuild)
+            buildWhenDue(*receiver, *event);
         // Sent to the program itself, not to a widget.
         if (event->type() == QEvent::ApplicationDeactivate) {
             desk.drag->applicationDeactivated();
@@ -80,6 +99,20 @@ protected:
     }
 
 private:
+    // After the first frame: queued from its first paint event, so it runs
+    // once the frame has been flushed. Before a handler can need the rest.
+    void buildWhenDue(const QObject& receiver, const QEvent& event)
+    {
+        if ((event.isInputEvent() && !passingPointer(event)) || event.type() == QEvent::Close) {
+            desk.finishBuilding();
+        } else if (event.type() == QEvent::Paint && !desk.buildQueued && receiver.isWidgetType()
+            && static_cast<const QWidget&>(receiver).window() == &desk) {
+            desk.buildQueued = true;
+            QMetaObject::invokeMethod(
+                &desk, [this] { desk.finishBuilding(); }, Qt::QueuedConnection);
+        }
+    }
+
     Desk& desk;
 };
 
@@ -122,13 +155,41 @@ void Desk::showOnDisplay()
     followDisplay();
 }
 
+void Desk::buildAfterFirstPaint(std::function<void()> rest)
+{
+    pendingBuild = std::move(rest);
+    buildQueued = false;
+}
+
+void Desk::finishBuilding()
+{
+    if (!pendingBuild)
+        return;
+    const std::function<void()> rest = std::exchange(pendingBuild, {});
+    buildingBeneath = stack.empty() ? nullptr : stack.back();
+    const auto built = qScopeGuard([this] { buildingBeneath = nullptr; });
+    rest();
+}
+
 void Desk::ShowScreen(Screen& screen)
 {
     const bool wasHidden = screen.isHidden();
     std::erase(stack, &screen);
     stack.push_back(&screen);
-    screen.show();
-    screen.raise();
+    if (buildingBeneath && wasHidden) {
+        // Beneath a page that covers it whole, nothing of it shows yet. Qt
+        // repaints the area of a page that moves in the stacking order, even
+        // of a hidden one: it moves while it has none.
+        screen.setUpdatesEnabled(false);
+        const QRect area = screen.geometry();
+        screen.setGeometry(QRect(area.topLeft(), QSize()));
+        screen.stackUnder(buildingBeneath);
+        screen.setGeometry(area);
+        screen.show();
+    } else {
+        screen.show();
+        bringUp(screen);
+    }
     // The screen becomes active after its on-show handler, even when that
     // handler fails.
     struct ActivateAfterwards {
@@ -163,6 +224,8 @@ void Desk::CloseScreen(Screen& screen)
         setFocus(Qt::OtherFocusReason);
     screen.hide();
     std::erase(stack, &screen);
+    if (!stack.empty() && !stack.back()->updatesEnabled())
+        stack.back()->setUpdatesEnabled(true);
     if (wasActive) {
         active = nullptr;
         if (!stack.empty())
@@ -195,7 +258,7 @@ void Desk::giveFocus(QWidget& control)
         screen->rememberFocus(&control);
         std::erase(stack, screen);
         stack.push_back(screen);
-        screen->raise();
+        bringUp(*screen);
         activate(*screen);
     }
     control.setFocus(Qt::OtherFocusReason);
@@ -272,6 +335,10 @@ void Desk::activate(Screen& screen)
     if (active != &screen)
         drag->letGo();
     active = &screen;
+    // As on a desk not yet shown: the focus stays where the pupil sees it,
+    // and the labels are measured when the screen comes up.
+    if (buildingBeneath)
+        return;
     if (onDisplay)
         screen.measureLabels();
     if (QWidget* remembered = screen.rememberedFocus()) {
@@ -285,6 +352,26 @@ void Desk::activate(Screen& screen)
     }
     // The first widget in TabOrder; a field gets its text selected.
     stops.front()->setFocus(Qt::TabFocusReason);
+}
+
+// Raised only when another page lies above it: raising repaints the page
+// whole. A page the start-up left undrawn is drawn now.
+void Desk::bringUp(Screen& screen)
+{
+    if (!screen.updatesEnabled())
+        screen.setUpdatesEnabled(true);
+    if (!drawnOnTop(screen))
+        screen.raise();
+}
+
+bool Desk::drawnOnTop(const Screen& screen) const
+{
+    const QObjectList& pages = children();
+    for (auto page = pages.rbegin(); page != pages.rend(); ++page) {
+        if (const auto* shown = dynamic_cast<const Screen*>(*page); shown && !shown->isHidden())
+            return shown == &screen;
+    }
+    return false;
 }
 
 void Desk::focusChanged(QWidget* old, QWidget* now)

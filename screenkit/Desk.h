@@ -50,6 +50,15 @@ public:
     // The screen whose closing ends the program.
     void setMainScreen(Screen& screen) { mainScreen = &screen; }
 
+    // The second half of a start-up that shows its first screen before the
+    // others exist: rest runs just after the desk's first frame has been
+    // painted, or just before any input or close request that comes sooner.
+    // A screen that rest shows goes beneath the screen on top, drawn only
+    // once it comes up, and takes no focus, as on a desk not yet shown.
+    void buildAfterFirstPaint(std::function<void()> rest);
+    // Runs the rest of the start-up now, if it has not run yet.
+    void finishBuilding();
+
     void ShowScreen(Screen& screen);
     void CloseScreen(Screen& screen);
     void TriggerClick(TButton& button);
@@ -92,6 +101,8 @@ private:
     friend class Screen;
     class InputFilter;
     void activate(Screen& screen);
+    void bringUp(Screen& screen);
+    bool drawnOnTop(const Screen& screen) const;
     void giveFocus(QWidget& control);
     void focusChanged(QWidget* old, QWidget* now);
     void finishIfEnding();
@@ -108,6 +119,10 @@ private:
     QMetaObject::Connection displaySizeWatch;
     DesignArea area;
     bool onDisplay = false;
+    std::function<void()> pendingBuild;
+    bool buildQueued = false;
+    // The screen on top while the rest of the start-up runs; null otherwise.
+    Screen* buildingBeneath = nullptr;
     int depth = 0;
     bool endRequested = false;
     bool ended = false;

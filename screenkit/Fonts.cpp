@@ -7,6 +7,7 @@
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QGlyphRun>
+#include <QHash>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QRawFont>
@@ -20,6 +21,17 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 bool registered = false;
+
+// Asked of the font database once per face: asking takes longer than
+// resolving the font itself, and the installed faces do not change.
+bool hasBoldFace(const QString& family)
+{
+    static QHash<QString, bool> known;
+    const auto found = known.constFind(family);
+    if (found != known.cend())
+        return *found;
+    return known[family] = QFontDatabase::styles(family).contains(u"Bold"_s);
+}
 
 // Qt's raster engine keeps the glyphs of text up to 64 pixels high in its
 // glyph cache (QT_MAX_CACHED_GLYPH_SIZE); larger ones it fills as outlines,
@@ -169,7 +181,7 @@ QFont Fonts::resolve(const FontSpec& wanted)
     // The bitmap face's bold is its regular glyphs drawn heavier, each one
     // pixel wider than the regular advance. Where the system has a bold
     // Tahoma of its own (Windows), that face is wider by itself.
-    if (bitmapFace && wanted.bold && !QFontDatabase::styles(family).contains(u"Bold"_s))
+    if (bitmapFace && wanted.bold && !hasBoldFace(family))
         font.setLetterSpacing(QFont::AbsoluteSpacing, 1);
     return font;
 }

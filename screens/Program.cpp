@@ -18,10 +18,24 @@
 
 #include <QTimer>
 
-Program::Program(Platform platform)
+Program::Program(Platform platform, Building building)
     : desk(std::move(platform))
 {
     title = create<Title>();
+    desk.setMainScreen(*title);
+    desk.OnEnd = [this] { endRun(); };
+    if (building == Building::titleFirst) {
+        desk.ShowScreen(*title);
+        desk.buildAfterFirstPaint([this] { createAfterTitle(); });
+    } else {
+        createAfterTitle();
+    }
+}
+
+// The title screen is shown, as the last step of start-up, once the others
+// exist.
+void Program::createAfterTitle()
+{
     stageB = create<StageB>();
     instructions = create<Instructions>();
     practice = create<Practice>();
@@ -34,9 +48,7 @@ Program::Program(Platform platform)
     checkpointD = create<CheckpointD>();
     result = create<Result>();
     certificate = create<Certificate>();
-    desk.setMainScreen(*title);
     desk.ShowScreen(*title);
-    desk.OnEnd = [this] { endRun(); };
 }
 
 // The screens are children of the desk and go with it.
@@ -75,5 +87,7 @@ void Program::keepResults(const ResultsOptions& options)
 
 void Program::endRun()
 {
-    session.end(certificate->typedName());
+    // Without the certificate screen (closed before the start-up's second
+    // half) no name was typed.
+    session.end(certificate ? certificate->typedName() : QString());
 }

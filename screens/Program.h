@@ -33,9 +33,15 @@ class Certificate;
 class Results;
 struct ResultsOptions;
 
+// How start-up creates the screens: all of them before the desk is shown,
+// or the title screen alone first, the others just after its first paint,
+// in the same order and with the same on-show handlers (the program's own
+// start: the pupil sees the title sooner).
+enum class Building { allFirst, titleFirst };
+
 class Program {
 public:
-    explicit Program(Platform platform = Platform::system());
+    explicit Program(Platform platform = Platform::system(), Building building = Building::allFirst);
     ~Program();
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
@@ -72,4 +78,5 @@ public:
 
 private:
     template <typename Form> Form* create();
+    void createAfterTitle();
 };

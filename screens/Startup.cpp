@@ -27,7 +27,8 @@ int runProgram(int argc, char* argv[], const std::function<void()>& applicationR
     const ResultsOptions options = readOptions(QApplication::arguments());
     if (applicationReady)
         applicationReady();
-    Program program;
+    // A hook that needs the screens gets them all before the desk shows.
+    Program program(Platform::system(), programReady ? Building::allFirst : Building::titleFirst);
     if (Results::wanted(options))
         program.keepResults(options);
     // The run's end for its results first, then the event loop's. exit(),

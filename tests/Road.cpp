@@ -24,15 +24,18 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-Road::Road(std::function<void(std::chrono::nanoseconds)> handlerTimed)
+Road::Road(std::function<void(std::chrono::nanoseconds)> handlerTimed, Building building)
     : program(Platform {
-        .beep = [] {},
-        .defaultPrinter = [this] { return recorder.printer(); },
-        .startTimer = clock.supply(),
-        .handlerTimed = std::move(handlerTimed),
-    })
+                  .beep = [] {},
+                  .defaultPrinter = [this] { return recorder.printer(); },
+                  .startTimer = clock.supply(),
+                  .handlerTimed = std::move(handlerTimed),
+              },
+        building)
 {
-    pupil.start();
+    // The title screen's first paint brings the rest of a title-first start.
+    if (pupil.start() && !QTest::qWaitFor([this] { return program.certificate != nullptr; }))
+        failStep(u"the screens after the title were not created after its first paint"_s);
 }
 
 bool Road::expectOnTop(const Screen* screen)

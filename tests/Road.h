@@ -19,7 +19,8 @@ struct Road {
     Program program;
     Pupil pupil {program};
 
-    explicit Road(std::function<void(std::chrono::nanoseconds)> handlerTimed = {});
+    explicit Road(std::function<void(std::chrono::nanoseconds)> handlerTimed = {},
+        Building building = Building::allFirst);
 
     // Whether the screen is on top and the invariants hold; when not, the
     // running test fails here (QtTest) and the result is false.
