@@ -12,6 +12,7 @@
 #include <QCloseEvent>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
 #include <algorithm>
 
@@ -169,6 +170,28 @@ void Desk::finishBuilding()
     buildingBeneath = stack.empty() ? nullptr : stack.back();
     const auto built = qScopeGuard([this] { buildingBeneath = nullptr; });
     rest();
+}
+
+void Desk::prepareAhead(std::vector<Screen*> screens)
+{
+    toPrepare.assign(screens.rbegin(), screens.rend());
+    QTimer::singleShot(0, this, [this] { prepareNext(); });
+}
+
+// A screen already up needs nothing more; preparing one costs a few
+// milliseconds (painting the instructions' large sentences at 3840 x 2160).
+void Desk::prepareNext()
+{
+    while (!toPrepare.empty() && !ended) {
+        Screen* screen = toPrepare.back();
+        toPrepare.pop_back();
+        if (screen->isHidden() || screen != stack.back()) {
+            screen->prepareAhead();
+            break;
+        }
+    }
+    if (!toPrepare.empty() && !ended)
+        QTimer::singleShot(0, this, [this] { prepareNext(); });
 }
 
 void Desk::ShowScreen(Screen& screen)

@@ -58,6 +58,9 @@ public:
     void buildAfterFirstPaint(std::function<void()> rest);
     // Runs the rest of the start-up now, if it has not run yet.
     void finishBuilding();
+    // Prepares the screens (Screen::prepareAhead) in this order, one at a
+    // time between the pupil's input, while they have not come up yet.
+    void prepareAhead(std::vector<Screen*> screens);
 
     void ShowScreen(Screen& screen);
     void CloseScreen(Screen& screen);
@@ -120,6 +123,8 @@ private:
     DesignArea area;
     bool onDisplay = false;
     std::function<void()> pendingBuild;
+    std::vector<Screen*> toPrepare; // the last one first
+    void prepareNext();
     bool buildQueued = false;
     // The screen on top while the rest of the start-up runs; null otherwise.
     Screen* buildingBeneath = nullptr;

@@ -40,14 +40,10 @@ bool hasBoldFace(const QString& family)
 // (68 pixels) were nine tenths of a page turn.
 bool drawnAsOutlines(const QPainter& painter)
 {
-    static const int cached = [] {
-        const int set = qEnvironmentVariableIntValue("QT_MAX_CACHED_GLYPH_SIZE");
-        return set > 0 ? set : 64;
-    }();
     const QPaintEngine* engine = painter.paintEngine();
     const QTransform& transform = painter.deviceTransform();
     return engine && engine->type() == QPaintEngine::Raster && transform.type() <= QTransform::TxTranslate
-        && painter.font().pixelSize() > cached;
+        && Fonts::filledAsOutlines(painter.font());
 }
 
 // Draws a run's glyphs in groups that share no pixel: filled apart, each
@@ -140,6 +136,52 @@ void Fonts::drawText(QPainter& painter, const QRect& area, int flags, const QStr
             drawInSeparateGroups(painter, origin, run);
     }
     painter.setClipping(clipped);
+}
+
+bool Fonts::filledAsOutlines(const QFont& font)
+{
+    static const int cached = [] {
+        const int set = qEnvironmentVariableIntValue("QT_MAX_CACHED_GLYPH_SIZE");
+        return set > 0 ? set : 64;
+    }();
+    return font.pixelSize() > cached;
+}
+
+// Copying the image gives each pixel what filling the text on it gives: the
+// fill leaves colour times coverage on a transparent pixel, and that over
+// the background is the fill's own blend. The coverage is the same, since
+// the image lies a whole number of pixels from where the painter paints.
+void PaintedText::draw(
+    QPainter& painter, const QRect& bounds, const QRect& area, int flags, const QString& text)
+{
+    if (!drawnAsOutlines(painter)) {
+        Fonts::drawText(painter, area, flags, text);
+        return;
+    }
+    const Painted wanted {painter.font(), painter.pen().color(), bounds, area, flags, text};
+    if (painted != wanted)
+        paint(wanted);
+    painter.drawImage(bounds.topLeft(), image);
+}
+
+void PaintedText::prepare(const QFont& font, const QColor& colour, const QRect& bounds, const QRect& area,
+    int flags, const QString& text)
+{
+    const Painted wanted {font, colour, bounds, area, flags, text};
+    if (Fonts::filledAsOutlines(font) && painted != wanted)
+        paint(wanted);
+}
+
+void PaintedText::paint(const Painted& what)
+{
+    image = QImage(what.bounds.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.translate(-what.bounds.topLeft());
+    painter.setPen(what.colour);
+    painter.setFont(what.font);
+    Fonts::drawText(painter, what.area, what.flags, what.text);
+    painted = what;
 }
 
 void Fonts::useOwnConfiguration()

@@ -7,8 +7,12 @@
 
 #include "Colour.h"
 
+#include <QColor>
 #include <QFont>
+#include <QImage>
+#include <QRect>
 #include <QString>
+#include <optional>
 
 class QPainter;
 class QRect;
@@ -36,4 +40,37 @@ QFont scaled(const QFont& font, qreal scale);
 // label draws with (left, top or vertically centred, one line or wrapped,
 // not clipped); far cheaper where Qt fills large glyphs as outlines.
 void drawText(QPainter& painter, const QRect& area, int flags, const QString& text);
+// Whether Qt fills text in this font as outlines instead of copying its
+// glyphs from its glyph cache (where they are larger than it keeps).
+bool filledAsOutlines(const QFont& font);
 }
+
+// A label's text, where Qt fills it as outlines: painted once into an image
+// of the label's size, then copied, pixel for pixel as Fonts::drawText
+// paints it on any background; painted again when the text, the font, the
+// colour or the area changes. Other text is drawn directly.
+class PaintedText {
+public:
+    // Fonts::drawText(painter, area, flags, text) with the painter's font
+    // and pen; bounds: the pixels the painter may paint (the label's).
+    void draw(QPainter& painter, const QRect& bounds, const QRect& area, int flags, const QString& text);
+    // Paints the image before the label is first drawn, as the desk's window
+    // will draw it.
+    void prepare(const QFont& font, const QColor& colour, const QRect& bounds, const QRect& area, int flags,
+        const QString& text);
+
+private:
+    struct Painted {
+        QFont font;
+        QColor colour;
+        QRect bounds;
+        QRect area;
+        int flags;
+        QString text;
+        bool operator==(const Painted&) const = default;
+    };
+    void paint(const Painted& what);
+
+    std::optional<Painted> painted;
+    QImage image;
+};

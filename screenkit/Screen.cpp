@@ -85,6 +85,13 @@ void Screen::measureLabels()
         label->adjustToText();
 }
 
+void Screen::prepareAhead()
+{
+    measureLabels();
+    for (TLabel* label : findChildren<TLabel*>(Qt::FindDirectChildrenOnly))
+        label->prepareText();
+}
+
 void Screen::fitToDesk()
 {
     setFont(desk.designArea().toDisplay(Fonts::resolve(style.font)));

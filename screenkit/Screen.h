@@ -43,10 +43,14 @@ public:
     std::function<void()> OnShowHandler;
 
     // Self-sizing labels measure their texts once their screen first comes
-    // to the top of a desk on display: measuring is most of the start-up,
-    // and at start-up all screens but the title are hidden or covered.
+    // to the top of a desk on display, or is prepared ahead: measuring is
+    // most of creating a screen, and at start-up all screens but the title
+    // are hidden or covered.
     void measureLabels();
     bool labelsMeasured() const { return measured; }
+    // Measures the labels and paints their large text before the screen
+    // first comes up, so that it comes up at once.
+    void prepareAhead();
 
     // Stands every widget where the desk's design area puts its layout.
     void fitToDesk();

@@ -312,13 +312,25 @@ void TLabel::paintEvent(QPaintEvent*)
         painter.fillRect(rect(), fill);
     painter.setPen(textColour);
     painter.setFont(font());
-    // The widget clips at its edges; drawText would clip at the text area,
-    // cutting off the accents in the room above it whenever a glyph reaches
-    // past the advance of the text.
+    const TextPlace place = textPlace();
+    paintedText.draw(painter, rect(), place.area, place.flags, text());
+}
+
+// The widget clips at its edges; drawText would clip at the text area,
+// cutting off the accents in the room above it whenever a glyph reaches
+// past the advance of the text.
+TLabel::TextPlace TLabel::textPlace() const
+{
     const int flags = Qt::AlignLeft | (centreVertically ? Qt::AlignVCenter : Qt::AlignTop)
         | (wrapsLines() ? Qt::TextWordWrap : Qt::TextSingleLine) | Qt::TextDontClip;
     const QRect area = centreVertically ? rect() : rect().adjusted(0, accentRoom(QFontMetrics(font())), 0, 0);
-    Fonts::drawText(painter, area, flags, text());
+    return {area, flags};
+}
+
+void TLabel::prepareText()
+{
+    const TextPlace place = textPlace();
+    paintedText.prepare(font(), textColour, rect(), place.area, place.flags, text());
 }
 
 void TLabel::mousePressEvent(QMouseEvent* event)

@@ -195,6 +195,9 @@ public:
     std::function<void()> OnClick;
 
     void fitToDesk() override;
+    // Paints its text ahead of the label's first paint where that is slow
+    // (large text).
+    void prepareText();
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -204,6 +207,11 @@ protected:
 
 private:
     friend class Screen;
+    struct TextPlace {
+        QRect area;
+        int flags;
+    };
+    TextPlace textPlace() const;
     void adjustToText();
     // Whether the text breaks into lines as laid out in design pixels.
     bool wrapsLines() const;
@@ -220,6 +228,7 @@ private:
     int lineHeight;
     int spaceWidth;
     bool leftPressed = false;
+    PaintedText paintedText;
 };
 
 struct EditSpec {

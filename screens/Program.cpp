@@ -26,7 +26,12 @@ Program::Program(Platform platform, Building building)
     desk.OnEnd = [this] { endRun(); };
     if (building == Building::titleFirst) {
         desk.ShowScreen(*title);
-        desk.buildAfterFirstPaint([this] { createAfterTitle(); });
+        desk.buildAfterFirstPaint([this] {
+            createAfterTitle();
+            // In the order of the road, while the pupil reads the title.
+            desk.prepareAhead({instructions, practice, stageA, checkpointA, stageB, checkpointB, stageC,
+                checkpointC, stageD, checkpointD, result, certificate});
+        });
     } else {
         createAfterTitle();
     }

@@ -274,28 +274,52 @@ private Q_SLOTS:
         const int width = QFontMetrics(scaled).horizontalAdvance(text);
         const QRect area(
             0, 5, (flags & Qt::TextWordWrap) ? width / 3 : width, 3 * QFontMetrics(scaled).height());
+        // A label's painted text, painted first for a label elsewhere and
+        // with its last letter still missing; the label reaches all of the
+        // image below.
+        const QSize size(label.x() + width + 40, label.y() + area.bottom() + 40);
+        const QRect bounds(-label, size);
+        PaintedText painted;
+        {
+            QImage elsewhere(200, 100, QImage::Format_RGB32);
+            QPainter painter(&elsewhere);
+            painter.translate(3, 60);
+            painter.setPen(Colour(font.colour));
+            painter.setFont(scaled);
+            painted.draw(painter, bounds, area, flags, text.chopped(1));
+        }
         for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
-            QImage blank(label.x() + width + 40, label.y() + area.bottom() + 40, format);
+            QImage blank(size, format);
+            // Backgrounds as the pages and widgets have them, and a picture's.
             blank.fill(QColor(255, 210, 255));
+            QPainter(&blank).fillRect(QRect(0, 0, blank.width() / 2, blank.height()), QColor(128, 128, 0));
+            QPainter(&blank).fillRect(QRect(0, blank.height() / 2, blank.width(), 9), QColor(0, 0, 0));
             QImage expected = blank;
             QImage drawn = blank;
-            for (QImage* image : {&expected, &drawn}) {
+            QImage copied = blank;
+            for (QImage* image : {&expected, &drawn, &copied}) {
                 QPainter painter(image);
                 painter.translate(label);
                 painter.setPen(Colour(font.colour));
                 painter.setFont(scaled);
                 if (image == &expected)
                     painter.drawText(area, flags, text);
-                else
+                else if (image == &drawn)
                     Fonts::drawText(painter, area, flags, text);
+                else
+                    painted.draw(painter, bounds, area, flags, text);
             }
             QVERIFY(expected != blank);
-            int differing = 0;
-            for (int y = 0; y < drawn.height(); ++y) {
-                for (int x = 0; x < drawn.width(); ++x)
-                    differing += drawn.pixel(x, y) != expected.pixel(x, y);
+            for (const QImage* image : {&drawn, &copied}) {
+                int differing = 0;
+                for (int y = 0; y < image->height(); ++y) {
+                    for (int x = 0; x < image->width(); ++x)
+                        differing += image->pixel(x, y) != expected.pixel(x, y);
+                }
+                QVERIFY2(differing == 0,
+                    qPrintable(u"%1 pixels differ, %2"_s.arg(differing).arg(
+                        image == &drawn ? u"drawn"_s : u"copied"_s)));
             }
-            QVERIFY2(differing == 0, qPrintable(u"%1 pixels differ"_s.arg(differing)));
         }
     }
 

@@ -19,8 +19,8 @@ namespace {
 
 // What start-up leaves behind: the visible screens from the top down, the
 // active one, the focus and the screens that remember one, the field Stage
-// B's on-show handler wrote, which screens measured their labels, and the
-// shown pages in the order Qt draws them, top first.
+// B's on-show handler wrote, and the shown pages in the order Qt draws
+// them, top first.
 QStringList startupState(Program& program)
 {
     QStringList state;
@@ -34,8 +34,6 @@ QStringList startupState(Program& program)
         const Screen* screen = screenNumber(program, number);
         if (screen->rememberedFocus())
             state << u"remembers a focus: "_s + screenName(program, screen);
-        if (screen->labelsMeasured())
-            state << u"labels measured: "_s + screenName(program, screen);
     }
     const QObjectList pages = program.desk.children();
     for (auto page = pages.rbegin(); page != pages.rend(); ++page) {
@@ -102,7 +100,8 @@ private Q_SLOTS:
     }
 
     // The program's own start shows the title first and creates the rest
-    // after its first paint; it ends where creating all first ends.
+    // after its first paint; it ends where creating all first ends, and then
+    // prepares every screen before it comes up.
     void titleFirstEndsAsAllFirst()
     {
         QStringList expected;
@@ -120,9 +119,11 @@ private Q_SLOTS:
         Pupil pupil(program);
         QVERIFY(pupil.start());
         QTRY_VERIFY(program.certificate);
-        QTest::qWait(50);
-        QCOMPARE(repainted.paints, 0);
         QCOMPARE(startupState(program), expected);
+        QTRY_VERIFY(program.certificate->labelsMeasured());
+        for (int number = 1; number <= 13; ++number)
+            QVERIFY(screenNumber(program, number)->labelsMeasured());
+        QCOMPARE(repainted.paints, 0);
         QCOMPARE(painted(program.desk), drawnAfresh(program.desk));
     }
 
