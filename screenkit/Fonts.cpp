@@ -5,6 +5,7 @@
 
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QHash>
@@ -150,7 +151,9 @@ bool Fonts::filledAsOutlines(const QFont& font)
 // Copying the image gives each pixel what filling the text on it gives: the
 // fill leaves colour times coverage on a transparent pixel, and that over
 // the background is the fill's own blend. The coverage is the same, since
-// the image lies a whole number of pixels from where the painter paints.
+// the image lies a whole number of pixels from where the painter paints,
+// and holds every glyph whole: Qt cuts outlines at the edges of the image,
+// which changes the coverage of pixels near the cut.
 void PaintedText::draw(
     QPainter& painter, const QRect& bounds, const QRect& area, int flags, const QString& text)
 {
@@ -161,7 +164,7 @@ void PaintedText::draw(
     const Painted wanted {painter.font(), painter.pen().color(), bounds, area, flags, text};
     if (painted != wanted)
         paint(wanted);
-    painter.drawImage(bounds.topLeft(), image);
+    painter.drawImage(imageArea.topLeft(), image);
 }
 
 void PaintedText::prepare(const QFont& font, const QColor& colour, const QRect& bounds, const QRect& area,
@@ -174,10 +177,14 @@ void PaintedText::prepare(const QFont& font, const QColor& colour, const QRect& 
 
 void PaintedText::paint(const Painted& what)
 {
-    image = QImage(what.bounds.size(), QImage::Format_ARGB32_Premultiplied);
+    // The text's lines, and room for glyphs reaching out of them.
+    const int room = what.font.pixelSize();
+    const QRect text = QFontMetrics(what.font).boundingRect(what.area, what.flags, what.text);
+    imageArea = what.bounds.united(text).adjusted(-room, -room, room, room);
+    image = QImage(imageArea.size(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
-    painter.translate(-what.bounds.topLeft());
+    painter.translate(-imageArea.topLeft());
     painter.setPen(what.colour);
     painter.setFont(what.font);
     Fonts::drawText(painter, what.area, what.flags, what.text);

@@ -46,7 +46,7 @@ bool filledAsOutlines(const QFont& font);
 }
 
 // A label's text, where Qt fills it as outlines: painted once into an image
-// of the label's size, then copied, pixel for pixel as Fonts::drawText
+// of the label's size and a margin, then copied, pixel for pixel as Fonts::drawText
 // paints it on any background; painted again when the text, the font, the
 // colour or the area changes. Other text is drawn directly.
 class PaintedText {
@@ -73,4 +73,5 @@ private:
 
     std::optional<Painted> painted;
     QImage image;
+    QRect imageArea;
 };

@@ -275,10 +275,10 @@ private Q_SLOTS:
         const QRect area(
             0, 5, (flags & Qt::TextWordWrap) ? width / 3 : width, 3 * QFontMetrics(scaled).height());
         // A label's painted text, painted first for a label elsewhere and
-        // with its last letter still missing; the label reaches all of the
-        // image below.
+        // with its last letter still missing. The label is the text area,
+        // which glyphs reach out of.
         const QSize size(label.x() + width + 40, label.y() + area.bottom() + 40);
-        const QRect bounds(-label, size);
+        const QRect bounds = area;
         PaintedText painted;
         {
             QImage elsewhere(200, 100, QImage::Format_RGB32);
