@@ -435,6 +435,17 @@ class Session(contextlib.AbstractContextManager):
         self.window = self.wait_until(window, "the program's window")[0]
         return self.program
 
+    def wait_for_focus(self, timeout=10.0):
+        """Until the window manager has given the program's window the
+        keyboard: its shortcuts (Alt+F4) act on the focused window only, and
+        it hands the focus over only once the program has answered."""
+
+        def focused():
+            self.check_running()
+            return self._run(["xdotool", "getwindowfocus"], check=False).stdout.strip() == self.window
+
+        self.wait_until(focused, "the keyboard focus on the program's window", timeout=timeout)
+
     def visible_windows(self):
         result = self._run(["xdotool", "search", "--onlyvisible", "--pid", str(self.program_pid)], check=False)
         return result.stdout.split()

@@ -549,6 +549,7 @@ def package(arguments):
     with Session(arguments.display, out) as session:
         session.start_program([str(program)])
         session.screenshot("installed-title.png", screens.wait_for(session, 1))
+        session.wait_for_focus()
         session.key("alt+F4")
         expect_exit_status(session)
 
