@@ -48,23 +48,6 @@ toolchain="$cache/toolchain-mingw64.cmake"
 work="$cache_root/qt-6.4.2-mingw64-work"
 mkdir -p "$cache"
 
-cat >"$toolchain.new" <<'EOF'
-# SPDX-License-Identifier: GPL-3.0-or-later
-# 64-bit Windows with Debian's MinGW-w64 (GCC, posix threads).
-set(CMAKE_SYSTEM_NAME Windows)
-set(CMAKE_SYSTEM_PROCESSOR x86_64)
-set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
-set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-posix)
-set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
-set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-EOF
-cmp -s "$toolchain.new" "$toolchain" 2>/dev/null || mv "$toolchain.new" "$toolchain"
-rm -f "$toolchain.new"
-
 # The smallest Qt the program needs: Core, Gui, Widgets, PrintSupport, Test
 # and Network (TLS through Windows' own Schannel, no OpenSSL). Direct 2D
 # stays on: without it Qt 6.4.2's PrintSupport does not link (its Windows
@@ -86,6 +69,33 @@ qt_key="qt6-base $qt_version; ${qt_configure[*]}"
 qt_cached() {
     [ -f "$cache/key" ] && [ "$(cat "$cache/key")" = "$qt_key" ] && [ -f "$qt/lib/cmake/Qt6/Qt6Config.cmake" ]
 }
+# A prepared copy of the cache beside the project (../shared/cache, a
+# tarball of this cache folder with its key) spares the first Qt build: it
+# is unpacked when the cache does not hold this key yet and its own key is
+# this one.
+prepared="$MELVARO_SOURCE/../shared/cache/qt-6.4.2-mingw64.tar.xz"
+if ! qt_cached && [ -f "$prepared" ] \
+    && [ "$(tar -xJOf "$prepared" qt-6.4.2-mingw64/key 2>/dev/null)" = "$qt_key" ]; then
+    echo "build-windows: Qt for Windows from the prepared copy $prepared"
+    rm -rf "$cache"
+    tar -xJf "$prepared" -C "$cache_root"
+fi
+cat >"$toolchain.new" <<'EOF'
+# SPDX-License-Identifier: GPL-3.0-or-later
+# 64-bit Windows with Debian's MinGW-w64 (GCC, posix threads).
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
+set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-posix)
+set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
+set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+EOF
+cmp -s "$toolchain.new" "$toolchain" 2>/dev/null || mv "$toolchain.new" "$toolchain"
+rm -f "$toolchain.new"
 if [ "$if_cached" -eq 1 ] && ! qt_cached; then
     echo "build-windows: no Qt for Windows in $cache yet (scripts/build-windows.sh builds it once, 45-90 minutes)"
     exit 75
