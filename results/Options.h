@@ -3,7 +3,9 @@
 // unless it is set: on the command line for one start, in the user's
 // settings (~/.config/Melvaro2/Melvaro2.conf) or in the machine's
 // (/etc/xdg/Melvaro2/Melvaro2.conf); the command line wins over the
-// settings, the user's over the machine's.
+// settings, the user's over the machine's. The command line also holds the
+// modes that need no display: --help, --version and the teacher's
+// --auswertung.
 #pragma once
 
 #include <QString>
@@ -22,11 +24,26 @@ struct StoreSettings {
 struct ResultsOptions {
     // Where results are kept; empty when they are not.
     QString resultsFolder = {};
+    // The folder lies inside the user's own home: it is made when missing.
+    // A shared folder that is missing is a failure to tell.
+    bool makeResultsFolder = false;
     StoreSettings store = {};
 };
 
-// Reads the command line (as the application object left it, without Qt's
-// own options) and the settings. --help and --version answer on standard
-// output and end the program, as does a mistake on the command line, on
-// standard error.
+// What the command line asks for, read before any window can be opened.
+struct CommandLine {
+    enum class Mode { Exercise, Help, Version, ClassTable, Mistake };
+    Mode mode = Mode::Exercise;
+    // The help, the version or the mistake, as it is to be printed.
+    QString text = {};
+    // --auswertung: the folder of a class's runs.
+    QString classFolder = {};
+};
+CommandLine readCommandLine(const QStringList& arguments);
+
+// The options for the exercise, from the command line and the settings.
 ResultsOptions readOptions(const QStringList& arguments);
+
+// A folder setting with the user named in it: a leading ~, $HOME, $USER
+// (and %USERNAME%, %USERPROFILE% on Windows) become the user's own.
+QString expandedFolder(const QString& setting);

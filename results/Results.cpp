@@ -2,58 +2,151 @@
 #include "Results.h"
 
 #include "RecordStore.h"
-#include "ResultsFolder.h"
+#include "RunFiles.h"
+#include "RunJson.h"
 #include "Statements.h"
+#include "Writer.h"
+#include "screenkit/Printing.h"
 #include "session/Session.h"
 
-Results::Results(const ResultsOptions& options, Session& session)
+#include <QBuffer>
+#include <mutex>
+
+using namespace Qt::Literals::StringLiterals;
+
+struct Results::LatestRecord {
+    std::mutex mutex;
+    QByteArray bytes;
+    bool waiting = false; // a write is posted and has not taken it yet
+};
+
+Results::Results(const ResultsOptions& options, Session& session, std::shared_ptr<Disk> disk)
     : session(session)
 {
     if (!options.resultsFolder.isEmpty()) {
-        kept = std::make_unique<ResultsFolder>(options.resultsFolder);
-        kept->failed = [this](const QString& text) {
-            if (failed)
-                failed(text);
-        };
+        files = std::make_shared<RunFiles>(
+            options.resultsFolder, options.makeResultsFolder, session.id, std::move(disk));
+        latest = std::make_shared<LatestRecord>();
+        writer = std::make_unique<Writer>();
     }
     if (!options.store.endpoint.isEmpty())
         sent = RecordStore::open(options.store);
     session.answered
         = [this](const GivenAnswer& answer) { statement(Statements::answered(this->session, answer)); };
-    session.resultReached = [this] {
-        if (kept)
-            kept->writeRow(this->session);
-    };
-    session.runEnded = [this] {
-        if (kept)
-            kept->writeRow(this->session);
-        statement(Statements::completed(this->session));
-    };
+    session.changed = [this] { keepRecord(); };
+    session.runEnded = [this] { statement(Statements::completed(this->session)); };
 }
 
-Results::~Results() = default;
+Results::~Results()
+{
+    session.answered = {};
+    session.changed = {};
+    session.runEnded = {};
+    if (writer) {
+        // The statements' file is closed on the writer's thread, which also
+        // lets go of the run's files there: a hung share holds no handler.
+        writer->post(
+            [files = std::move(files)]() mutable {
+                const std::optional<QString> closed = files->close();
+                files.reset();
+                return closed;
+            },
+            reportOf(Kind::Statements));
+        writer.reset();
+    }
+}
 
 bool Results::wanted(const ResultsOptions& options)
 {
     return !options.resultsFolder.isEmpty() || !options.store.endpoint.isEmpty();
 }
 
+void Results::keepRecord()
+{
+    if (!writer)
+        return;
+    const QByteArray bytes = RunJson::write(session.record());
+    std::lock_guard lock(latest->mutex);
+    latest->bytes = bytes;
+    if (std::exchange(latest->waiting, true))
+        return;
+    writer->post(
+        [files = files, latest = latest] {
+            QByteArray bytes;
+            {
+                std::lock_guard lock(latest->mutex);
+                bytes = latest->bytes;
+                latest->waiting = false;
+            }
+            return files->keepRecord(bytes);
+        },
+        reportOf(Kind::Record));
+}
+
 void Results::statement(const QJsonObject& made)
 {
-    if (kept)
-        kept->append(made);
+    if (writer)
+        writer->post([files = files, line = Statements::line(made)] { return files->appendStatement(line); },
+            reportOf(Kind::Statements));
     if (sent)
         sent->send(made);
 }
 
-std::optional<QString> Results::keepCertificate(
-    const QString& name, const QString& date, const std::function<void(Printer&)>& draw)
+void Results::keepCertificate(const QString& name, const QString& date,
+    const std::function<void(Printer&)>& draw, std::function<void(const QString&)> kept)
 {
-    return kept ? kept->keepCertificate(name, date, draw) : std::nullopt;
+    if (!writer)
+        return;
+    // Drawn here, where the fonts are; written beside.
+    QByteArray pdf;
+    {
+        QBuffer out(&pdf);
+        out.open(QIODevice::WriteOnly);
+        const std::unique_ptr<Printer> page = pdfPrinter(out);
+        page->beginJob();
+        draw(*page);
+        page->endJob();
+    }
+    // The job leaves the path where `kept` finds it, on the GUI thread once
+    // the job is done.
+    auto path = std::make_shared<QString>();
+    writer->post(
+        [files = files, name, date, pdf, path] {
+            const RunFiles::Kept written = files->keepCertificate(name, date, pdf);
+            *path = written.path;
+            return written.failure;
+        },
+        [report = reportOf(Kind::Certificate), path, kept = std::move(kept)](
+            const std::optional<QString>& failure) {
+            report(failure);
+            if (!failure)
+                kept(*path);
+        });
+}
+
+Writer::Reported Results::reportOf(Kind kind)
+{
+    return [this, kind](const std::optional<QString>& failure) {
+        if (!failure) {
+            failing.erase(kind);
+            return;
+        }
+        const bool episodeBegins = failing.empty();
+        failing.insert(kind);
+        if (episodeBegins && failed)
+            failed(*failure);
+    };
 }
 
 void Results::finish(std::chrono::milliseconds grace)
 {
+    if (writer) {
+        writer->post([files = files] { return files->close(); }, reportOf(Kind::Statements));
+        if (const int left = writer->finish(grace); left > 0 && failed)
+            failed(
+                u"Die Ergebnisse sind nicht vollständig gespeichert: der Ordner „%1“ antwortet nicht."_s.arg(
+                    QDir::toNativeSeparators(files->folder().absolutePath())));
+    }
     if (sent)
         sent->finish(grace);
 }

@@ -1,27 +1,35 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// What a run leaves for a teacher, where it is turned on: a results folder,
-// the school's learning record store, or both. It takes the session's hooks
-// and turns each answer, the result screen and the run's end into rows,
-// statements and files; the screens know nothing of it.
+// What a run leaves for a teacher, where it is turned on: files of its own
+// in a results folder, the school's learning record store, or both. It
+// takes the session's hooks and turns each answer, each change of the
+// run's record and the run's end into files and statements; the screens
+// know nothing of it. Files are written beside the GUI thread (Writer), so
+// no handler waits on a disk or a share; a failure is told once per episode
+// of failures, after the handler under way.
 #pragma once
 
 #include "Options.h"
+#include "Writer.h"
+#include "screenkit/Disk.h"
 
 #include <QString>
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 
 class Printer;
 class QJsonObject;
 class RecordStore;
-class ResultsFolder;
+class RunFiles;
 class Session;
 
 class Results {
 public:
-    Results(const ResultsOptions& options, Session& session);
+    Results(const ResultsOptions& options, Session& session,
+        std::shared_ptr<Disk> disk = std::make_shared<Disk>());
+    // Unhooks the session, then waits a little for the files under way.
     ~Results();
     Results(const Results&) = delete;
     Results& operator=(const Results&) = delete;
@@ -29,27 +37,43 @@ public:
     // Whether the options turn anything on.
     static bool wanted(const ResultsOptions& options);
 
-    // The certificate as a PDF in the results folder; nothing without one,
-    // or when it could not be written.
-    std::optional<QString> keepCertificate(
-        const QString& name, const QString& date, const std::function<void(Printer&)>& draw);
+    // The certificate as a PDF in the results folder, drawn now and written
+    // beside the GUI thread; `kept` hears its path once it is there. Nothing
+    // without a results folder.
+    void keepCertificate(const QString& name, const QString& date, const std::function<void(Printer&)>& draw,
+        std::function<void(const QString& path)> kept);
+    bool keepsCertificates() const { return files != nullptr; }
 
-    // Told of the first failure to write into the results folder, with the
-    // text of the box. The record store's troubles go to standard error:
-    // the pupil can do nothing about them.
+    // Told, on the GUI thread, of a failure that leaves part of the run
+    // unwritten, with the text of the box: once for an episode of failures,
+    // which ends when every kind of file that failed has been written again.
+    // The record store's troubles go to standard error: the pupil can do
+    // nothing about them.
     std::function<void(const QString&)> failed;
 
-    // At the end of the program: gives statements under way to the store
-    // at most this long; what is not through by then waits in the outbox
-    // for the next start.
+    // At the end of the program: waits at most `grace` for the files and
+    // the statements under way; says what is left unwritten. Statements
+    // the store has not taken wait in the outbox for the next start.
     void finish(std::chrono::milliseconds grace);
 
     RecordStore* store() const { return sent.get(); }
 
 private:
+    // The files a run writes, each failing and recovering on its own (a
+    // full disk may still take the small record but not the statements).
+    enum class Kind { Record, Statements, Certificate };
+    Writer::Reported reportOf(Kind kind);
+    void keepRecord();
     void statement(const QJsonObject& made);
 
     Session& session;
-    std::unique_ptr<ResultsFolder> kept;
+    std::shared_ptr<RunFiles> files;
     std::unique_ptr<RecordStore> sent;
+    // The latest record, taken by the writer when it comes to it: a burst
+    // of changes is one write.
+    struct LatestRecord;
+    std::shared_ptr<LatestRecord> latest;
+    std::set<Kind> failing;
+    // Last, so that it goes first: its last reports still find the rest.
+    std::unique_ptr<Writer> writer;
 };

@@ -45,12 +45,17 @@ QString timestamp(const QDateTime& at)
     return at.toOffsetFromUtc(at.offsetFromUtc()).toString(Qt::ISODateWithMs);
 }
 
+// One learner for the whole run: the account is the run's, and the name
+// typed for the certificate is the actor's name once there is one.
 QJsonObject actor(const Session& session)
 {
-    const QString name
-        = session.name().isEmpty() ? session.id.toString(QUuid::WithoutBraces) : session.name();
-    return {{u"objectType"_s, u"Agent"_s},
-        {u"account"_s, QJsonObject {{u"homePage"_s, ProgramIri}, {u"name"_s, name}}}};
+    QJsonObject agent {{u"objectType"_s, u"Agent"_s},
+        {u"account"_s,
+            QJsonObject {
+                {u"homePage"_s, ProgramIri}, {u"name"_s, session.id.toString(QUuid::WithoutBraces)}}}};
+    if (!session.name().isEmpty())
+        agent[u"name"_s] = session.name();
+    return agent;
 }
 
 QJsonObject verb(const QString& id, const QString& display)

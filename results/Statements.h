@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A run as xAPI 1.0.3 statements: one "answered" for every answer given,
 // repeats included, and one "completed" when the run ends. All of a run
-// share its id as their registration; the actor is an account named by the
-// typed name or, before one is typed, by the run's id, and carries nothing
+// share its id as their registration; the actor is the run's account, with
+// the name typed for the certificate once there is one, and carries nothing
 // else about the pupil.
 #pragma once
 
@@ -13,8 +13,6 @@ class Session;
 struct GivenAnswer;
 
 namespace Statements {
-
-inline const QString FileName = QStringLiteral("statements.jsonl");
 
 // The program's own IRI, under which its activities and extensions are
 // named: the project's own domain, as in its desktop id.

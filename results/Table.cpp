@@ -21,11 +21,6 @@ QString letter(Stage stage)
     return QString(QChar(u'A' + int(stage)));
 }
 
-QString runId(const Session& session)
-{
-    return session.id.toString(QUuid::WithoutBraces);
-}
-
 QStringList header()
 {
     QStringList names {
@@ -42,26 +37,26 @@ QStringList header()
 
 // Whether the question's last answer in the pass was right; a question left
 // unanswered counts as wrong.
-bool answeredRight(const Session& session, Stage stage, int pass, int question)
+bool answeredRight(const RunRecord& run, Stage stage, int pass, int question)
 {
-    const std::vector<GivenAnswer>& answers = session.answers();
+    const std::vector<GivenAnswer>& answers = run.answers;
     const auto last = std::ranges::find_if(answers.rbegin(), answers.rend(), [&](const GivenAnswer& answer) {
         return answer.stage == stage && answer.pass == pass && answer.question == question;
     });
     return last != answers.rend() && last->right;
 }
 
-QStringList fields(const Session& session)
+QStringList fields(const RunRecord& run)
 {
-    const RunFigures figures = session.figures().value_or(RunFigures {});
-    const QDateTime begun = session.begun().value_or(QDateTime());
+    const RunFigures figures = run.figures.value_or(RunFigures {});
+    const QDateTime begun = run.begun.value_or(QDateTime());
     const QDate day = begun.isValid() ? begun.date() : figures.at.date();
     const Grade* grade = gradeFor(figures.secondsPerQuestion());
     QStringList cells {day.toString(u"dd.MM.yyyy"_s), begun.time().toString(u"HH:mm:ss"_s),
-        figures.at.time().toString(u"HH:mm:ss"_s), session.name(), QString::number(figures.seconds),
+        figures.at.time().toString(u"HH:mm:ss"_s), run.name, QString::number(figures.seconds),
         QString::number(figures.secondsPerQuestion()), grade ? grade->name.toString() : QString()};
     std::array<PassVerdict, Stages.size()> last {};
-    for (const PassVerdict& verdict : session.verdicts())
+    for (const PassVerdict& verdict : run.verdicts)
         last[std::size_t(verdict.stage)] = verdict;
     for (Stage stage : Stages) {
         const PassVerdict& verdict = last[std::size_t(stage)];
@@ -70,9 +65,9 @@ QStringList fields(const Session& session)
     for (Stage stage : Stages) {
         const int pass = last[std::size_t(stage)].pass;
         for (int question = 1; question <= ruleOf(stage).questions; ++question)
-            cells << (answeredRight(session, stage, pass, question) ? u"1"_s : u"0"_s);
+            cells << (answeredRight(run, stage, pass, question) ? u"1"_s : u"0"_s);
     }
-    cells << runId(session);
+    cells << run.id.toString(QUuid::WithoutBraces);
     return cells;
 }
 
@@ -84,31 +79,6 @@ QByteArray line(const QStringList& cells)
     return written.join(Separator).toUtf8() + LineBreak;
 }
 
-// Where each record of the table starts and ends: a line break inside a
-// quoted field belongs to the field.
-struct Record {
-    qsizetype begin;
-    qsizetype end; // after its line break
-};
-
-std::vector<Record> records(const QByteArray& table)
-{
-    std::vector<Record> found;
-    bool quoted = false;
-    qsizetype begin = 0;
-    for (qsizetype at = 0; at < table.size(); ++at) {
-        if (table[at] == '"')
-            quoted = !quoted;
-        else if (table[at] == '\n' && !quoted) {
-            found.push_back({begin, at + 1});
-            begin = at + 1;
-        }
-    }
-    if (begin < table.size())
-        found.push_back({begin, table.size()});
-    return found;
-}
-
 }
 
 QByteArray start()
@@ -116,22 +86,9 @@ QByteArray start()
     return "\xEF\xBB\xBF" + line(header());
 }
 
-QByteArray row(const Session& session)
+QByteArray row(const RunRecord& run)
 {
-    return line(fields(session));
-}
-
-QByteArray withRow(const QByteArray& table, const Session& session)
-{
-    if (table.isEmpty())
-        return start() + row(session);
-    const QByteArray ownEnd = (Separator + runId(session)).toUtf8() + LineBreak;
-    for (const Record& record : records(table)) {
-        if (table.sliced(record.begin, record.end - record.begin).endsWith(ownEnd))
-            return table.first(record.begin) + row(session) + table.sliced(record.end);
-    }
-    // A table whose last line lost its line break still gets a row of its own.
-    return table + (table.endsWith('\n') ? QByteArray() : LineBreak) + row(session);
+    return line(fields(run));
 }
 
 QString field(const QString& text)

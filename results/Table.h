@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The class's results table: one row per run, as LibreOffice and Excel
 // open it under German settings (UTF-8 with a byte order mark, ";" between
-// fields, quoting as RFC 4180). Its last column holds the run's id, by
-// which a run finds its own row again to update it.
+// fields, quoting as RFC 4180). The teacher's side makes it from the runs'
+// records; its last column holds the run's id.
 #pragma once
 
 #include <QByteArray>
 #include <QString>
 
-class Session;
+struct RunRecord;
 
 namespace Table {
 
@@ -17,10 +17,7 @@ inline const QString FileName = QStringLiteral("ergebnisse.csv");
 // The byte order mark and the header row: what a new file starts with.
 QByteArray start();
 // The run's row, with its line break.
-QByteArray row(const Session& session);
-// The table with the run's row in place of the row it had, or added at the
-// end.
-QByteArray withRow(const QByteArray& table, const Session& session);
+QByteArray row(const RunRecord& run);
 
 // A field as the table holds it: a text that a spreadsheet would take for a
 // formula starts with an apostrophe, and a field with a quote, ";" or a

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The few services of the system that a test replaces: the beep, the
-// default printer, the supply of timers, and a hook told how long each
-// handler took (benchmarks).
+// default printer, the supply of timers, the disk results are written to,
+// and a hook told how long each handler took (benchmarks).
 #pragma once
+
+#include "Disk.h"
 
 #include <chrono>
 #include <functional>
@@ -28,6 +30,8 @@ struct Platform {
     TimerSupply startTimer;
     // When set, told how long each handler took (benchmarks).
     std::function<void(std::chrono::nanoseconds)> handlerTimed = {};
+    // Where results are written; the real disk unless a test stands in.
+    std::shared_ptr<Disk> disk = std::make_shared<Disk>();
     // The real ones.
     static Platform system();
 };

@@ -3,7 +3,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QThread>
 #include <array>
 
 #if defined(Q_OS_WIN)
@@ -13,12 +12,18 @@
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
+#include <io.h>
 #include <windows.h>
 #else
 #include <QApplication>
+#include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
-#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#endif
+#if defined(Q_OS_LINUX)
+#include <sys/xattr.h>
 #endif
 
 #if MELVARO_HAVE_FONTCONFIG
@@ -277,74 +282,83 @@ System::PrintingReport System::lastPrintingReport()
 
 namespace System {
 
-// The lock is tried often rather than waited for in the kernel, so that
-// the wait has an end: a share that never answers keeps no pupil waiting
-// for ever.
-constexpr std::chrono::milliseconds LockRetry(2);
-
-FileLock::FileLock(const QString& path)
-    : path(path)
-{
-}
-
 #if defined(Q_OS_WIN)
-bool FileLock::take(std::chrono::milliseconds wait)
+bool folderSharesWithItsGroup(const QString&)
 {
-    if (handle == NoHandle) {
-        const HANDLE file = CreateFileW(reinterpret_cast<const wchar_t*>(path.utf16()),
-            GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-            OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (file == INVALID_HANDLE_VALUE)
-            return false;
-        handle = reinterpret_cast<std::intptr_t>(file);
-    }
-    const auto until = std::chrono::steady_clock::now() + wait;
-    for (;;) {
-        OVERLAPPED whole {};
-        if (LockFileEx(reinterpret_cast<HANDLE>(handle), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY,
-                0, MAXDWORD, MAXDWORD, &whole))
-            return held = true;
-        if (std::chrono::steady_clock::now() >= until)
-            return false;
-        QThread::msleep(static_cast<unsigned long>(LockRetry.count()));
-    }
+    // New files take the folder's own access list.
+    return false;
 }
 
-FileLock::~FileLock()
+std::optional<QString> replaceFile(const QString& from, const QString& to)
 {
-    if (handle == NoHandle)
-        return;
-    if (held) {
-        OVERLAPPED whole {};
-        UnlockFileEx(reinterpret_cast<HANDLE>(handle), 0, MAXDWORD, MAXDWORD, &whole);
-    }
-    CloseHandle(reinterpret_cast<HANDLE>(handle));
+    if (MoveFileExW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(from).utf16()),
+            reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(to).utf16()),
+            MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return std::nullopt;
+    return qt_error_string(int(GetLastError()));
+}
+
+Moved moveToFreeName(const QString& from, const QString& to)
+{
+    if (MoveFileExW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(from).utf16()),
+            reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(to).utf16()), MOVEFILE_WRITE_THROUGH))
+        return {};
+    const DWORD error = GetLastError();
+    return {.taken = error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS,
+        .failure = qt_error_string(int(error))};
+}
+
+bool syncFile(int handle)
+{
+    return _commit(handle) == 0;
 }
 #else
-bool FileLock::take(std::chrono::milliseconds wait)
+bool folderSharesWithItsGroup(const QString& folder)
 {
-    if (handle == NoHandle) {
-        // Whoever shares the folder may take the lock too; the umask decides.
-        const int file = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-        if (file < 0)
-            return false;
-        handle = file;
-    }
-    const auto until = std::chrono::steady_clock::now() + wait;
-    for (;;) {
-        if (::flock(int(handle), LOCK_EX | LOCK_NB) == 0)
-            return held = true;
-        if (std::chrono::steady_clock::now() >= until)
-            return false;
-        QThread::msleep(static_cast<unsigned long>(LockRetry.count()));
-    }
+    struct stat status { };
+    const QByteArray path = QFile::encodeName(folder);
+    if (::stat(path.constData(), &status) != 0)
+        return false;
+    if (status.st_mode & S_ISGID)
+        return true;
+#if defined(Q_OS_LINUX)
+    // A default access list decides who reads new files; the group bits of
+    // a new file's mode are then its mask, not the permissions of a group.
+    return ::getxattr(path.constData(), "system.posix_acl_default", nullptr, 0) > 0;
+#else
+    return false;
+#endif
 }
 
-FileLock::~FileLock()
+std::optional<QString> replaceFile(const QString& from, const QString& to)
 {
-    // Closing the file lets the lock go.
-    if (handle != NoHandle)
-        ::close(int(handle));
+    // rename() replaces a link of the name itself, never what it points to.
+    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
+        return std::nullopt;
+    return qt_error_string(errno);
+}
+
+Moved moveToFreeName(const QString& from, const QString& to)
+{
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+#if defined(Q_OS_LINUX) && defined(RENAME_NOREPLACE)
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+        return {};
+    if (errno != EINVAL && errno != ENOSYS)
+        return {.taken = errno == EEXIST, .failure = qt_error_string(errno)};
+#endif
+    // Where the file system cannot rename without replacing: a second name
+    // that may not exist yet, then the first goes.
+    if (::link(source.constData(), target.constData()) != 0)
+        return {.taken = errno == EEXIST, .failure = qt_error_string(errno)};
+    ::unlink(source.constData());
+    return {};
+}
+
+bool syncFile(int handle)
+{
+    return ::fsync(handle) == 0;
 }
 #endif
 

@@ -11,8 +11,6 @@
 #include <QFont>
 #include <QString>
 #include <QStringList>
-#include <chrono>
-#include <cstdint>
 #include <optional>
 
 namespace System {
@@ -46,26 +44,18 @@ struct PrintingReport {
 };
 PrintingReport lastPrintingReport();
 
-// An exclusive lock on a file, kept by the operating system for this
-// process: other programs wait for it, and it goes with the process however
-// that ends, so a program killed while it holds the lock keeps no one out.
-class FileLock {
-public:
-    explicit FileLock(const QString& path);
-    ~FileLock();
-    FileLock(const FileLock&) = delete;
-    FileLock& operator=(const FileLock&) = delete;
-
-    // Creates the file if need be and waits up to `wait` for the lock;
-    // false when the file cannot be opened or the wait runs out.
-    bool take(std::chrono::milliseconds wait);
-    // Whether the file could be opened at all (a lock that is busy was).
-    bool opened() const { return handle != NoHandle; }
-
-private:
-    static constexpr std::intptr_t NoHandle = -1;
-    QString path;
-    std::intptr_t handle = NoHandle;
-    bool held = false;
+// Files as the results write them (see Disk.h), where the system has more
+// to say than Qt: whether a new file may be readable by the folder's group
+// (a folder that hands its group to new files, or a default access list,
+// says so), a rename that replaces a link rather than writing through it,
+// one that never replaces anything, and a flush to the disk or share.
+bool folderSharesWithItsGroup(const QString& folder);
+// The system's reason when it failed.
+std::optional<QString> replaceFile(const QString& from, const QString& to);
+struct Moved {
+    bool taken = false; // a file or link of the name is there already
+    std::optional<QString> failure = {};
 };
+Moved moveToFreeName(const QString& from, const QString& to);
+bool syncFile(int handle);
 }

@@ -379,6 +379,10 @@ TEdit::TEdit(Screen& screen, const EditSpec& layout)
         if (!labelled)
             setAccessibleName(now.trimmed());
     });
+    connect(this, &QLineEdit::textEdited, this, [this] {
+        if (OnChange)
+            this->screen.desk.dispatch(OnChange);
+    });
     setVisible(layout.visible);
 }
 

@@ -255,6 +255,8 @@ public:
     void namedBy(TLabel& label);
 
     std::function<void()> OnExit;
+    // The pupil changed the text: typed, deleted or pasted.
+    std::function<void()> OnChange;
 
 protected:
     void mousePressEvent(QMouseEvent*) override;

@@ -34,19 +34,20 @@ Certificate::Certificate(Program& program)
 
     Button1->OnClick = [this] { Button1Click(); };
     Button2->OnClick = [this] { Button2Click(); };
+    // The results keep the name as it is typed: a run left at the end of a
+    // lesson still has it.
+    Edit1->OnChange = [this] { this->program.session.nameTyped(Edit1->text()); };
 }
 
 // Every text goes to the page exactly as it stands. A failure ends the
 // handler with "drucken" still there, so the pupil can try again. Where
 // results are kept, the same page goes into the results folder as a PDF
-// first, so it is there even when printing fails.
+// too; when printing failed, the pupil learns where it is once it has been
+// written, after the printing system's error.
 void Certificate::Button1Click()
 {
     const QString name = Edit1->text();
     const QString date = DateToStr(QDate::currentDate());
-    const std::optional<QString> kept = program.results
-        ? program.results->keepCertificate(name, date, [&](Printer& page) { drawPage(page, name, date); })
-        : std::nullopt;
     const std::unique_ptr<Printer> printer = program.desk.platform.defaultPrinter();
     // The page did not go out: "drucken" comes back as a failure at the
     // start leaves it, with the keyboard focus if it had it, so that Enter
@@ -57,6 +58,7 @@ void Certificate::Button1Click()
         if (hadFocus)
             program.desk.FocusButton(*Button1);
     };
+    const bool keptAsPdf = program.results && program.results->keepsCertificates();
     try {
         printer->beginJob();
         drawPage(*printer, name, date);
@@ -64,16 +66,26 @@ void Certificate::Button1Click()
         printer->endJob();
     } catch (const ScreenError& failure) {
         offerAgain();
-        if (!kept)
+        if (!keptAsPdf)
             throw;
         program.desk.ShowError(failure.text());
-        program.desk.ShowMessage(u"Die Urkunde ist als PDF gespeichert:\n"_s + *kept);
+        keepPdf(name, date, [this](const QString& path) {
+            program.desk.ShowMessage(u"Die Urkunde ist als PDF gespeichert:\n"_s + path);
+        });
         return;
     } catch (...) {
         offerAgain();
         throw;
     }
+    if (keptAsPdf)
+        keepPdf(name, date, [](const QString&) {});
     program.endRun();
+}
+
+void Certificate::keepPdf(const QString& name, const QString& date, std::function<void(const QString&)> kept)
+{
+    program.results->keepCertificate(
+        name, date, [&](Printer& page) { drawPage(page, name, date); }, std::move(kept));
 }
 
 QString Certificate::typedName() const

@@ -3,6 +3,8 @@
 
 #include "screenkit/Screen.h"
 
+#include <functional>
+
 class Printer;
 class Program;
 
@@ -25,6 +27,8 @@ public:
     QString typedName() const;
 
 private:
+    // The page as a PDF in the results folder; `kept` hears where.
+    void keepPdf(const QString& name, const QString& date, std::function<void(const QString&)> kept);
     // The nine lines of the printed page.
     void drawPage(Printer& printer, const QString& name, const QString& date);
 

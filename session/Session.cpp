@@ -3,52 +3,71 @@
 
 #include <algorithm>
 
+std::int32_t RunRecord::passesJudged(Stage stage) const
+{
+    return std::int32_t(std::ranges::count(verdicts, stage, &PassVerdict::stage));
+}
+
 void Session::recordAnswer(Stage stage, std::int32_t question, const QString& response, bool right)
 {
-    given.push_back({.stage = stage,
+    run.answers.push_back({.stage = stage,
         .pass = passesJudged(stage) + 1,
         .question = question,
         .response = response,
         .right = right,
         .at = now()});
     if (answered)
-        answered(given.back());
+        answered(run.answers.back());
+    tellChanged();
 }
 
 bool Session::judgePass(Stage stage)
 {
     const bool passed = passes(stage, Score);
-    judged.push_back({.stage = stage, .pass = passesJudged(stage) + 1, .points = Score, .passed = passed});
-    if (stage == Stage::D && passed && !shown) {
-        shown = RunFigures {.seconds = ElapsedSeconds, .at = now()};
-        if (resultReached)
-            resultReached();
-    }
+    run.verdicts.push_back(
+        {.stage = stage, .pass = passesJudged(stage) + 1, .points = Score, .passed = passed});
+    if (stage == Stage::D && passed && !run.figures)
+        run.figures = RunFigures {.seconds = ElapsedSeconds, .at = now()};
+    tellChanged();
     return passed;
-}
-
-std::int32_t Session::passesJudged(Stage stage) const
-{
-    return std::int32_t(std::ranges::count(judged, stage, &PassVerdict::stage));
 }
 
 void Session::begin()
 {
-    if (!begunAt)
-        begunAt = now();
+    if (run.begun)
+        return;
+    run.begun = now();
+    tellChanged();
 }
 
 void Session::showFigures(std::int32_t seconds)
 {
-    shown = RunFigures {.seconds = seconds, .at = now()};
+    run.figures = RunFigures {.seconds = seconds, .at = now()};
+    tellChanged();
+}
+
+void Session::nameTyped(const QString& text)
+{
+    const QString name = text.trimmed();
+    if (run.ended || name == run.name)
+        return;
+    run.name = name;
+    tellChanged();
 }
 
 void Session::end(const QString& typedName)
 {
-    if (ended || !shown)
+    if (run.ended || !run.figures)
         return;
-    ended = true;
-    pupilName = typedName.trimmed();
+    run.name = typedName.trimmed();
+    run.ended = true;
+    tellChanged();
     if (runEnded)
         runEnded();
+}
+
+void Session::tellChanged() const
+{
+    if (changed)
+        changed();
 }

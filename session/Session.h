@@ -43,6 +43,25 @@ struct RunFigures {
     std::int32_t secondsPerQuestion() const { return seconds / GradeDivisor; }
 };
 
+// Everything a run has done so far, as the results keep it: each answer as
+// it is given, each verdict, the figures and the name once known.
+struct RunRecord {
+    QUuid id = {};
+    std::optional<QDateTime> begun = {};
+    std::vector<GivenAnswer> answers = {};
+    std::vector<PassVerdict> verdicts = {};
+    // Set once Stage D is passed and the result screen comes up.
+    std::optional<RunFigures> figures = {};
+    // The name as typed for the certificate, without the blanks around it.
+    QString name = {};
+    // The run ended (a printed certificate, or the end of the program after
+    // the result screen): the name is final.
+    bool ended = false;
+
+    // Passes of the stage its checkpoint has judged.
+    std::int32_t passesJudged(Stage stage) const;
+};
+
 class Session {
 public:
     // The points of the pass under way; every stage and checkpoint handler
@@ -59,43 +78,41 @@ public:
     // belongs to its next pass.
     bool judgePass(Stage stage);
 
-    const std::vector<GivenAnswer>& answers() const { return given; }
-    const std::vector<PassVerdict>& verdicts() const { return judged; }
-    // Passes of the stage its checkpoint has judged.
-    std::int32_t passesJudged(Stage stage) const;
+    const std::vector<GivenAnswer>& answers() const { return run.answers; }
+    const std::vector<PassVerdict>& verdicts() const { return run.verdicts; }
+    std::int32_t passesJudged(Stage stage) const { return run.passesJudged(stage); }
 
-    // The run as a whole. Its id names it in results until a name is typed.
+    // The run as a whole, named in results by its id.
     const QUuid id = QUuid::createUuid();
     // The first "beginnen"; a later one changes nothing.
     void begin();
     // "Ergebnis:" read this count of the session clock.
     void showFigures(std::int32_t seconds);
+    // The name as the pupil types it for the certificate; final once the
+    // run ends.
+    void nameTyped(const QString& text);
     // The run ends once, at the first of: a printed certificate, or the end
     // of the program after the result screen was reached. The name is the
     // one typed for the certificate, blank when none was.
     void end(const QString& typedName);
 
-    std::optional<QDateTime> begun() const { return begunAt; }
-    // Set once Stage D is passed and the result screen comes up.
-    std::optional<RunFigures> figures() const { return shown; }
-    // The typed name without the blanks around it; empty until the run ends
-    // with one.
-    const QString& name() const { return pupilName; }
+    std::optional<QDateTime> begun() const { return run.begun; }
+    std::optional<RunFigures> figures() const { return run.figures; }
+    // The typed name without the blanks around it; empty until one is typed.
+    const QString& name() const { return run.name; }
+    const RunRecord& record() const { return run; }
 
     // Told of each answer once it is recorded.
     std::function<void(const GivenAnswer&)> answered;
-    // Told once, when Stage D's last pass is judged passed.
-    std::function<void()> resultReached;
+    // Told of every change to the record, answers included.
+    std::function<void()> changed;
     // Told once, when the run ends.
     std::function<void()> runEnded;
     // The time an answer is given at; tests may replace it.
     std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
 
 private:
-    std::vector<GivenAnswer> given;
-    std::vector<PassVerdict> judged;
-    std::optional<QDateTime> begunAt;
-    std::optional<RunFigures> shown;
-    QString pupilName;
-    bool ended = false;
+    void tellChanged() const;
+
+    RunRecord run {.id = id};
 };

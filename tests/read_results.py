@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Reads a results folder as a teacher's tools do and prints it as JSON:
-the table through Python's csv module (UTF-8 with its byte order mark,
-";" between fields), every statement line through the json module.
+the tables the teacher's side made through Python's csv module (UTF-8 with
+its byte order mark, ";" between fields), every statement line of every
+run through the json module.
 
     read_results.py FOLDER
 """
@@ -12,24 +13,29 @@ import pathlib
 import sys
 
 
+def read_table(path: pathlib.Path) -> list:
+    if not path.exists():
+        return []
+    with path.open(encoding="utf-8-sig", newline="") as f:
+        return list(csv.reader(f, delimiter=";", strict=True))
+
+
 def main() -> int:
     folder = pathlib.Path(sys.argv[1])
     table = folder / "ergebnisse.csv"
-    statements = folder / "statements.jsonl"
-    out = {"bom": False, "table": [], "statements": [], "broken": []}
-    if table.exists():
-        raw = table.read_bytes()
-        out["bom"] = raw.startswith(b"\xef\xbb\xbf")
-        with table.open(encoding="utf-8-sig", newline="") as f:
-            out["table"] = list(csv.reader(f, delimiter=";", strict=True))
-    if statements.exists():
-        for line in statements.read_text(encoding="utf-8").split("\n")[:-1]:
+    out = {"bom": table.exists() and table.read_bytes().startswith(b"\xef\xbb\xbf"),
+           "table": read_table(table), "unfinished": read_table(folder / "ergebnisse-unvollständig.csv"),
+           "statements": [], "broken": [], "runs": 0}
+    for statements in sorted(folder.rglob("lauf-*.jsonl")):
+        out["runs"] += 1
+        text = statements.read_bytes()
+        for line in text.split(b"\n")[:-1]:
             try:
-                out["statements"].append(json.loads(line))
-            except json.JSONDecodeError:
-                out["broken"].append(line)
-        if not statements.read_bytes().endswith(b"\n") and statements.stat().st_size:
-            out["broken"].append("(no line break at the end)")
+                out["statements"].append(json.loads(line.decode("utf-8")))
+            except (json.JSONDecodeError, UnicodeDecodeError):
+                out["broken"].append(f"{statements.name}: {line[:80]!r}")
+        if text and not text.endswith(b"\n"):
+            out["broken"].append(f"{statements.name}: no line break at the end")
     json.dump(out, sys.stdout, ensure_ascii=False)
     return 0
 

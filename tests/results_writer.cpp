@@ -7,6 +7,7 @@
 // wrong, so each stage is passed only at a second pass) and ends with the
 // name, which may hold anything a pupil can type.
 #include "results/Results.h"
+#include "screenkit/Disk.h"
 #include "session/Session.h"
 
 #include <QCoreApplication>
@@ -19,7 +20,7 @@ namespace {
 void oneRun(const QString& folder, const QString& name)
 {
     Session session;
-    Results results({.resultsFolder = folder}, session);
+    Results results({.resultsFolder = folder}, session, std::make_shared<Disk>());
     bool failed = false;
     results.failed = [&failed](const QString&) { failed = true; };
     session.begin();
@@ -36,6 +37,7 @@ void oneRun(const QString& folder, const QString& name)
         session.ElapsedSeconds += 100;
     }
     session.end(name);
+    results.finish(std::chrono::seconds(30));
     if (failed)
         throw std::runtime_error("a write failed");
 }

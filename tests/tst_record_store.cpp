@@ -278,8 +278,9 @@ private Q_SLOTS:
         QCOMPARE(waitingStatements(), 1);
     }
 
-    // The command line may name the store for one start; its key and secret
-    // come from the settings only.
+    // The command line may name the store for one start; a key and secret
+    // come from the settings only, and only for the settings' own store:
+    // any user of the machine may start the program with another address.
     void theCommandLineNamesTheStoreTheSettingsGiveItsKey()
     {
         QTemporaryDir settings;
@@ -299,7 +300,11 @@ private Q_SLOTS:
         const StoreSettings started
             = readOptions({u"Melvaro2"_s, u"--lrs"_s, u"http://127.0.0.1:9/xAPI/"_s}).store;
         QCOMPARE(started.endpoint, u"http://127.0.0.1:9/xAPI/"_s);
-        QCOMPARE(started.password, u"geheim"_s);
+        QCOMPARE(started.username, QString());
+        QCOMPARE(started.password, QString());
+        const StoreSettings same
+            = readOptions({u"Melvaro2"_s, u"--lrs"_s, u"https://lrs.schule.example/xAPI/"_s}).store;
+        QCOMPARE(same.password, u"geheim"_s);
     }
 
     // A password goes over HTTPS, or plain HTTP to this machine, or where

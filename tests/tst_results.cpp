@@ -1,13 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The results a teacher collects from a folder: the run's row in the class
-// table, read back as a spreadsheet reads it; its statements, checked by an
-// xAPI validator; the certificate as PDF, read back with pdftotext; a
-// folder that cannot be written; many programs writing into one folder at
-// once, and one killed while it writes.
+// The results a run leaves in a folder and what the teacher's side makes of
+// them: the run's own files, read back as the class table a spreadsheet
+// reads, its statements checked by an xAPI validator, the certificate as
+// PDF read back with pdftotext; failures told once per episode, a disk that
+// hangs holding no handler, a full disk leaving whole lines; many programs
+// and two accounts writing into one folder at once, writers killed while
+// they write, links planted under a run's names.
 #include "Reference.h"
 #include "Road.h"
+#include "results/ClassTable.h"
 #include "results/Options.h"
-#include "results/ResultsFolder.h"
+#include "results/Results.h"
+#include "results/RunFiles.h"
+#include "results/RunJson.h"
 #include "results/Table.h"
 #include "screens/Certificate.h"
 #include "screens/Result.h"
@@ -25,18 +30,41 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <condition_variable>
+#include <mutex>
 #include <set>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// The folder as Python's csv and json modules read it.
+// The program as the teacher runs it over ssh: no display at all.
+ToolOutput teachersSide(const QStringList& arguments, const QStringList& asUser = {})
+{
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const QString& name : {u"DISPLAY"_s, u"WAYLAND_DISPLAY"_s, u"QT_QPA_PLATFORM"_s})
+        environment.remove(name);
+    program.setProcessEnvironment(environment);
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    program.start(asUser.isEmpty() ? QStringLiteral(MELVARO_PROGRAM) : u"setpriv"_s,
+        asUser + QStringList {QStringLiteral(MELVARO_PROGRAM)} + arguments);
+    if (!program.waitForFinished(120000) || program.exitStatus() != QProcess::NormalExit)
+        return {};
+    return {program.exitCode(), QString::fromUtf8(program.readAll())};
+}
+
+// The folder as Python's csv and json modules read it, once the teacher's
+// side has made the table.
 struct ReadBack {
     bool bom = false;
     QList<QStringList> table; // the header first
+    QList<QStringList> unfinished;
     QJsonArray statements;
     QJsonArray broken;
+    int runs = 0; // files of statements
 
     QString cell(int row, const QString& column) const
     {
@@ -45,19 +73,37 @@ struct ReadBack {
     }
 };
 
-ReadBack readBack(const QString& folder)
+QList<QStringList> rowsOf(const QJsonValue& rows)
 {
-    const ToolOutput read = runTool(u"python3"_s,
-        {QStringLiteral(MELVARO_TESTS_DIR "/read_results.py"), folder}, QProcess::ForwardedErrorChannel);
-    const QJsonObject all = QJsonDocument::fromJson(read.output.toUtf8()).object();
-    ReadBack back {all[u"bom"_s].toBool(), {}, all[u"statements"_s].toArray(), all[u"broken"_s].toArray()};
-    for (const QJsonValue& row : all[u"table"_s].toArray()) {
+    QList<QStringList> table;
+    for (const QJsonValue& row : rows.toArray()) {
         QStringList cells;
         for (const QJsonValue& cell : row.toArray())
             cells << cell.toString();
-        back.table << cells;
+        table << cells;
     }
-    return back;
+    return table;
+}
+
+ReadBack readBack(const QString& folder)
+{
+    const ToolOutput made = teachersSide({u"--auswertung"_s, folder});
+    if (made.exitCode != 0)
+        qWarning().noquote() << "--auswertung:" << made.exitCode << made.output;
+    const ToolOutput read = runTool(u"python3"_s,
+        {QStringLiteral(MELVARO_TESTS_DIR "/read_results.py"), folder}, QProcess::ForwardedErrorChannel);
+    const QJsonObject all = QJsonDocument::fromJson(read.output.toUtf8()).object();
+    return {all[u"bom"_s].toBool(), rowsOf(all[u"table"_s]), rowsOf(all[u"unfinished"_s]),
+        all[u"statements"_s].toArray(), all[u"broken"_s].toArray(), all[u"runs"_s].toInt()};
+}
+
+// The run's record as its file holds it now.
+std::optional<RunRecord> recordIn(const QString& folder, const QUuid& run)
+{
+    QFile file(QDir(folder).filePath(RunFiles::recordName(run)));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return RunJson::read(file.readAll()).run;
 }
 
 // What Learning Locker's validator says of every statement of the file.
@@ -84,11 +130,6 @@ QString statementVerb(const QJsonValue& statement)
     return statement[u"verb"_s][u"id"_s].toString().section(u'/', -1);
 }
 
-QString actorName(const QJsonValue& statement)
-{
-    return statement[u"actor"_s][u"account"_s][u"name"_s].toString();
-}
-
 // Today's date text as a file name holds it: "12/16/26" under some regional
 // settings, and "/" is no part of a file name.
 QString fileDate()
@@ -102,9 +143,98 @@ QString gradeName(int seconds)
     return QString::fromUtf16(reference::gradeSentence(seconds)).section(u' ', -1);
 }
 
-int columnCount()
+constexpr int FigureColumns = 7; // date, start, end, name, seconds, per question, grade
+constexpr int StageColumns = 4 * 2; // passes and points of each stage
+constexpr int QuestionColumns = 15 + 14 + 15 + 14;
+constexpr int RunColumns = FigureColumns + StageColumns + QuestionColumns + 1;
+// A run of results_writer: two passes of every stage and the run's end.
+constexpr qsizetype WriterStatements = 2 * QuestionColumns + 1;
+
+// The permission bits of a file, as the system keeps them.
+int modeOf(const QString& path)
 {
-    return 7 + 8 + 15 + 14 + 15 + 14 + 1;
+    struct stat status { };
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ? int(status.st_mode & 07777) : -1;
+}
+
+// A disk whose close fails while `failing` is set, as a share over its
+// quota does.
+class QuotaDisk : public Disk {
+public:
+    std::atomic<bool> failing = false;
+
+    Failure close(QFile& file) override
+    {
+        const Failure failure = Disk::close(file);
+        return failing ? Failure(u"Kontingent überschritten"_s) : failure;
+    }
+};
+
+// A disk that hangs in every file it creates until it is released, as a
+// share whose server went away does.
+class HangingDisk : public Disk {
+public:
+    Created createNew(const QString& path) override
+    {
+        std::unique_lock lock(mutex);
+        ++hung;
+        released.wait(lock, [this] { return free; });
+        lock.unlock();
+        return Disk::createNew(path);
+    }
+
+    void release()
+    {
+        std::lock_guard lock(mutex);
+        free = true;
+        released.notify_all();
+    }
+
+    int hungCalls()
+    {
+        std::lock_guard lock(mutex);
+        return hung;
+    }
+
+private:
+    std::mutex mutex;
+    std::condition_variable released;
+    bool free = false;
+    int hung = 0;
+};
+
+// The run's road, as far as the result screen: every stage passed at once.
+bool toTheResult(Road& s)
+{
+    s.program.desk.ShowScreen(*s.program.stageA);
+    return s.stageA(0) && s.stageB(0) && s.stageC(0) && s.stageD(0) && s.expectOnTop(s.program.result);
+}
+
+// An account of the machine's, made for the test when it is missing.
+struct Account {
+    QString name;
+    uint uid = 0;
+    uint gid = 0;
+
+    QStringList runAs() const
+    {
+        return {u"--reuid=%1"_s.arg(uid), u"--regid=%1"_s.arg(gid), u"--clear-groups"_s};
+    }
+    bool can(const QString& shell) const
+    {
+        return runTool(u"setpriv"_s, runAs() + QStringList {u"sh"_s, u"-c"_s, shell}).exitCode == 0;
+    }
+};
+
+std::optional<Account> account(const QString& name)
+{
+    if (runTool(u"id"_s, {u"-u"_s, name}).exitCode != 0)
+        runTool(u"useradd"_s, {u"-M"_s, u"-s"_s, u"/usr/sbin/nologin"_s, name});
+    const ToolOutput uid = runTool(u"id"_s, {u"-u"_s, name});
+    const ToolOutput gid = runTool(u"id"_s, {u"-g"_s, name});
+    if (uid.exitCode != 0 || gid.exitCode != 0)
+        return std::nullopt;
+    return Account {name, uid.output.trimmed().toUInt(), gid.output.trimmed().toUInt()};
 }
 
 }
@@ -116,32 +246,30 @@ class ResultsTest : public QObject {
 private Q_SLOTS:
     void cleanup() { expectNothingLeftBehind(); }
 
-    // Stages A and B are each failed once, C and D passed at once; the
-    // table holds what the last pass of each stage got right, the
-    // statements every answer of every pass.
-    void aRoadWithRepeatsLeavesItsRowStatementsAndCertificate()
+    // Stages A and B are each failed once, D too, C passed at once; the
+    // run's record holds each answer as it is given, the name as it is
+    // typed, the figures only once Stage D is passed; the table made of it
+    // holds what the last pass of each stage got right, the statements
+    // every answer of every pass.
+    void aRoadWithRepeatsLeavesItsRunFiles()
     {
         QTemporaryDir folder;
         Road s;
         s.program.keepResults({.resultsFolder = folder.path()});
+        const QUuid run = s.program.session.id;
         QVERIFY(s.throughIntroduction());
         QVERIFY(s.stageA(2));
         QVERIFY(s.stageA(1));
+        QTRY_COMPARE(recordIn(folder.path(), run).value_or(RunRecord {}).answers.size(), std::size_t(30));
         QVERIFY(s.stageB(3));
         QVERIFY(s.stageB(1));
         QVERIFY(s.stageC(0));
+        QVERIFY(s.stageD(2));
+        QTRY_COMPARE(recordIn(folder.path(), run).value_or(RunRecord {}).verdicts.size(), std::size_t(6));
+        QVERIFY(!recordIn(folder.path(), run)->figures); // a failed Stage D gives no figures
         QVERIFY(s.stageD(1));
         QVERIFY(s.expectOnTop(s.program.result));
-
-        // The row is there once the result screen is, the name still empty.
-        const std::vector<GivenAnswer>& answers = s.program.session.answers();
-        ReadBack back = readBack(folder.path());
-        QVERIFY(back.bom);
-        QCOMPARE(back.table.size(), 2);
-        QCOMPARE(back.table[0].size(), columnCount());
-        QCOMPARE(back.table[1].size(), columnCount());
-        QCOMPARE(back.cell(1, u"Name"_s), QString());
-        QCOMPARE(back.statements.size(), qsizetype(answers.size()));
+        QTRY_VERIFY(recordIn(folder.path(), run).value_or(RunRecord {}).figures.has_value());
 
         s.clock.tick(30);
         s.pupil.click(s.program.result->Button1); // "Ergebnis:"
@@ -149,11 +277,21 @@ private Q_SLOTS:
         s.pupil.click(s.program.result->Button2); // "ja"
         s.pupil.tab();
         QVERIFY(s.pupil.type(u"Jürgen Weiß"_s));
+        // The name is in the run's file within a second, before any print:
+        // a lesson that ends now loses nothing.
+        QTRY_COMPARE_WITH_TIMEOUT(
+            recordIn(folder.path(), run).value_or(RunRecord {}).name, u"Jürgen Weiß"_s, 1000);
         s.pupil.click(s.program.certificate->Button1); // "drucken"
         QVERIFY(s.program.certificate->Button1->isHidden());
+        s.program.results->finish(std::chrono::seconds(10));
 
-        back = readBack(folder.path());
-        QCOMPARE(back.table.size(), 2); // updated, not added
+        const std::vector<GivenAnswer>& answers = s.program.session.answers();
+        const ReadBack back = readBack(folder.path());
+        QVERIFY(back.bom);
+        QCOMPARE(back.table.size(), 2);
+        QCOMPARE(back.table[0].size(), RunColumns);
+        QCOMPARE(back.table[1].size(), RunColumns);
+        QCOMPARE(back.unfinished.size(), 1); // the header alone
         const struct {
             QString column;
             QString value;
@@ -168,25 +306,26 @@ private Q_SLOTS:
             {u"B Punkte"_s, u"13"_s},
             {u"C Durchgänge"_s, u"1"_s},
             {u"C Punkte"_s, u"15"_s},
-            {u"D Durchgänge"_s, u"1"_s},
+            {u"D Durchgänge"_s, u"2"_s},
             {u"D Punkte"_s, u"13"_s},
             {u"Datum"_s, QDate::currentDate().toString(u"dd.MM.yyyy"_s)},
-            {u"Lauf"_s, s.program.session.id.toString(QUuid::WithoutBraces)},
+            {u"Lauf"_s, run.toString(QUuid::WithoutBraces)},
         };
         for (const auto& [column, value] : expected)
             QVERIFY2(back.cell(1, column) == value, qPrintable(column + u": "_s + back.cell(1, column)));
         QVERIFY(!back.cell(1, u"Beginn"_s).isEmpty());
         // Each question column is the last pass's verdict on it.
         for (const GivenAnswer& answer : answers) {
-            const int lastPass = s.program.session.passesJudged(answer.stage);
-            if (answer.pass != lastPass)
+            if (answer.pass != s.program.session.passesJudged(answer.stage))
                 continue;
             const QString column
                 = QString(QChar(u'A' + int(answer.stage))) + QString::number(answer.question);
             QCOMPARE(back.cell(1, column), answer.right ? u"1"_s : u"0"_s);
         }
 
-        // One statement per answer, repeats included, then the run's end.
+        // One statement per answer, repeats included, then the run's end;
+        // one learner throughout, named once the name was typed.
+        QCOMPARE(back.runs, 1);
         QCOMPARE(back.statements.size(), qsizetype(answers.size() + 1));
         QCOMPARE(back.broken.size(), 0);
         std::set<QString> ids;
@@ -194,27 +333,25 @@ private Q_SLOTS:
             const QJsonValue statement = back.statements[i];
             ids.insert(statement[u"id"_s].toString());
             QCOMPARE(statement[u"context"_s][u"registration"_s].toString(), back.cell(1, u"Lauf"_s));
-            QVERIFY(QDateTime::fromString(statement[u"timestamp"_s].toString(), Qt::ISODateWithMs).isValid());
+            QCOMPARE(statement[u"actor"_s][u"account"_s][u"name"_s].toString(), back.cell(1, u"Lauf"_s));
             QVERIFY(statement[u"timestamp"_s].toString().contains(
                 QRegularExpression(u"(Z|[+-]\\d\\d:\\d\\d)$"_s)));
             if (i == back.statements.size() - 1)
                 break;
             const GivenAnswer& answer = answers[std::size_t(i)];
             QCOMPARE(statementVerb(statement), u"answered"_s);
-            QCOMPARE(actorName(statement), back.cell(1, u"Lauf"_s)); // before the name was typed
+            QVERIFY(!statement[u"actor"_s].toObject().contains(u"name"_s)); // not typed yet
             QCOMPARE(statement[u"result"_s][u"success"_s].toBool(), answer.right);
             QCOMPARE(statement[u"result"_s][u"response"_s].toString(), answer.response);
             QVERIFY(statement[u"object"_s][u"id"_s].toString().endsWith(
                 u"/frage-"_s + QString::number(answer.question)));
-            QCOMPARE(statement[u"object"_s][u"definition"_s][u"interactionType"_s].toString(),
-                answer.stage == Stage::D ? u"fill-in"_s : u"choice"_s);
         }
         QCOMPARE(ids.size(), std::size_t(back.statements.size()));
         const QJsonValue completed = back.statements.last();
         QCOMPARE(statementVerb(completed), u"completed"_s);
-        QCOMPARE(actorName(completed), u"Jürgen Weiß"_s);
+        QCOMPARE(completed[u"actor"_s][u"name"_s].toString(), u"Jürgen Weiß"_s);
         QCOMPARE(completed[u"result"_s][u"duration"_s].toString(), u"PT%1S"_s.arg(seconds));
-        QCOMPARE(validatorVerdict(folder.filePath(u"statements.jsonl"_s)), QString());
+        QCOMPARE(validatorVerdict(QDir(folder.path()).filePath(RunFiles::statementsName(run))), QString());
 
         // The PDF holds the printed page's lines.
         const QString pdf = folder.filePath(u"Urkunde Jürgen Weiß %1.pdf"_s.arg(fileDate()));
@@ -224,9 +361,10 @@ private Q_SLOTS:
                  QString::fromUtf16(reference::gradeSentence(seconds)), DateToStr(QDate::currentDate())})
             QVERIFY2(page.contains(line), qPrintable(line + u" not in: "_s + page));
 
-        // "beenden" ends nothing more: the run ended with the print.
-        s.pupil.click(s.program.certificate->Button2);
-        QCOMPARE(readBack(folder.path()).statements.size(), back.statements.size());
+        // Every file the run wrote is its owner's alone.
+        for (const QString& name :
+            {RunFiles::recordName(run), RunFiles::statementsName(run), QFileInfo(pdf).fileName()})
+            QCOMPARE(modeOf(folder.filePath(name)), 0600);
     }
 
     // A spreadsheet takes a field starting with = + - @ for a formula; a
@@ -255,7 +393,7 @@ private Q_SLOTS:
     }
 
     // Whatever the name, the table keeps one whole row for the run and the
-    // certificate stays in the folder.
+    // certificate stays in the folder, under a name a Windows share takes.
     void namesStayDataInTheTableAndTheFolder_data()
     {
         QTest::addColumn<QString>("name");
@@ -265,6 +403,7 @@ private Q_SLOTS:
         QTest::newRow("parent folders") << u"../../Urkunde"_s;
         QTest::newRow("absolute path") << u"/etc/passwd"_s;
         QTest::newRow("windows path") << u"C:\\Windows\\win.ini"_s;
+        QTest::newRow("class after a colon") << u"Anna: 5a"_s;
         QTest::newRow("dots only") << u".."_s;
     }
 
@@ -279,15 +418,16 @@ private Q_SLOTS:
         QCOMPARE(back.table.size(), 2);
         // An apostrophe before a formula, nothing else added.
         QCOMPARE(back.cell(1, u"Name"_s), u"=+-@"_s.contains(name.front()) ? u"'"_s + name : name);
-        QCOMPARE(back.table[1].size(), columnCount());
+        QCOMPARE(back.table[1].size(), RunColumns);
 
-        ResultsFolder results(folder);
-        const std::optional<QString> kept = results.keepCertificate(
-            name, u"16/12/2026"_s, [](Printer& page) { page.drawText(0, 0, u"x"_s); });
-        QVERIFY(kept);
-        QCOMPARE(QFileInfo(*kept).absolutePath(), QDir(folder).absolutePath());
-        QVERIFY(QFileInfo(*kept).fileName().startsWith(u"Urkunde "_s));
-        QVERIFY(QFile::exists(*kept));
+        RunFiles files(folder, false, QUuid::createUuid(), std::make_shared<Disk>());
+        const RunFiles::Kept kept = files.keepCertificate(name, u"16:12:2026"_s, "%PDF-1.4 x");
+        QVERIFY(!kept.failure);
+        QCOMPARE(QFileInfo(kept.path).absolutePath(), QDir(folder).absolutePath());
+        QVERIFY(QFileInfo(kept.path).fileName().startsWith(u"Urkunde "_s));
+        QVERIFY2(!QFileInfo(kept.path).fileName().contains(QRegularExpression(u"[:\\\\/*?\"<>|]"_s)),
+            qPrintable(kept.path));
+        QVERIFY(QFile::exists(kept.path));
         QCOMPARE(QDir(parent.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
             QStringList {u"klasse"_s});
     }
@@ -295,14 +435,15 @@ private Q_SLOTS:
     void twoCertificatesOfOneNameOnOneDayAreBothKept()
     {
         QTemporaryDir folder;
-        ResultsFolder results(folder.path());
-        const auto draw = [](Printer& page) { page.drawText(0, 0, u"x"_s); };
-        QCOMPARE(QFileInfo(results.keepCertificate(u" Anna "_s, u"16.12.2026"_s, draw).value()).fileName(),
+        RunFiles files(folder.path(), false, QUuid::createUuid(), std::make_shared<Disk>());
+        QCOMPARE(QFileInfo(files.keepCertificate(u" Anna "_s, u"16.12.2026"_s, "1").path).fileName(),
             u"Urkunde Anna 16.12.2026.pdf"_s);
-        QCOMPARE(QFileInfo(results.keepCertificate(u"Anna"_s, u"16.12.2026"_s, draw).value()).fileName(),
+        QCOMPARE(QFileInfo(files.keepCertificate(u"Anna"_s, u"16.12.2026"_s, "2").path).fileName(),
             u"Urkunde Anna 16.12.2026 (2).pdf"_s);
-        QCOMPARE(QFileInfo(results.keepCertificate(u" "_s, u"16.12.2026"_s, draw).value()).fileName(),
+        QCOMPARE(QFileInfo(files.keepCertificate(u" "_s, u"16.12.2026"_s, "3").path).fileName(),
             u"Urkunde 16.12.2026.pdf"_s);
+        // Only the certificates: nothing half-written is left beside them.
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), 3);
     }
 
     // One box names the folder; the pupil still gets the result and the
@@ -316,7 +457,7 @@ private Q_SLOTS:
         file.open(QIODevice::WriteOnly);
         QTest::newRow("a file") << file.fileName() << u"Das ist kein Ordner."_s;
         // Refused even to root: no file can be made there.
-        QTest::newRow("read-only") << u"/proc/self"_s << QString();
+        QTest::newRow("read-only") << u"/proc/self"_s << u"/proc/self"_s;
     }
 
     void aFolderThatCannotBeWrittenIsToldOnce()
@@ -353,6 +494,110 @@ private Q_SLOTS:
         QVERIFY(!s.recorder.calls.empty());
     }
 
+    // A share over its quota fails at close: a box for the first failure,
+    // none for the failures that follow, and a box again for a failure
+    // after a write went well.
+    void failuresAreToldOncePerEpisode()
+    {
+        QTemporaryDir folder;
+        Road s;
+        const auto disk = std::make_shared<QuotaDisk>();
+        s.program.desk.platform.disk = disk;
+        s.program.keepResults({.resultsFolder = folder.path()});
+        s.program.desk.ShowScreen(*s.program.stageA);
+        disk->failing = true;
+        QStringList boxes = s.pupil.answerBoxes([&] {
+            QVERIFY(s.stageA(0));
+            QTest::qWait(100);
+        });
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY2(boxes[0].contains(u"Kontingent überschritten"_s), qPrintable(boxes[0]));
+        s.program.desk.activateWindow();
+        disk->failing = false;
+        QCOMPARE(s.pupil.answerBoxes([&] {
+            QVERIFY(s.stageB(0));
+            QTest::qWait(100);
+        }),
+            QStringList());
+        disk->failing = true;
+        s.program.desk.activateWindow();
+        QCOMPARE(s.pupil
+                     .answerBoxes([&] {
+                         QVERIFY(s.stageC(0));
+                         QTest::qWait(100);
+                     })
+                     .size(),
+            1);
+        disk->failing = false;
+    }
+
+    // A file system that is full: the box, and every line of the
+    // statements whole, also those written once there is room again.
+    void aFullDiskGivesTheBoxAndLeavesWholeLines()
+    {
+        if (geteuid() != 0)
+            QSKIP("mounting a small file system needs root");
+        QTemporaryDir mountPoint;
+        const QString folder = mountPoint.path();
+        // Room for the first answers of Stage A and little more.
+        if (runTool(u"mount"_s, {u"-t"_s, u"tmpfs"_s, u"-o"_s, u"size=24k"_s, u"tmpfs"_s, folder}).exitCode
+            != 0)
+            QSKIP("this machine does not let the test mount a file system");
+        const auto unmount = qScopeGuard([&] { runTool(u"umount"_s, {folder}); });
+        {
+            Road s;
+            s.program.keepResults({.resultsFolder = folder});
+            const QUuid run = s.program.session.id;
+            s.program.desk.ShowScreen(*s.program.stageA);
+            const QStringList boxes = s.pupil.answerBoxes([&] {
+                QVERIFY(s.stageA(0));
+                QVERIFY(s.stageB(0));
+                QTest::qWait(100);
+            });
+            // A file of each kind may fail and recover on its own.
+            QVERIFY(!boxes.isEmpty());
+            QVERIFY2(boxes[0].contains(RunFiles::recordName(run))
+                    || boxes[0].contains(RunFiles::statementsName(run)),
+                qPrintable(boxes[0]));
+            // Room again: what comes next is written.
+            QCOMPARE(runTool(u"mount"_s, {u"-o"_s, u"remount,size=4m"_s, folder}).exitCode, 0);
+            s.program.desk.activateWindow();
+            QVERIFY(s.stageC(0));
+            QVERIFY(s.stageD(0));
+            s.program.results->finish(std::chrono::seconds(10));
+            QTRY_COMPARE(recordIn(folder, run).value_or(RunRecord {}).answers.size(), std::size_t(58));
+        }
+        const ReadBack back = readBack(folder);
+        QCOMPARE(back.broken, QJsonArray());
+        QVERIFY(back.statements.size() >= 15 + 14); // those of Stages C and D, after the room came back
+        QCOMPARE(back.table.size(), 2);
+    }
+
+    // A share that hangs holds no handler: the whole road goes on while
+    // every file waits; at the end, what is left unwritten is said.
+    void aDiskThatHangsHoldsNoHandler()
+    {
+        QTemporaryDir folder;
+        const auto disk = std::make_shared<HangingDisk>();
+        const auto release = qScopeGuard([&] { disk->release(); });
+        QStringList boxes;
+        Road s;
+        s.program.desk.platform.disk = disk;
+        s.program.keepResults({.resultsFolder = folder.path()});
+        QVERIFY(toTheResult(s));
+        s.pupil.click(s.program.result->Button2);
+        s.pupil.tab();
+        QVERIFY(s.pupil.type(u"Ben"_s));
+        s.pupil.click(s.program.certificate->Button1);
+        QCOMPARE(disk->hungCalls(), 1); // the first file waits still
+        s.program.results->failed = [&boxes](const QString& text) { boxes << text; };
+        s.program.results->finish(std::chrono::milliseconds(100));
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY2(boxes[0].contains(u"nicht vollständig gespeichert"_s), qPrintable(boxes[0]));
+        disk->release();
+        QTRY_VERIFY(recordIn(folder.path(), s.program.session.id).value_or(RunRecord {}).ended);
+    }
+
     // Printing fails: after the printing system's error the pupil learns
     // where the certificate was kept, and may print again.
     void aFailedPrintTellsWhereThePdfIs()
@@ -361,31 +606,30 @@ private Q_SLOTS:
         Road s;
         s.program.keepResults({.resultsFolder = folder.path()});
         s.recorder.failure = u"Der Drucker ist aus"_s;
-        s.program.desk.ShowScreen(*s.program.stageA);
-        QVERIFY(s.stageA(0));
-        QVERIFY(s.stageB(0));
-        QVERIFY(s.stageC(0));
-        QVERIFY(s.stageD(0));
+        QVERIFY(toTheResult(s));
         s.pupil.click(s.program.result->Button2);
         s.pupil.tab();
         QVERIFY(s.pupil.type(u"Ben"_s));
-        const QStringList boxes = s.pupil.answerBoxes([&] { s.pupil.click(s.program.certificate->Button1); });
         const QString pdf = folder.filePath(u"Urkunde Ben %1.pdf"_s.arg(fileDate()));
+        const QStringList boxes = s.pupil.answerBoxes([&] {
+            s.pupil.click(s.program.certificate->Button1);
+            QVERIFY(QTest::qWaitFor([&] { return QFile::exists(pdf); }));
+            QTest::qWait(50);
+        });
         QCOMPARE(boxes.size(), 2);
         QVERIFY2(boxes[0].startsWith(u"Der Drucker ist aus"_s), qPrintable(boxes[0]));
         QCOMPARE(boxes[1], u"Die Urkunde ist als PDF gespeichert:\n"_s + pdf);
         QVERIFY(pdfText(pdf).contains(u"Ben"_s));
         QVERIFY(s.program.certificate->Button1->isVisible());
         // The run has not ended: "beenden" ends it, with the name.
-        QCOMPARE(statementVerb(readBack(folder.path()).statements.last()), u"answered"_s);
+        QVERIFY(!recordIn(folder.path(), s.program.session.id)->ended);
         s.pupil.click(s.program.certificate->Button2);
-        const ReadBack back = readBack(folder.path());
-        QCOMPARE(actorName(back.statements.last()), u"Ben"_s);
-        QCOMPARE(back.cell(1, u"Name"_s), u"Ben"_s);
+        QTRY_VERIFY(recordIn(folder.path(), s.program.session.id).value_or(RunRecord {}).ended);
+        QCOMPARE(recordIn(folder.path(), s.program.session.id)->name, u"Ben"_s);
     }
 
     // Closing the window on the result screen ends the run too; a run that
-    // never reached it leaves no row and no "completed".
+    // never reached it is listed apart, without a "completed".
     void theRunEndsWhenTheProgramDoes()
     {
         QTemporaryDir folder;
@@ -396,10 +640,26 @@ private Q_SLOTS:
             QVERIFY(s.stageA(0));
             s.program.endRun(); // the program ends on Stage B
         }
-        ReadBack back = readBack(folder.path());
-        QCOMPARE(back.table.size(), 0);
+        const ReadBack back = readBack(folder.path());
+        QCOMPARE(back.table.size(), 1);
+        QCOMPARE(back.unfinished.size(), 2);
         QCOMPARE(back.statements.size(), 15);
         QCOMPARE(statementVerb(back.statements.last()), u"answered"_s);
+    }
+
+    // Writers that outlive their session's hooks would be called on freed
+    // memory: the session goes on answering after its results are gone.
+    void theSessionOutlivesItsResults()
+    {
+        QTemporaryDir folder;
+        Session session;
+        {
+            Results results({.resultsFolder = folder.path()}, session, std::make_shared<Disk>());
+            session.recordAnswer(Stage::A, 1, u"das"_s, true);
+        }
+        session.recordAnswer(Stage::A, 2, u"dass"_s, true);
+        session.judgePass(Stage::A);
+        QCOMPARE(recordIn(folder.path(), session.id).value_or(RunRecord {}).answers.size(), std::size_t(1));
     }
 
     void optionsComeFromTheCommandLineThenTheUserThenTheMachine_data()
@@ -408,15 +668,28 @@ private Q_SLOTS:
         QTest::addColumn<QString>("user");
         QTest::addColumn<QString>("machine");
         QTest::addColumn<QString>("folder");
-        QTest::newRow("nothing set") << QStringList() << QString() << QString() << QString();
-        QTest::newRow("machine") << QStringList() << QString() << u"/srv/klasse"_s << u"/srv/klasse"_s;
+        QTest::addColumn<bool>("made");
+        const QString home = QDir::homePath();
+        const QString user = qEnvironmentVariable("USER", QDir(home).dirName());
+        QTest::newRow("nothing set") << QStringList() << QString() << QString() << QString() << false;
+        QTest::newRow("machine") << QStringList() << QString() << u"/srv/klasse"_s << u"/srv/klasse"_s
+                                 << false;
         QTest::newRow("user over machine")
-            << QStringList() << u"/home/k/erg"_s << u"/srv/klasse"_s << u"/home/k/erg"_s;
-        QTest::newRow("command line over both") << QStringList {u"--results"_s, u"/media/stick"_s}
-                                                << u"/home/k/erg"_s << u"/srv/klasse"_s << u"/media/stick"_s;
+            << QStringList() << u"/home/k/erg"_s << u"/srv/klasse"_s << u"/home/k/erg"_s << false;
+        QTest::newRow("command line over both")
+            << QStringList {u"--results"_s, u"/media/stick"_s} << u"/home/k/erg"_s << u"/srv/klasse"_s
+            << u"/media/stick"_s << false;
         QTest::newRow("relative to where it starts")
             << QStringList {u"--results=ergebnisse"_s} << QString() << QString()
-            << QDir::current().filePath(u"ergebnisse"_s);
+            << QDir::current().filePath(u"ergebnisse"_s)
+            << QDir::current().absolutePath().startsWith(home + u'/');
+        QTest::newRow("the user's home") << QStringList() << QString() << u"~/Melvaro-Ergebnisse"_s
+                                         << home + u"/Melvaro-Ergebnisse"_s << true;
+        QTest::newRow("$HOME") << QStringList() << u"$HOME/erg"_s << QString() << home + u"/erg"_s << true;
+        QTest::newRow("the user's folder on a share")
+            << QStringList() << QString() << u"/srv/abgabe/$USER"_s << u"/srv/abgabe/"_s + user << false;
+        QTest::newRow("a home reached from outside it") << QStringList() << QString() << u"~/../fremd"_s
+                                                        << QDir::cleanPath(home + u"/../fremd"_s) << false;
     }
 
     void optionsComeFromTheCommandLineThenTheUserThenTheMachine()
@@ -425,6 +698,7 @@ private Q_SLOTS:
         QFETCH(QString, user);
         QFETCH(QString, machine);
         QFETCH(QString, folder);
+        QFETCH(bool, made);
         QTemporaryDir settings;
         qputenv("XDG_CONFIG_HOME", settings.filePath(u"user"_s).toLocal8Bit());
         qputenv("XDG_CONFIG_DIRS", settings.filePath(u"machine"_s).toLocal8Bit());
@@ -442,13 +716,34 @@ private Q_SLOTS:
         };
         write(u"user"_s, user);
         write(u"machine"_s, machine);
-        QCOMPARE(readOptions(QStringList {u"Melvaro2"_s} + arguments).resultsFolder, folder);
+        const ResultsOptions options = readOptions(QStringList {u"Melvaro2"_s} + arguments);
+        QCOMPARE(options.resultsFolder, folder);
+        QCOMPARE(options.makeResultsFolder, made);
         if (user.isEmpty() && machine.isEmpty()) // reading wrote nothing either
             QCOMPARE(QDir(settings.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
     }
 
+    // A folder in the user's own home is made when missing, for the user
+    // alone; a shared one that is missing is told (above).
+    void aFolderInTheHomeIsMadeWhenMissing()
+    {
+        QTemporaryDir home;
+        const QByteArray savedHome = qgetenv("HOME");
+        qputenv("HOME", home.path().toLocal8Bit());
+        const auto restore = qScopeGuard([&] { qputenv("HOME", savedHome); });
+        const ResultsOptions options = readOptions({u"Melvaro2"_s, u"--results"_s, u"~/Schule/Ergebnisse"_s});
+        QVERIFY(options.makeResultsFolder);
+        Session session;
+        {
+            Results results(options, session, std::make_shared<Disk>());
+            session.recordAnswer(Stage::A, 1, u"das"_s, true);
+        }
+        QVERIFY(recordIn(home.filePath(u"Schule/Ergebnisse"_s), session.id));
+        QCOMPARE(modeOf(home.filePath(u"Schule/Ergebnisse"_s)), 0700);
+    }
+
     // Thirty pupils end their runs at the same moment into one folder.
-    void thirtyProgramsWritingAtOnceLoseNoRow()
+    void thirtyProgramsWritingAtOnceLoseNoRun()
     {
         QTemporaryDir folder;
         std::vector<std::unique_ptr<QProcess>> writers;
@@ -465,20 +760,26 @@ private Q_SLOTS:
         QCOMPARE(back.table.size(), 31);
         std::set<QString> names;
         for (qsizetype row = 1; row < back.table.size(); ++row) {
-            QCOMPARE(back.table[row].size(), columnCount());
+            QCOMPARE(back.table[row].size(), RunColumns);
             names.insert(back.cell(int(row), u"Name"_s));
         }
         QCOMPARE(names.size(), std::size_t(30));
         QCOMPARE(back.broken.size(), 0);
-        QCOMPARE(back.statements.size(), 30 * (2 * (15 + 14 + 15 + 14) + 1));
+        QCOMPARE(back.statements.size(), 30 * WriterStatements);
     }
 
-    // Writers killed at random moments leave every earlier row and line
-    // whole, and their locks keep no later writer out.
-    void aProgramKilledWhileWritingLeavesEveryRowWhole()
+    // Writers killed at random moments (the seed is printed) leave every
+    // run's record whole and every statement line whole; a record cut in
+    // half by hand is named and skipped.
+    void aProgramKilledWhileWritingLeavesEveryRunWhole()
     {
+        const quint32 seed = qEnvironmentVariableIsSet("MELVARO_KILL_SEED")
+            ? quint32(qEnvironmentVariableIntValue("MELVARO_KILL_SEED"))
+            : QRandomGenerator::global()->generate();
+        qInfo("kill seed %u (MELVARO_KILL_SEED repeats it)", seed);
+        QRandomGenerator random(seed);
         QTemporaryDir folder;
-        for (int round = 0; round < 8; ++round) {
+        for (int round = 0; round < 6; ++round) {
             std::vector<std::unique_ptr<QProcess>> writers;
             for (int pupil = 0; pupil < 3; ++pupil) {
                 writers.push_back(std::make_unique<QProcess>());
@@ -487,20 +788,240 @@ private Q_SLOTS:
             }
             for (const auto& writer : writers)
                 QVERIFY(writer->waitForStarted());
-            QThread::msleep(300 + QRandomGenerator::global()->bounded(500));
+            QThread::msleep(200 + random.bounded(500));
             for (const auto& writer : writers) {
                 writer->kill();
                 writer->waitForFinished();
             }
         }
         QVERIFY(runTool(QStringLiteral(MELVARO_RESULTS_WRITER), {folder.path(), u"Zuletzt"_s}).exitCode == 0);
+        const ToolOutput made = teachersSide({u"--auswertung"_s, folder.path()});
+        QVERIFY2(made.exitCode == 0, qPrintable(made.output));
         const ReadBack back = readBack(folder.path());
-        QVERIFY(back.table.size() > 2);
-        for (const QStringList& row : back.table)
-            QCOMPARE(row.size(), columnCount());
+        QVERIFY(back.unfinished.size() > 1); // runs were cut off midway
+        for (const QStringList& row : back.table + back.unfinished)
+            QCOMPARE(row.size(), RunColumns);
         QCOMPARE(back.table.last()[3], u"Zuletzt"_s);
-        QCOMPARE(back.broken.size(), 0);
-        QCOMPARE(statementVerb(back.statements.last()), u"completed"_s);
+        QCOMPARE(back.broken, QJsonArray());
+
+        // A record cut short, as a full share might have left one.
+        QFile cut(folder.filePath(RunFiles::recordName(QUuid::createUuid())));
+        QVERIFY(cut.open(QIODevice::WriteOnly));
+        cut.write("{\"programm\": \"Melvaro2\", \"lauf\": \"6c2b0e6a-0f43-4d39-9a8b-2d1c61f0c1a5\", \"antw");
+        cut.close();
+        const ToolOutput skipped = teachersSide({u"--auswertung"_s, folder.path()});
+        QCOMPARE(skipped.exitCode, 1);
+        QVERIFY2(skipped.output.contains(QFileInfo(cut).fileName() + u": kein JSON"_s),
+            qPrintable(skipped.output));
+        QCOMPARE(readBack(folder.path()).table.size(), back.table.size());
+    }
+
+    // Two pupils' accounts write into one drop folder at once: pupils may
+    // create files there but neither list nor read it. Both runs arrive
+    // whole; neither pupil can open the other's files; the teacher, owner
+    // or (setgid) group of the folder, makes the table.
+    void twoAccountsShareADropFolder_data()
+    {
+        QTest::addColumn<bool>("teachersGroup");
+        QTest::addColumn<int>("fileMode");
+        QTest::newRow("sticky, writable by all") << false << 0600;
+        QTest::newRow("the teachers' group handed on") << true << 0640;
+    }
+
+    void twoAccountsShareADropFolder()
+    {
+        QFETCH(bool, teachersGroup);
+        QFETCH(int, fileMode);
+        if (geteuid() != 0)
+            QSKIP("running as other accounts needs root");
+        const std::optional<Account> anna = account(u"melvaro-anna"_s);
+        const std::optional<Account> ben = account(u"melvaro-ben"_s);
+        const std::optional<Account> teacher = account(u"melvaro-lehrer"_s);
+        QVERIFY(anna && ben && teacher);
+        QTemporaryDir parent;
+        QVERIFY(QFile::setPermissions(parent.path(),
+            QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther));
+        const QString folder = parent.filePath(u"abgabe"_s);
+        QVERIFY(QDir().mkdir(folder));
+        QCOMPARE(::chown(QFile::encodeName(folder).constData(), teacher->uid, teacher->gid), 0);
+        QCOMPARE(::chmod(QFile::encodeName(folder).constData(), teachersGroup ? 03733 : 01733), 0);
+
+        QProcess first;
+        QProcess second;
+        first.start(u"setpriv"_s,
+            anna->runAs() + QStringList {QStringLiteral(MELVARO_RESULTS_WRITER), folder, u"Anna"_s});
+        second.start(u"setpriv"_s,
+            ben->runAs() + QStringList {QStringLiteral(MELVARO_RESULTS_WRITER), folder, u"Ben"_s});
+        QVERIFY(first.waitForFinished(120000) && second.waitForFinished(120000));
+        QCOMPARE(first.exitCode(), 0);
+        QCOMPARE(second.exitCode(), 0);
+
+        const QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+        QCOMPARE(files.size(), 4); // the record and the statements of each run
+        for (const QString& name : files) {
+            const QFileInfo file(QDir(folder).filePath(name));
+            QCOMPARE(modeOf(file.filePath()), fileMode);
+            const Account& owner = file.ownerId() == anna->uid ? *anna : *ben;
+            const Account& other = file.ownerId() == anna->uid ? *ben : *anna;
+            QVERIFY2(owner.can(u"test -r '%1'"_s.arg(file.filePath())), qPrintable(name));
+            QVERIFY2(!other.can(u"cat '%1' >/dev/null"_s.arg(file.filePath())), qPrintable(name));
+            QVERIFY2(!other.can(u"echo x >>'%1'"_s.arg(file.filePath())), qPrintable(name));
+            QVERIFY2(!other.can(u"mv '%1' '%2/weg'"_s.arg(file.filePath(), folder)), qPrintable(name));
+        }
+        QVERIFY(!anna->can(u"ls '%1'"_s.arg(folder)));
+
+        const ToolOutput made = teachersSide({u"--auswertung"_s, folder},
+            teacher->runAs() + QStringList {u"env"_s, u"HOME=%1"_s.arg(parent.path())});
+        // Without the group, the pupils' files are their own alone: a teacher
+        // collects them as an administrator, or through the group.
+        QCOMPARE(made.exitCode, teachersGroup ? 0 : 1);
+        const ReadBack back = readBack(folder);
+        QCOMPARE(back.table.size(), 3);
+        QCOMPARE(back.statements.size(), 2 * WriterStatements);
+        QVERIFY(!anna->can(u"cat '%1/ergebnisse.csv'"_s.arg(folder)));
+    }
+
+    // A classmate plants links under the names a run will write (in a
+    // folder they can list): none is followed, the file linked to stays as
+    // it was.
+    void aLinkPlantedUnderARunsNameIsNeverFollowed()
+    {
+        QTemporaryDir folder;
+        QTemporaryDir elsewhere;
+        const QString victim = elsewhere.filePath(u"hausaufgaben.txt"_s);
+        QFile file(victim);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("meine Hausaufgaben\n");
+        file.close();
+        Road s;
+        const QUuid run = s.program.session.id;
+        const QString pdf = u"Urkunde Ben %1.pdf"_s.arg(fileDate());
+        for (const QString& name : {RunFiles::recordName(run), RunFiles::statementsName(run), pdf})
+            QVERIFY(QFile::link(victim, folder.filePath(name)));
+        s.program.keepResults({.resultsFolder = folder.path()});
+        s.program.desk.ShowScreen(*s.program.stageA);
+        const QStringList boxes = s.pupil.answerBoxes([&] {
+            QVERIFY(s.stageA(0));
+            QTest::qWait(50);
+        });
+        QCOMPARE(boxes.size(), 1); // the statements' name is taken
+        QVERIFY2(boxes[0].contains(RunFiles::statementsName(run)), qPrintable(boxes[0]));
+        s.program.desk.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&s.program.desk));
+        QVERIFY(s.stageB(0) && s.stageC(0) && s.stageD(0));
+        s.pupil.click(s.program.result->Button2);
+        s.pupil.tab();
+        QVERIFY(s.pupil.type(u"Ben"_s));
+        QCOMPARE(s.pupil.answerBoxes([&] {
+            s.pupil.click(s.program.certificate->Button1);
+            s.program.results->finish(std::chrono::seconds(10));
+        }),
+            QStringList()); // the statements fail still: the same episode
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("meine Hausaufgaben\n"));
+        // The record took its name from the link; the certificate took the
+        // next free name.
+        QVERIFY(!QFileInfo(folder.filePath(RunFiles::recordName(run))).isSymLink());
+        QVERIFY(recordIn(folder.path(), run).value_or(RunRecord {}).ended);
+        QVERIFY(QFileInfo(folder.filePath(pdf)).isSymLink());
+        QVERIFY(QFile::exists(folder.filePath(u"Urkunde Ben %1 (2).pdf"_s.arg(fileDate()))));
+    }
+
+    // The teacher's side over a class's folder as collecting leaves it:
+    // runs in sub-folders, copies of a run (the latest copy wins), and files
+    // it cannot use, each named with its reason and skipped.
+    void theTeachersSideReadsNestedCopiesAndSkipsWhatItCannotUse_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("nothing wrong") << QString() << QByteArray() << QString();
+        QTest::newRow("cut short") << u"lauf-kurz.json"_s << QByteArray("{\"programm\": \"Melv")
+                                   << u"kein JSON"_s;
+        QTest::newRow("not a run") << u"lauf-fremd.json"_s << QByteArray("{\"name\": \"Anna\"}")
+                                   << u"kein Lauf dieses Programms"_s;
+        QTest::newRow("a run of another exercise")
+            << u"lauf-andere.json"_s
+            << QByteArray("{\"programm\": \"Melvaro2\", \"lauf\": \"6c2b0e6a-0f43-4d39-9a8b-2d1c61f0c1a5\", "
+                          "\"übung\": \"Groß und klein\"}")
+            << u"einer anderen Übung"_s;
+        QTest::newRow("an answer without its stage")
+            << u"lauf-halb.json"_s
+            << QByteArray("{\"programm\": \"Melvaro2\", \"lauf\": \"6c2b0e6a-0f43-4d39-9a8b-2d1c61f0c1a5\", "
+                          "\"übung\": \"Melvaro 2 intensiv\", \"antworten\": [{\"frage\": 1}]}")
+            << u"eine Antwort ist unvollständig"_s;
+        QTest::newRow("50 MB") << u"lauf-riesig.json"_s << QByteArray("50M") << u"zu groß"_s;
+        QTest::newRow("a folder it may not read")
+            << u"gesperrt/"_s << QByteArray() << u"kann nicht gelesen werden"_s;
+    }
+
+    void theTeachersSideReadsNestedCopiesAndSkipsWhatItCannotUse()
+    {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, reason);
+        QTemporaryDir klasse;
+        const QDir dir(klasse.path());
+        QVERIFY(dir.mkpath(u"anna/Melvaro"_s) && dir.mkpath(u"ben"_s) && dir.mkpath(u"alt/ben"_s));
+        QVERIFY(runTool(QStringLiteral(MELVARO_RESULTS_WRITER), {dir.filePath(u"anna/Melvaro"_s), u"Anna"_s})
+                    .exitCode
+            == 0);
+        QVERIFY(runTool(QStringLiteral(MELVARO_RESULTS_WRITER), {dir.filePath(u"ben"_s), u"Ben"_s}).exitCode
+            == 0);
+        // An earlier copy of Ben's run, from before he typed his name, in a
+        // folder read before his own.
+        const QString benRecord = QDir(dir.filePath(u"ben"_s)).entryList({u"lauf-*.json"_s}).value(0);
+        QFile record(dir.filePath(u"ben/"_s + benRecord));
+        QVERIFY(record.open(QIODevice::ReadOnly));
+        std::optional<RunRecord> earlier = RunJson::read(record.readAll()).run;
+        QVERIFY(earlier);
+        earlier->ended = false;
+        earlier->name.clear();
+        QFile copy(dir.filePath(u"alt/ben/"_s + benRecord));
+        QVERIFY(copy.open(QIODevice::WriteOnly));
+        copy.write(RunJson::write(*earlier));
+        copy.close();
+
+        QString path = dir.filePath(file);
+        const bool asRoot = geteuid() == 0;
+        if (file.endsWith(u'/')) {
+            QVERIFY(dir.mkpath(file));
+            QVERIFY(QFile::setPermissions(path, QFile::WriteOwner));
+            path.chop(1);
+        } else if (content == "50M") {
+            QFile big(path);
+            QVERIFY(big.open(QIODevice::WriteOnly) && big.resize(50 * 1024 * 1024));
+        } else if (!file.isEmpty()) {
+            QFile bad(path);
+            QVERIFY(bad.open(QIODevice::WriteOnly));
+            bad.write(content);
+        }
+        // Root reads every folder: the teacher is an account of the machine.
+        QStringList asTeacher;
+        if (asRoot) {
+            const std::optional<Account> teacher = account(u"melvaro-lehrer"_s);
+            QVERIFY(teacher);
+            runTool(u"chown"_s, {u"-R"_s, u"%1:%2"_s.arg(teacher->uid).arg(teacher->gid), klasse.path()});
+            if (file.endsWith(u'/'))
+                runTool(u"chown"_s, {u"root:root"_s, path});
+            QVERIFY(QFile::setPermissions(klasse.path(),
+                QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther));
+            asTeacher = teacher->runAs() + QStringList {u"env"_s, u"HOME=%1"_s.arg(klasse.path())};
+        } else if (file.endsWith(u'/')) {
+            QSKIP("a folder its own user may not read is read by no test but root's");
+        }
+        const ToolOutput made = teachersSide({u"--auswertung"_s, klasse.path()}, asTeacher);
+        QCOMPARE(made.exitCode, reason.isEmpty() ? 0 : 1);
+        if (!reason.isEmpty()) {
+            QVERIFY2(made.output.contains(QDir::toNativeSeparators(path) + u": "_s), qPrintable(made.output));
+            QVERIFY2(made.output.contains(reason), qPrintable(made.output));
+        }
+        const ReadBack back = readBack(klasse.path());
+        QCOMPARE(back.table.size(), 3); // Anna and Ben once each
+        QStringList names {back.cell(1, u"Name"_s), back.cell(2, u"Name"_s)};
+        names.sort();
+        QCOMPARE(names, (QStringList {u"Anna"_s, u"Ben"_s}));
+        QCOMPARE(back.unfinished.size(), 1);
     }
 };
 

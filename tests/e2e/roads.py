@@ -192,7 +192,8 @@ def road5(arguments):
 
 def road_results(arguments):
     """Road 1 with --results and the third sentence of Stage A answered
-    wrong: the folder holds the run's row as a spreadsheet reads it, every
+    wrong: the folder holds the run's own files, which the teacher's
+    --auswertung makes into the run's row as a spreadsheet reads it, every
     answer and the run's end as statements, and the certificate as PDF."""
     folder = fresh_folder(Path(arguments.out) / "ergebnisse")
     with Session(arguments.display, arguments.out, printer=True) as session:
@@ -210,6 +211,17 @@ def road_results(arguments):
         pupil.click(screens.BEENDEN)
         expect_exit_status(session)
 
+    # The run's files are its owner's alone (the folder hands on no group).
+    exposed = {p.name: oct(p.stat().st_mode & 0o777) for p in folder.iterdir() if p.stat().st_mode & 0o077}
+    if exposed:
+        raise RoadFailure(f"files readable by others: {exposed}")
+
+    # The teacher's side, without a display.
+    teacher = dict(os.environ)
+    teacher.pop("DISPLAY", None)
+    teacher.pop("QT_QPA_PLATFORM", None)
+    subprocess.run([arguments.program, "--auswertung", str(folder)], env=teacher, check=True,
+                   stdout=subprocess.DEVNULL)
     with (folder / "ergebnisse.csv").open(encoding="utf-8-sig", newline="") as table:
         rows = list(csv.DictReader(table, delimiter=";", strict=True))
     if len(rows) != 1:
@@ -224,13 +236,16 @@ def road_results(arguments):
     if row["Sekunden pro Frage"] != str(per_question) or grade(per_question) != f"Das entspricht der Note {row['Note']}":
         raise RoadFailure(f"ergebnisse.csv: {row['Sekunden']} s, {row['Sekunden pro Frage']} per question, {row['Note']}")
 
-    statements = [json.loads(line) for line in (folder / "statements.jsonl").read_text(encoding="utf-8").splitlines()]
+    statement_files = list(folder.glob("lauf-*.jsonl"))
+    if len(statement_files) != 1:
+        raise RoadFailure(f"not one statements file: {sorted(p.name for p in folder.iterdir())}")
+    statements = [json.loads(line) for line in statement_files[0].read_text(encoding="utf-8").splitlines()]
     if len(statements) != 15 + 14 + 15 + 14 + 1:
         raise RoadFailure(f"{len(statements)} statements, not {15 + 14 + 15 + 14 + 1}")
     if {s["context"]["registration"] for s in statements} != {row["Lauf"]}:
         raise RoadFailure("the statements do not share the run's registration")
     if statements[-1]["verb"]["id"] != "http://adlnet.gov/expapi/verbs/completed" \
-            or statements[-1]["actor"]["account"]["name"] != NAME:
+            or statements[-1]["actor"].get("name") != NAME:
         raise RoadFailure(f"the last statement is not the run's end with the name: {statements[-1]}")
 
     pdf = folder / f"Urkunde {NAME} {today_short_german()}.pdf"

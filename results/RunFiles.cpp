@@ -1,0 +1,130 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "RunFiles.h"
+
+#include "screenkit/Disk.h"
+
+#include <QFileInfo>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// Longest name part of a file name; names longer than this are cut.
+constexpr qsizetype LongestName = 60;
+
+// A name or date as part of a file name: never a path, never hidden, and
+// nothing that a Windows share refuses.
+QString fileNamePart(const QString& text)
+{
+    static const QString refused = u"/\\:*?\"<>|"_s;
+    QString part;
+    for (const QChar c : text.trimmed())
+        part += c.category() == QChar::Other_Control || refused.contains(c) ? u'_' : c;
+    part = part.left(LongestName).trimmed();
+    while (part.startsWith(u'.'))
+        part.remove(0, 1);
+    return part;
+}
+
+QString folderReason(const QDir& folder)
+{
+    const QFileInfo info(folder.absolutePath());
+    if (!info.exists())
+        return u"Den Ordner gibt es nicht."_s;
+    if (!info.isDir())
+        return u"Das ist kein Ordner."_s;
+    if (!info.isWritable())
+        return u"In den Ordner darf nicht geschrieben werden."_s;
+    return {};
+}
+
+}
+
+RunFiles::RunFiles(const QString& folder, bool makeFolder, const QUuid& run, std::shared_ptr<Disk> disk)
+    : dir(folder)
+    , makeFolder(makeFolder)
+    , run(run)
+    , disk(std::move(disk))
+{
+}
+
+RunFiles::~RunFiles()
+{
+    close();
+}
+
+QString RunFiles::recordName(const QUuid& run)
+{
+    return u"lauf-"_s + run.toString(QUuid::WithoutBraces) + u".json"_s;
+}
+
+QString RunFiles::statementsName(const QUuid& run)
+{
+    return recordName(run) + u"l"_s;
+}
+
+std::optional<QString> RunFiles::folderReady()
+{
+    if (makeFolder && !dir.exists()) {
+        if (std::optional<QString> reason = disk->makeFolder(dir.absolutePath()))
+            return failure({}, reason);
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> RunFiles::failure(const QString& file, const std::optional<QString>& reason) const
+{
+    if (!reason)
+        return std::nullopt;
+    const QString ofFolder = folderReason(dir);
+    const QString why = !ofFolder.isEmpty() ? ofFolder
+        : file.isEmpty()                    ? *reason
+                         : u"Die Datei „%1“ kann nicht geschrieben werden (%2)."_s.arg(file, *reason);
+    return u"Die Ergebnisse können nicht im Ordner „%1“ gespeichert werden. %2\n\nDu kannst trotzdem weitermachen."_s
+        .arg(QDir::toNativeSeparators(dir.absolutePath()), why);
+}
+
+std::optional<QString> RunFiles::keepRecord(const QByteArray& record)
+{
+    if (std::optional<QString> notReady = folderReady())
+        return notReady;
+    const QString name = recordName(run);
+    return failure(name, disk->replaceWhole(dir.filePath(name), record));
+}
+
+std::optional<QString> RunFiles::appendStatement(const QByteArray& line)
+{
+    if (std::optional<QString> notReady = folderReady())
+        return notReady;
+    const QString name = statementsName(run);
+    if (!statements) {
+        Disk::Created created = disk->createNew(dir.filePath(name));
+        if (!created.file)
+            return failure(name, created.failure);
+        statements = std::move(created.file);
+    }
+    return failure(name, disk->append(*statements, line));
+}
+
+RunFiles::Kept RunFiles::keepCertificate(const QString& name, const QString& date, const QByteArray& pdf)
+{
+    if (std::optional<QString> notReady = folderReady())
+        return {{}, notReady};
+    const QString pupil = fileNamePart(name);
+    const QString stem = u"Urkunde "_s + (pupil.isEmpty() ? QString() : pupil + u' ') + fileNamePart(date);
+    const Disk::Kept kept = disk->keepUnderFreeName(
+        [&](int number) {
+            return dir.filePath(stem + (number == 1 ? QString() : u" (%1)"_s.arg(number)) + u".pdf"_s);
+        },
+        pdf);
+    return {kept.path, failure(stem + u".pdf"_s, kept.failure)};
+}
+
+std::optional<QString> RunFiles::close()
+{
+    if (!statements)
+        return std::nullopt;
+    const std::optional<QString> reason = disk->close(*statements);
+    statements.reset();
+    return failure(statementsName(run), reason);
+}

@@ -1,0 +1,125 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Disk.h"
+
+#include "System.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QUuid>
+
+using namespace Qt::Literals::StringLiterals;
+
+Disk::Failure Disk::makeFolder(const QString& path)
+{
+    QDir folder(path);
+    if (folder.exists())
+        return std::nullopt;
+    if (!folder.mkpath(u"."_s))
+        return u"Der Ordner kann nicht angelegt werden."_s;
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return std::nullopt;
+}
+
+Disk::Created Disk::createNew(const QString& path)
+{
+    const QFileInfo info(path);
+    QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner;
+    if (System::folderSharesWithItsGroup(info.absolutePath()))
+        permissions |= QFile::ReadGroup;
+    auto file = std::make_unique<QFile>(path);
+    // NewOnly is O_CREAT | O_EXCL: a name that is taken, by a link too,
+    // fails rather than being opened. Unbuffered: what a failed write did
+    // not write must not wait in a buffer for the next one.
+    if (file->open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered, permissions))
+        return {std::move(file), {}, false};
+    return {nullptr, file->errorString(), info.exists() || info.isSymLink()};
+}
+
+Disk::Failure Disk::append(QFile& file, const QByteArray& bytes)
+{
+    const qint64 before = file.size();
+    if (file.write(bytes) == bytes.size() && file.flush() && System::syncFile(file.handle()))
+        return std::nullopt;
+    const QString reason = file.errorString();
+    // Whatever part of it was written goes again; the next write starts
+    // where this one did.
+    file.resize(before);
+    file.seek(before);
+    return reason;
+}
+
+Disk::Failure Disk::close(QFile& file)
+{
+    file.close();
+    if (file.error() == QFileDevice::NoError)
+        return std::nullopt;
+    return file.errorString();
+}
+
+void Disk::remove(const QString& path)
+{
+    QFile::remove(path);
+}
+
+Disk::Failure Disk::replace(const QString& from, const QString& to)
+{
+    return System::replaceFile(from, to);
+}
+
+Disk::Moved Disk::moveToFreeName(const QString& from, const QString& to)
+{
+    const System::Moved moved = System::moveToFreeName(from, to);
+    return {moved.taken, moved.failure};
+}
+
+Disk::Written Disk::writeBeside(const QString& path, const QByteArray& bytes)
+{
+    const QFileInfo info(path);
+    const QString hidden = info.dir().filePath(
+        u"."_s + info.fileName() + u"-"_s + QUuid::createUuid().toString(QUuid::Id128) + u".tmp"_s);
+    Created created = createNew(hidden);
+    if (!created.file)
+        return {{}, created.failure};
+    Failure failure = append(*created.file, bytes);
+    const Failure closed = close(*created.file);
+    if (!failure)
+        failure = closed;
+    if (failure) {
+        remove(hidden);
+        return {{}, failure};
+    }
+    return {hidden, std::nullopt};
+}
+
+Disk::Kept Disk::keepUnderFreeName(const std::function<QString(int)>& name, const QByteArray& bytes)
+{
+    const Written written = writeBeside(name(1), bytes);
+    if (written.failure)
+        return {{}, written.failure};
+    // A bound, so that a folder full of taken names ends too.
+    constexpr int MostNames = 1000;
+    Failure failure = u"Alle Namen wie „%1“ sind vergeben."_s.arg(QFileInfo(name(1)).fileName());
+    for (int number = 1; number <= MostNames; ++number) {
+        const Moved moved = moveToFreeName(written.path, name(number));
+        if (!moved.failure)
+            return {name(number), std::nullopt};
+        if (!moved.taken) {
+            failure = moved.failure;
+            break;
+        }
+    }
+    remove(written.path);
+    return {{}, failure};
+}
+
+Disk::Failure Disk::replaceWhole(const QString& path, const QByteArray& bytes)
+{
+    const Written written = writeBeside(path, bytes);
+    if (written.failure)
+        return written.failure;
+    if (Failure failure = replace(written.path, path)) {
+        remove(written.path);
+        return failure;
+    }
+    return std::nullopt;
+}

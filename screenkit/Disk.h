@@ -1,0 +1,70 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Files on a disk or a share, as a run's results are written: each file
+// created new by this program (never one that was there, never through a
+// link), readable by its owner alone or, where the folder says so, by the
+// folder's group too; written whole under a name of its own before it takes
+// its real name. Everything here may wait on the disk or the network: it is
+// called from a writer thread, never from a handler.
+//
+// A test stands in for a disk that hangs or fails at close, which a real
+// one cannot be made to do on demand; the real disk is the default.
+#pragma once
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class Disk {
+public:
+    virtual ~Disk() = default;
+
+    // A reason in the system's words, or nothing when it went well.
+    using Failure = std::optional<QString>;
+
+    // Makes the folder and those above it, readable by the owner alone.
+    virtual Failure makeFolder(const QString& path);
+
+    struct Created {
+        std::unique_ptr<QFile> file; // null when it could not be created
+        QString failure;
+        bool taken = false; // the name was taken (a file or a link)
+    };
+    virtual Created createNew(const QString& path);
+    // All of `bytes` at the end of the file, on the disk before it returns;
+    // a short write leaves the file as it was.
+    virtual Failure append(QFile& file, const QByteArray& bytes);
+    // Shares report a full disk or a quota at the close.
+    virtual Failure close(QFile& file);
+    virtual void remove(const QString& path);
+    // `from` takes the name `to` in one step, in place of what had it.
+    virtual Failure replace(const QString& from, const QString& to);
+    struct Moved {
+        bool taken = false;
+        Failure failure = {};
+    };
+    // `from` takes the name `to` only where nothing has it yet.
+    virtual Moved moveToFreeName(const QString& from, const QString& to);
+
+    // A whole file, written under a hidden name of its own first, so that
+    // it is whole or absent; then it takes the name `path` in place of
+    // what had it.
+    Failure replaceWhole(const QString& path, const QByteArray& bytes);
+    // The same, under the first of the names `name(1)`, `name(2)`, ... that
+    // nothing has; the path it took, or the failure.
+    struct Kept {
+        QString path;
+        Failure failure;
+    };
+    Kept keepUnderFreeName(const std::function<QString(int)>& name, const QByteArray& bytes);
+
+private:
+    // A new hidden file beside `path`, holding `bytes`, closed.
+    struct Written {
+        QString path;
+        Failure failure;
+    };
+    Written writeBeside(const QString& path, const QByteArray& bytes);
+};
