@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The few services of the system that a test replaces: the beep, the
-// default printer, the supply of timers, and a hook told how long each
-// handler took (benchmarks).
+// default printer, the supply of timers, a hook told how long each handler
+// took (benchmarks), and the wall clock.
 #pragma once
 
+#include <QDateTime>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -28,6 +29,8 @@ struct Platform {
     TimerSupply startTimer;
     // When set, told how long each handler took (benchmarks).
     std::function<void(std::chrono::nanoseconds)> handlerTimed = {};
+    // The wall clock; empty in a platform that needs none.
+    std::function<QDateTime()> now = {};
     // The real ones.
     static Platform system();
 };
