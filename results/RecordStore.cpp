@@ -111,9 +111,18 @@ RecordStore::RecordStore(
     network.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
     connect(
         &network, &QNetworkAccessManager::finished, this, [this](QNetworkReply* reply) { answered(reply); });
-    // What an earlier run left goes first.
+    // What an earlier run left goes first, from folders closed to others
+    // even where an earlier version left them open.
     QMetaObject::invokeMethod(
-        this, [this] { sendNext(); }, Qt::QueuedConnection);
+        this,
+        [this] {
+            for (const QDir& folder : {waiting, refused}) {
+                if (folder.exists())
+                    privateFolder(folder);
+            }
+            sendNext();
+        },
+        Qt::QueuedConnection);
 }
 
 RecordStore::~RecordStore()

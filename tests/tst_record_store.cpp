@@ -473,8 +473,12 @@ private Q_SLOTS:
             ManualTimers clock;
             const std::unique_ptr<RecordStore> store
                 = RecordStore::open({.endpoint = silent.endpoint()}, clock.platform());
+            if (leftOpen) { // closed at the start, before anything new is made
+                QTRY_COMPARE(modeOf(outbox.path()), u"700"_s);
+                QCOMPARE(modeOf(rejected.path()), u"700"_s);
+            }
             store->send(madeStatement(session, 2));
-            QTRY_COMPARE(silent.posts(), 1);
+            QTRY_COMPARE(waitingStatements(), leftOpen ? 2 : 1);
             QCOMPARE(modeOf(outbox.path()), u"700"_s);
             // The earlier file is kept as it was: the folder closes it.
             QCOMPARE(openToOthers(outbox, {u"0-earlier.json"_s}), QStringList());
