@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "RecordStore.h"
 
-#include <QDateTime>
 #include <QEventLoop>
 #include <QFile>
 #include <QHostAddress>
@@ -11,6 +10,7 @@
 #include <QNetworkReply>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QUuid>
 
 using namespace Qt::Literals::StringLiterals;
@@ -25,6 +25,7 @@ constexpr std::chrono::milliseconds AnswerWait = 30s;
 constexpr std::chrono::milliseconds FirstBackOff = 2s;
 constexpr std::chrono::milliseconds LongestBackOff = 5min;
 const QString BatchSuffix = u".json"_s;
+constexpr QFileDevice::Permissions OwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
 // For the administrator, on standard error; never the key.
 void say(const QString& text)
@@ -45,6 +46,21 @@ QUrl statementsOf(QUrl endpoint)
     return endpoint.resolved(QUrl(u"statements"_s));
 }
 
+// Pupils' answers wait here: on a PC that several users share, no one else
+// may read them, whatever the umask. An outbox an earlier version made for
+// all to read is closed too. On Windows the user's AppData folder is
+// private already.
+bool privateFolder(const QDir& folder)
+{
+    if (!folder.mkpath(u"."_s))
+        return false;
+#ifdef Q_OS_UNIX
+    return QFile::setPermissions(folder.path(), OwnerOnly | QFileDevice::ExeOwner);
+#else
+    return true;
+#endif
+}
+
 // The endpoint without whatever credentials it might hold, for messages.
 QString shown(const QUrl& url)
 {
@@ -53,7 +69,7 @@ QString shown(const QUrl& url)
 
 }
 
-std::unique_ptr<RecordStore> RecordStore::open(const StoreSettings& settings)
+std::unique_ptr<RecordStore> RecordStore::open(const StoreSettings& settings, Platform platform)
 {
     const QUrl endpoint(settings.endpoint, QUrl::StrictMode);
     const bool secure = endpoint.scheme() == u"https"_s;
@@ -68,7 +84,7 @@ std::unique_ptr<RecordStore> RecordStore::open(const StoreSettings& settings)
         say(u"Der Lernstand-Speicher wird nicht benutzt: Schlüssel und Geheimnis gehören in die Einstellungen (lrs/username, lrs/password), nicht in die Adresse."_s);
         return nullptr;
     }
-    return std::make_unique<RecordStore>(settings, outbox(), rejected());
+    return std::make_unique<RecordStore>(settings, outbox(), rejected(), std::move(platform));
 }
 
 QDir RecordStore::outbox()
@@ -81,8 +97,10 @@ QDir RecordStore::rejected()
     return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + u"/rejected"_s);
 }
 
-RecordStore::RecordStore(const StoreSettings& settings, const QDir& outbox, const QDir& rejected)
-    : statements(statementsOf(QUrl(settings.endpoint)))
+RecordStore::RecordStore(
+    const StoreSettings& settings, const QDir& outbox, const QDir& rejected, Platform platform)
+    : platform(std::move(platform))
+    , statements(statementsOf(QUrl(settings.endpoint)))
     , authorization("Basic " + (settings.username + u':' + settings.password).toUtf8().toBase64())
     , waiting(outbox)
     , refused(rejected)
@@ -91,16 +109,26 @@ RecordStore::RecordStore(const StoreSettings& settings, const QDir& outbox, cons
     // The key goes to the endpoint and nowhere else: no redirect is
     // followed.
     network.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
-    later.setSingleShot(true);
-    connect(&later, &QTimer::timeout, this, [this] { sendNext(); });
     connect(
         &network, &QNetworkAccessManager::finished, this, [this](QNetworkReply* reply) { answered(reply); });
-    // What an earlier run left goes first.
-    QTimer::singleShot(0, this, [this] { sendNext(); });
+    // What an earlier run left goes first, from folders closed to others
+    // even where an earlier version left them open.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            for (const QDir& folder : {waiting, refused}) {
+                if (folder.exists())
+                    privateFolder(folder);
+            }
+            sendNext();
+        },
+        Qt::QueuedConnection);
 }
 
 RecordStore::~RecordStore()
 {
+    // No request is started on the way out: what was made waits in the
+    // outbox for the next start.
     keepMade();
     // A request under way is dropped; its batch stays in the outbox.
     if (underWay) {
@@ -115,44 +143,73 @@ RecordStore::~RecordStore()
 void RecordStore::send(const QJsonObject& statement)
 {
     made.append(statement);
-    if (made.size() == 1)
-        QTimer::singleShot(0, this, [this] { keepMade(); });
+    if (made.size() == 1) {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (keepMade() && !later)
+                    sendNext();
+            },
+            Qt::QueuedConnection);
+    }
 }
 
-void RecordStore::keepMade()
+// Writes what was made into the outbox; true when there was some and it
+// is kept.
+bool RecordStore::keepMade()
 {
     const QJsonArray statements = std::exchange(made, {});
     if (statements.isEmpty())
-        return;
-    if (!waiting.mkpath(u"."_s)) {
+        return false;
+    if (!privateFolder(waiting)) {
         say(u"Der Ordner „%1“ kann nicht angelegt werden; %2 Aussagen gehen verloren."_s.arg(waiting.path())
                 .arg(statements.size()));
-        return;
+        return false;
     }
-    // Named so that the order of the names is the order they were made in.
-    const QString name = u"%1-%2"_s.arg(QDateTime::currentMSecsSinceEpoch(), 14, 10, QChar(u'0'))
-                             .arg(QUuid::createUuid().toString(QUuid::WithoutBraces))
+    return write(newName(), statements);
+}
+
+// Named so that the order of the names is the order they were made in.
+QString RecordStore::newName()
+{
+    const qint64 when = platform.now ? platform.now().toMSecsSinceEpoch() : 0;
+    return u"%1-%2-%3"_s.arg(when, 14, 10, QChar(u'0'))
+               .arg(++madeCount, 6, 10, QChar(u'0'))
+               .arg(QUuid::createUuid().toString(QUuid::WithoutBraces))
         + BatchSuffix;
+}
+
+// A new file of the outbox, whole or not at all, readable by the user
+// alone from the moment it has its name.
+bool RecordStore::write(const QString& name, const QJsonArray& statements)
+{
     QSaveFile file(waiting.filePath(name));
-    const QByteArray batch = QJsonDocument(statements).toJson(QJsonDocument::Compact);
-    if (!file.open(QIODevice::WriteOnly) || file.write(batch) != batch.size() || !file.commit()) {
+    const QByteArray bytes = QJsonDocument(statements).toJson(QJsonDocument::Compact);
+    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(OwnerOnly)
+        || file.write(bytes) != bytes.size() || !file.commit()) {
         say(u"Aussagen können nicht in „%1“ gespeichert werden: %2"_s.arg(
             waiting.path(), file.errorString()));
-        return;
+        return false;
     }
-    if (!later.isActive())
-        sendNext();
+    return true;
+}
+
+QStringList RecordStore::sendable() const
+{
+    QStringList files = waiting.entryList({u"*"_s + BatchSuffix}, QDir::Files, QDir::Name);
+    files.removeIf([this](const QString& name) { return done.contains(name); });
+    return files;
 }
 
 bool RecordStore::idle() const
 {
-    return made.isEmpty() && !underWay
-        && (later.isActive() || waiting.entryList({u"*"_s + BatchSuffix}, QDir::Files).isEmpty());
+    return made.isEmpty() && !underWay && (later || sendable().isEmpty());
 }
 
 void RecordStore::finish(std::chrono::milliseconds grace)
 {
-    keepMade();
+    if (keepMade() && !later)
+        sendNext();
     if (idle())
         return;
     QEventLoop loop;
@@ -170,12 +227,9 @@ void RecordStore::sendNext()
 {
     if (underWay)
         return;
-    const QStringList files = waiting.entryList({u"*"_s + BatchSuffix}, QDir::Files, QDir::Name);
-    if (files.isEmpty())
-        return;
     QJsonArray all;
     batch.clear();
-    for (const QString& name : files) {
+    for (const QString& name : sendable()) {
         QFile file(waiting.filePath(name));
         if (!file.open(QIODevice::ReadOnly))
             continue;
@@ -184,11 +238,12 @@ void RecordStore::sendNext()
             reject(name, "Keine JSON-Liste von Aussagen.");
             continue;
         }
-        if (!batch.isEmpty() && (alone > 0 || all.size() + document.array().size() > BatchSize))
+        const QJsonArray kept = document.array();
+        if (!batch.isEmpty() && (alone > 0 || all.size() + kept.size() > BatchSize))
             break;
-        for (const QJsonValue& statement : document.array())
+        for (const QJsonValue& statement : kept)
             all.append(statement);
-        batch << name;
+        batch.append({name, kept});
     }
     if (batch.isEmpty())
         return;
@@ -206,26 +261,55 @@ void RecordStore::answered(QNetworkReply* reply)
     if (reply != underWay)
         return;
     underWay = nullptr;
+    // No HTTP status at all: no connection, no name, no TLS, or no answer
+    // in time.
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QByteArray answer = reply->readAll();
+    qsizetype sent = 0;
+    for (const Kept& file : std::as_const(batch))
+        sent += file.statements.size();
+    if (status != 0)
+        outOfReachSaid = false; // reached: the next time it is out of reach is said again
     if (status >= 200 && status < 300) {
-        for (const QString& name : std::as_const(batch))
-            waiting.remove(name);
-        alone = std::max(0, alone - 1);
         backOff = FirstBackOff;
-        sendNext();
+        alone = std::max<qsizetype>(0, alone - 1);
+        QString stuck;
+        for (const Kept& file : std::as_const(batch)) {
+            QFile delivered(waiting.filePath(file.name));
+            if (!delivered.remove()) {
+                done.insert(file.name);
+                stuck = delivered.errorString();
+            }
+        }
+        if (stuck.isEmpty()) {
+            sendNext();
+            return;
+        }
+        // Sending the rest at once would most likely end the same way: the
+        // disk gets its time.
+        if (!removalSaid)
+            say(u"Gesendete Aussagen können nicht aus „%1“ entfernt werden (%2); sie werden erst beim nächsten Start noch einmal gesendet."_s
+                    .arg(waiting.path(), stuck));
+        removalSaid = true;
+        tryLater();
         return;
     }
     if (status == 400 || status == 409) {
         // The store refuses what it was sent; which statement, it may not
-        // say: a batch goes again one statement at a time.
-        if (batch.size() > 1) {
-            alone = int(batch.size());
+        // say: the statements go again one at a time.
+        if (sent > 1 || batch.size() > 1) {
+            alone = std::max(sent, batch.size());
+            if (split())
+                sendNext();
+            else
+                tryLater();
         } else {
-            reject(batch.front(), answer);
-            alone = std::max(0, alone - 1);
+            alone = std::max<qsizetype>(0, alone - 1);
+            if (reject(batch.front().name, answer))
+                sendNext();
+            else
+                tryLater();
         }
-        sendNext();
         return;
     }
     if (status == 401 || status == 403) {
@@ -234,7 +318,12 @@ void RecordStore::answered(QNetworkReply* reply)
                     .arg(shown(statements))
                     .arg(status));
         keyRefusalSaid = true;
-    } else if (status != 0) {
+    } else if (status == 0) {
+        if (!outOfReachSaid)
+            say(u"Der Lernstand-Speicher „%1“ ist nicht zu erreichen (%2); die Aussagen warten."_s.arg(
+                shown(statements), reply->errorString()));
+        outOfReachSaid = true;
+    } else {
         say(u"Der Lernstand-Speicher „%1“ antwortet %2; die Aussagen warten."_s.arg(shown(statements))
                 .arg(status));
     }
@@ -243,22 +332,75 @@ void RecordStore::answered(QNetworkReply* reply)
 
 void RecordStore::tryLater()
 {
-    later.start(backOff);
+    // Without a timer the statements wait for the next one made, or the
+    // next start.
+    if (platform.startTimer)
+        later = platform.startTimer(backOff, [this] { backOffOver(); });
     backOff = std::min(backOff * 2, LongestBackOff);
 }
 
-void RecordStore::reject(const QString& file, const QByteArray& answer)
+// Called from the back-off timer's tick: stopping the timer frees the tick's
+// handler, so nothing of it is used after.
+void RecordStore::backOffOver()
 {
-    refused.mkpath(u"."_s);
-    refused.remove(file);
-    if (!QFile::rename(waiting.filePath(file), refused.filePath(file))) {
-        // Where it cannot be moved it must still not be tried for ever.
-        waiting.remove(file);
-        return;
+    later.reset();
+    sendNext();
+}
+
+// Cuts each file of the refused batch that holds more than one statement
+// into files of one statement each, which keep its place in the order.
+// False when one could not be written.
+bool RecordStore::split()
+{
+    for (const Kept& file : std::as_const(batch)) {
+        if (file.statements.size() < 2)
+            continue;
+        const QString base = file.name.chopped(BatchSuffix.size());
+        QStringList pieces;
+        for (qsizetype i = 0; i < file.statements.size(); ++i) {
+            const QString piece = base + u"-%1"_s.arg(i + 1, 4, 10, QChar(u'0')) + BatchSuffix;
+            if (!write(piece, QJsonArray {file.statements[i]})) {
+                for (const QString& written : std::as_const(pieces))
+                    waiting.remove(written);
+                return false;
+            }
+            pieces << piece;
+        }
+        // Its statements are in the pieces now.
+        if (!waiting.remove(file.name))
+            done.insert(file.name);
     }
-    QSaveFile why(refused.filePath(file + u".antwort.txt"_s));
-    if (why.open(QIODevice::WriteOnly)) {
-        why.write(answer);
-        why.commit();
+    return true;
+}
+
+// Sets the file aside into `rejected` with the store's answer beside it.
+// False when it cannot be moved there: it stays in the outbox, and is not
+// sent again while the program runs.
+bool RecordStore::reject(const QString& file, const QByteArray& answer)
+{
+    QFile moved(waiting.filePath(file));
+    QString why;
+    if (!privateFolder(refused)) {
+        why = u"der Ordner kann nicht angelegt werden"_s;
+    } else {
+        refused.remove(file);
+        if (!moved.rename(refused.filePath(file)))
+            why = moved.errorString();
     }
+    if (!why.isEmpty()) {
+        done.insert(file);
+        if (!setAsideSaid)
+            say(u"Abgelehnte Aussagen können nicht nach „%1“ gelegt werden (%2); sie bleiben in „%3“."_s.arg(
+                refused.path(), why, waiting.path()));
+        setAsideSaid = true;
+        return false;
+    }
+    // A file an earlier version left readable for all.
+    QFile::setPermissions(refused.filePath(file), OwnerOnly);
+    QSaveFile told(refused.filePath(file + u".antwort.txt"_s));
+    if (told.open(QIODevice::WriteOnly) && told.setPermissions(OwnerOnly)) {
+        told.write(answer);
+        told.commit();
+    }
+    return true;
 }

@@ -5,20 +5,23 @@
 // answered 2xx: a program ended or a network lost on the way loses nothing,
 // and since each statement keeps its id, one sent twice is stored once.
 //
-// Nothing here waits: requests run on the event loop. Network errors and
-// 5xx answers keep the batch for a later try (with back-off while the
-// program runs, and at the next start); a batch the store refuses (400) is
-// sent again one statement at a time, and a statement refused alone goes
-// into `rejected` beside the outbox with the store's answer. A refused key
-// (401, 403) is said on standard error. The pupil sees none of it.
+// Nothing here waits: requests run on the event loop. A store out of reach
+// (said once), a 5xx or a refused key (401, 403, said once) keeps the batch
+// for a later try, with back-off on the platform's timers while the program
+// runs, and at the next start. A batch the store refuses (400, 409) is cut
+// into files of one statement each, which go one at a time, so that only a
+// statement refused alone goes into `rejected` beside the outbox, with the
+// store's answer. The outbox and `rejected` are the user's alone. The pupil
+// sees none of it.
 #pragma once
 
 #include "Options.h"
+#include "screenkit/Platform.h"
 
 #include <QDir>
 #include <QJsonArray>
 #include <QNetworkAccessManager>
-#include <QTimer>
+#include <QSet>
 #include <QUrl>
 #include <chrono>
 #include <memory>
@@ -31,12 +34,14 @@ public:
     // The store of the settings, or none (said on standard error) when the
     // endpoint is not one to send a password to: not HTTPS, nor plain HTTP
     // to this machine or allowed by allowInsecure.
-    static std::unique_ptr<RecordStore> open(const StoreSettings& settings);
+    static std::unique_ptr<RecordStore> open(
+        const StoreSettings& settings, Platform platform = Platform::system());
     // Where statements wait: the outbox and, beside it, the rejected ones.
     static QDir outbox();
     static QDir rejected();
 
-    RecordStore(const StoreSettings& settings, const QDir& outbox, const QDir& rejected);
+    RecordStore(const StoreSettings& settings, const QDir& outbox, const QDir& rejected, Platform platform);
+    // Keeps what was made in the outbox; sends nothing more.
     ~RecordStore() override;
 
     // Keeps the statement in the outbox, once the handler under way is
@@ -48,24 +53,42 @@ public:
     void finish(std::chrono::milliseconds grace);
 
 private:
-    void keepMade();
+    // A file of the outbox and the statements it holds.
+    struct Kept {
+        QString name;
+        QJsonArray statements;
+    };
+
+    bool keepMade();
     void sendNext();
     void answered(QNetworkReply* reply);
     void tryLater();
-    void reject(const QString& file, const QByteArray& answer);
+    void backOffOver();
+    bool split();
+    bool reject(const QString& file, const QByteArray& answer);
+    QStringList sendable() const;
+    QString newName();
+    bool write(const QString& name, const QJsonArray& statements);
 
+    Platform platform;
     QUrl statements;
     QByteArray authorization;
     QDir waiting;
     QDir refused;
     QNetworkAccessManager network;
-    QTimer later;
+    std::unique_ptr<RunningTimer> later; // while backing off
     QJsonArray made; // made by the handler under way, not yet in the outbox
     std::chrono::milliseconds backOff;
     QNetworkReply* underWay = nullptr;
-    QStringList batch; // the files of the request under way
-    // After a refused batch, its files go one at a time to find the one
-    // the store refuses.
-    int alone = 0;
+    QList<Kept> batch; // the files of the request under way
+    // After a refused batch, its statements go one file at a time.
+    qsizetype alone = 0;
+    // Delivered or refused files that could not be removed or set aside:
+    // not sent again while the program runs.
+    QSet<QString> done;
+    int madeCount = 0;
     bool keyRefusalSaid = false;
+    bool outOfReachSaid = false;
+    bool removalSaid = false;
+    bool setAsideSaid = false;
 };

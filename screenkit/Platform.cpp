@@ -34,5 +34,6 @@ Platform Platform::system()
         .beep = System::beep,
         .defaultPrinter = [] { return systemDefaultPrinter(); },
         .startTimer = startSystemTimer,
+        .now = [] { return QDateTime::currentDateTimeUtc(); },
     };
 }

@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The few services of the system that a test replaces: the beep, the
-// default printer, the supply of timers, the disk results are written to,
-// and a hook told how long each handler took (benchmarks).
+// default printer, the supply of timers, a hook told how long each handler
+// took (benchmarks), the wall clock, and the disk results are written to.
 #pragma once
 
 #include "Disk.h"
 
+#include <QDateTime>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -30,6 +31,8 @@ struct Platform {
     TimerSupply startTimer;
     // When set, told how long each handler took (benchmarks).
     std::function<void(std::chrono::nanoseconds)> handlerTimed = {};
+    // The wall clock; empty in a platform that needs none.
+    std::function<QDateTime()> now = {};
     // Where results are written; the real disk unless a test stands in.
     std::shared_ptr<Disk> disk = std::make_shared<Disk>();
     // The real ones.

@@ -2,9 +2,10 @@
 // Statements sent to a real learning record store (Learning Locker's
 // statement service, started by CTest as a fixture): a whole road arrives
 // once; a store that was down gets everything at the next start, none
-// twice; a statement the store refuses ends in `rejected`; a store that
-// never answers keeps nothing from the pupil. The answers the real store
-// cannot be made to give (401, a redirect) come from a small local server.
+// twice; a statement the store refuses ends in `rejected`, alone; a store
+// that never answers keeps nothing from the pupil. The answers the real
+// store cannot be made to give (401, 204, a redirect, no connection at all)
+// come from a small local server. Back-off runs on manual timers.
 #include "Road.h"
 #include "results/Options.h"
 #include "results/RecordStore.h"
@@ -28,6 +29,8 @@
 #include <QTest>
 #include <QUrlQuery>
 #include <set>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -86,10 +89,10 @@ qsizetype waitingStatements()
 // answer, or never; it keeps what it was asked.
 class LocalServer : public QObject {
 public:
-    explicit LocalServer(QByteArray answer)
+    explicit LocalServer(QByteArray answer, quint16 port = 0)
         : answer(std::move(answer))
     {
-        server.listen(QHostAddress::LocalHost);
+        server.listen(QHostAddress::LocalHost, port);
         connect(&server, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket* socket = server.nextPendingConnection()) {
                 connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
@@ -104,6 +107,8 @@ public:
     }
 
     QString endpoint() const { return u"http://127.0.0.1:%1/xAPI/"_s.arg(server.serverPort()); }
+    bool listening() const { return server.isListening(); }
+    qsizetype posts() const { return requests.count("POST /xAPI/statements"); }
 
     QByteArray requests;
 
@@ -118,6 +123,81 @@ QJsonObject madeStatement(const Session& session, int question)
     return Statements::answered(
         session, GivenAnswer {Stage::A, 1, question, u"dass"_s, true, QDateTime::currentDateTime()});
 }
+
+// A batch as an earlier run left it in the outbox.
+void plant(const QString& name, const QJsonArray& statements)
+{
+    const QDir outbox = RecordStore::outbox();
+    QVERIFY(outbox.mkpath(u"."_s));
+    QFile file(outbox.filePath(name));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QJsonDocument(statements).toJson());
+}
+
+// Every statement in the folder's batches but the named ones.
+QJsonArray statementsIn(const QDir& folder, const QStringList& except = {})
+{
+    QJsonArray all;
+    for (const QString& name : folder.entryList({u"*.json"_s}, QDir::Files, QDir::Name)) {
+        QFile file(folder.filePath(name));
+        if (!except.contains(name) && file.open(QIODevice::ReadOnly)) {
+            for (const QJsonValue& statement : QJsonDocument::fromJson(file.readAll()).array())
+                all.append(statement);
+        }
+    }
+    return all;
+}
+
+// The permission bits as ls shows them in octal ("700"); "none" when there
+// is no such file.
+QString modeOf(const QString& path)
+{
+    struct stat status { };
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return u"none"_s;
+    return QString::number(status.st_mode & 0777, 8);
+}
+
+// The files in the folder, but the named ones, that others than the user
+// could read.
+QStringList openToOthers(const QDir& folder, const QStringList& except = {})
+{
+    QStringList open;
+    for (const QString& name : filesIn(folder)) {
+        if (!except.contains(name) && modeOf(folder.filePath(name)) != u"600"_s)
+            open << name + u' ' + modeOf(folder.filePath(name));
+    }
+    return open;
+}
+
+// While it lives, no file can be removed from the folder: a folder without
+// write permission stops a user; root only the immutable attribute stops.
+class Unremovable {
+public:
+    explicit Unremovable(const QDir& folder)
+        : path(folder.path())
+    {
+        if (::geteuid() == 0)
+            locked = runTool(u"chattr"_s, {u"+i"_s, path}).exitCode == 0;
+        else
+            locked = QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    }
+    ~Unremovable()
+    {
+        if (::geteuid() == 0)
+            runTool(u"chattr"_s, {u"-i"_s, path});
+        else
+            QFile::setPermissions(
+                path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    Unremovable(const Unremovable&) = delete;
+    Unremovable& operator=(const Unremovable&) = delete;
+
+    bool locked = false;
+
+private:
+    QString path;
+};
 
 }
 
@@ -195,38 +275,222 @@ private Q_SLOTS:
         QCOMPARE(storedOf(endpoint, session.id).size(), 15);
     }
 
-    // The store refuses one statement of a batch: the others arrive, the
-    // refused one is kept aside with the store's answer, never sent again.
-    void aStatementTheStoreRefusesEndsInRejected()
+    // The store refuses one statement of a batch, in a file with others:
+    // the others arrive, the refused one alone is kept aside with the
+    // store's answer, never sent again.
+    void aStatementTheStoreRefusesEndsInRejectedAlone()
     {
         Session session;
-        QDir outbox = RecordStore::outbox();
-        QVERIFY(outbox.mkpath(u"."_s));
-        const auto plant = [&outbox](const QString& name, const QJsonArray& statements) {
-            QFile file(outbox.filePath(name));
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(QJsonDocument(statements).toJson());
-        };
-        QJsonObject broken = madeStatement(session, 2);
+        QJsonObject broken = madeStatement(session, 3);
         broken.remove(u"actor"_s);
         plant(u"1-first.json"_s, {madeStatement(session, 1)});
-        plant(u"2-broken.json"_s, {broken});
-        plant(u"3-last.json"_s, {madeStatement(session, 3), madeStatement(session, 4)});
-        QFile notJson(outbox.filePath(u"4-garbage.json"_s));
+        plant(u"2-mixed.json"_s, {madeStatement(session, 2), broken, madeStatement(session, 4)});
+        plant(u"3-last.json"_s, {madeStatement(session, 5), madeStatement(session, 6)});
+        QFile notJson(RecordStore::outbox().filePath(u"4-garbage.json"_s));
         QVERIFY(notJson.open(QIODevice::WriteOnly));
         notJson.write("{ not json");
         notJson.close();
 
-        const std::unique_ptr<RecordStore> store = RecordStore::open({.endpoint = endpoint});
+        ManualTimers clock;
+        const std::unique_ptr<RecordStore> store
+            = RecordStore::open({.endpoint = endpoint}, clock.platform());
         QTRY_VERIFY_WITH_TIMEOUT(store->idle(), 20000);
-        QCOMPARE(filesIn(outbox), QStringList());
-        QCOMPARE(filesIn(RecordStore::rejected()),
-            (QStringList {u"2-broken.json"_s, u"2-broken.json.antwort.txt"_s, u"4-garbage.json"_s,
-                u"4-garbage.json.antwort.txt"_s}));
-        QFile answer(RecordStore::rejected().filePath(u"2-broken.json.antwort.txt"_s));
-        QVERIFY(answer.open(QIODevice::ReadOnly));
-        QVERIFY(!answer.readAll().isEmpty()); // the store's own words
-        QCOMPARE(storedOf(endpoint, session.id).size(), 3);
+        QCOMPARE(filesIn(RecordStore::outbox()), QStringList());
+        QCOMPARE(clock.running(), 0);
+        const QDir rejected = RecordStore::rejected();
+        QCOMPARE(statementsIn(rejected, {u"4-garbage.json"_s}), QJsonArray {broken});
+        for (const QString& name : rejected.entryList({u"*.json"_s}, QDir::Files)) {
+            QFile answer(rejected.filePath(name + u".antwort.txt"_s));
+            QVERIFY2(answer.open(QIODevice::ReadOnly), qPrintable(name));
+            QVERIFY(!answer.readAll().isEmpty()); // the store's own words, or ours for the garbage
+        }
+        QCOMPARE(storedOf(endpoint, session.id).size(), 5);
+    }
+
+    // No connection at all (here: nothing listens on the port) is said
+    // once, with the network's error, and tried again after 2, 4, 8
+    // seconds; once the store answers, with 204, the outbox empties.
+    void aStoreOutOfReachIsSaidOnceAndTriedLater()
+    {
+        quint16 port = 0;
+        {
+            QTcpServer probe;
+            QVERIFY(probe.listen(QHostAddress::LocalHost));
+            port = probe.serverPort();
+        }
+        const QString endpoint = u"http://127.0.0.1:%1/xAPI/"_s.arg(port);
+        QTest::ignoreMessage(QtWarningMsg,
+            QRegularExpression(u"^Der Lernstand-Speicher „http://127.0.0.1:%1/xAPI/statements“ ist nicht zu "
+                               u"erreichen \\(Connection refused\\)"_s.arg(port)));
+        QTest::failOnWarning(QRegularExpression(u"nicht zu erreichen|geheim"_s));
+        ManualTimers clock;
+        const std::unique_ptr<RecordStore> store = RecordStore::open(
+            {.endpoint = endpoint, .username = u"schule"_s, .password = u"geheim"_s}, clock.platform());
+        Session session;
+        store->send(madeStatement(session, 1));
+        for (const int seconds : {2, 4, 8}) {
+            if (seconds > 2) {
+                clock.tick();
+                QVERIFY(!store->idle()); // tried again at once
+            }
+            QTRY_COMPARE(clock.running(), 1);
+            QCOMPARE(clock.lastInterval(), std::chrono::seconds(seconds));
+            QVERIFY(store->idle());
+            QCOMPARE(waitingStatements(), 1);
+        }
+
+        LocalServer back("HTTP/1.1 204 No Content\r\n\r\n", port);
+        QVERIFY(back.listening());
+        clock.tick();
+        QTRY_COMPARE(filesIn(RecordStore::outbox()), QStringList());
+        QVERIFY(store->idle());
+        QCOMPARE(clock.running(), 0);
+        QCOMPARE(back.posts(), 1);
+    }
+
+    // Every 2xx is the store's yes, with or without a body: the batch is
+    // gone from the outbox and not sent again.
+    void everyTwoHundredIsSuccess_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::newRow("200 with the ids")
+            << QByteArray("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 2\r\n\r\n[]");
+        QTest::newRow("204 No Content") << QByteArray("HTTP/1.1 204 No Content\r\n\r\n");
+    }
+
+    void everyTwoHundredIsSuccess()
+    {
+        QFETCH(QByteArray, answer);
+        LocalServer store(answer);
+        ManualTimers clock;
+        const std::unique_ptr<RecordStore> sending
+            = RecordStore::open({.endpoint = store.endpoint()}, clock.platform());
+        Session session;
+        sending->send(madeStatement(session, 1));
+        QTRY_COMPARE(filesIn(RecordStore::outbox()), QStringList());
+        QTRY_VERIFY(sending->idle());
+        QCOMPARE(clock.running(), 0);
+        QCOMPARE(store.posts(), 1);
+    }
+
+    // A batch the store took whose file cannot be removed, or a statement
+    // it refused that cannot be set aside, stays in the outbox but is not
+    // sent again while the program runs: the store backs off, and after
+    // it sends nothing.
+    void aBatchThatCannotLeaveTheOutboxIsNotSentAgain_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("taken, cannot be removed")
+            << QByteArray("HTTP/1.1 204 No Content\r\n\r\n") << u"können nicht aus .* entfernt werden"_s;
+        QTest::newRow("refused, cannot be set aside")
+            << QByteArray("HTTP/1.1 400 Bad Request\r\nContent-Length: 4\r\n\r\nnein")
+            << u"können nicht nach .* gelegt werden"_s;
+    }
+
+    void aBatchThatCannotLeaveTheOutboxIsNotSentAgain()
+    {
+        QFETCH(QByteArray, answer);
+        QFETCH(QString, said);
+        Session session;
+        plant(u"1-kept.json"_s, {madeStatement(session, 1)});
+        // A file where the folder `rejected` would be.
+        QFile inTheWay(RecordStore::rejected().path());
+        QVERIFY(inTheWay.open(QIODevice::WriteOnly));
+        inTheWay.close();
+        const auto removeIt = qScopeGuard([&inTheWay] { inTheWay.remove(); });
+        const Unremovable lock(RecordStore::outbox());
+        if (!lock.locked)
+            QSKIP("no folder can be locked here (chattr +i needs CAP_LINUX_IMMUTABLE)");
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(said));
+        LocalServer store(answer);
+        ManualTimers clock;
+        const std::unique_ptr<RecordStore> sending
+            = RecordStore::open({.endpoint = store.endpoint()}, clock.platform());
+        QTRY_COMPARE(clock.running(), 1);
+        QVERIFY(sending->idle());
+        QCOMPARE(store.posts(), 1);
+        clock.tick(3);
+        QVERIFY(sending->idle()); // no request under way
+        QCOMPARE(clock.running(), 0);
+        QCOMPARE(store.posts(), 1);
+        QCOMPARE(filesIn(RecordStore::outbox()), QStringList {u"1-kept.json"_s});
+    }
+
+    // The end of the program writes what was made into the outbox and
+    // starts no request: nothing in the outbox is even looked at (an
+    // unreadable batch is not set aside).
+    void theEndKeepsWhatWasMadeAndSendsNothing()
+    {
+        QVERIFY(RecordStore::outbox().mkpath(u"."_s));
+        QFile notJson(RecordStore::outbox().filePath(u"0-garbage.json"_s));
+        QVERIFY(notJson.open(QIODevice::WriteOnly));
+        notJson.write("{ not json");
+        notJson.close();
+        Session session;
+        {
+            ManualTimers clock;
+            const std::unique_ptr<RecordStore> sending
+                = RecordStore::open({.endpoint = u"http://127.0.0.1:9/xAPI/"_s}, clock.platform());
+            sending->send(madeStatement(session, 1));
+            sending->send(madeStatement(session, 2));
+        } // before the event loop has run once
+        QCOMPARE(waitingStatements(), 2);
+        QVERIFY(filesIn(RecordStore::outbox()).contains(u"0-garbage.json"_s));
+        QVERIFY(!RecordStore::rejected().exists());
+    }
+
+    // Pupils' answers are the user's alone on a shared PC: the outbox and
+    // `rejected` are 0700 and their files 0600 whatever the umask, also
+    // where an earlier version left them open to all.
+    void theOutboxIsTheUsersAlone_data()
+    {
+        QTest::addColumn<bool>("leftOpen");
+        QTest::newRow("new folders") << false;
+        QTest::newRow("left open by an earlier version") << true;
+    }
+
+    void theOutboxIsTheUsersAlone()
+    {
+        QFETCH(bool, leftOpen);
+        const QDir outbox = RecordStore::outbox();
+        const QDir rejected = RecordStore::rejected();
+        Session session;
+        if (leftOpen) {
+            const QFileDevice::Permissions open = QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                | QFileDevice::ExeOwner | QFileDevice::ReadGroup | QFileDevice::ExeGroup
+                | QFileDevice::ReadOther | QFileDevice::ExeOther;
+            QVERIFY(outbox.mkpath(u"."_s) && rejected.mkpath(u"."_s));
+            QVERIFY(
+                QFile::setPermissions(outbox.path(), open) && QFile::setPermissions(rejected.path(), open));
+            plant(u"0-earlier.json"_s, {madeStatement(session, 1)});
+            QVERIFY(QFile::setPermissions(outbox.filePath(u"0-earlier.json"_s),
+                QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                    | QFileDevice::ReadOther));
+        }
+        {
+            LocalServer silent({});
+            ManualTimers clock;
+            const std::unique_ptr<RecordStore> store
+                = RecordStore::open({.endpoint = silent.endpoint()}, clock.platform());
+            if (leftOpen) { // closed at the start, before anything new is made
+                QTRY_COMPARE(modeOf(outbox.path()), u"700"_s);
+                QCOMPARE(modeOf(rejected.path()), u"700"_s);
+            }
+            store->send(madeStatement(session, 2));
+            QTRY_COMPARE(waitingStatements(), leftOpen ? 2 : 1);
+            QCOMPARE(modeOf(outbox.path()), u"700"_s);
+            // The earlier file is kept as it was: the folder closes it.
+            QCOMPARE(openToOthers(outbox, {u"0-earlier.json"_s}), QStringList());
+        }
+        LocalServer refusing("HTTP/1.1 400 Bad Request\r\nContent-Length: 4\r\n\r\nnein");
+        ManualTimers clock;
+        const std::unique_ptr<RecordStore> store
+            = RecordStore::open({.endpoint = refusing.endpoint()}, clock.platform());
+        QTRY_COMPARE(filesIn(outbox), QStringList());
+        QCOMPARE(modeOf(rejected.path()), u"700"_s);
+        QCOMPARE(filesIn(rejected).size(), leftOpen ? 4 : 2);
+        QCOMPARE(openToOthers(rejected), QStringList());
     }
 
     // A store that takes the connection and never answers: the pupil's
