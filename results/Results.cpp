@@ -20,17 +20,17 @@ struct Results::LatestRecord {
     bool waiting = false; // a write is posted and has not taken it yet
 };
 
-Results::Results(const ResultsOptions& options, Session& session, std::shared_ptr<Disk> disk)
+Results::Results(const ResultsOptions& options, Session& session, const Platform& platform)
     : session(session)
 {
     if (!options.resultsFolder.isEmpty()) {
         files = std::make_shared<RunFiles>(
-            options.resultsFolder, options.makeResultsFolder, session.id, std::move(disk));
+            options.resultsFolder, options.makeResultsFolder, session.id, platform.disk);
         latest = std::make_shared<LatestRecord>();
         writer = std::make_unique<Writer>();
     }
     if (!options.store.endpoint.isEmpty())
-        sent = RecordStore::open(options.store);
+        sent = RecordStore::open(options.store, platform);
     session.answered
         = [this](const GivenAnswer& answer) { statement(Statements::answered(this->session, answer)); };
     session.changed = [this] { keepRecord(); };
@@ -136,6 +136,11 @@ Writer::Reported Results::reportOf(Kind kind)
         if (episodeBegins && failed)
             failed(*failure);
     };
+}
+
+bool Results::idle() const
+{
+    return (!writer || writer->idle()) && (!sent || sent->idle());
 }
 
 void Results::finish(std::chrono::milliseconds grace)

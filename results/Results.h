@@ -10,7 +10,7 @@
 
 #include "Options.h"
 #include "Writer.h"
-#include "screenkit/Disk.h"
+#include "screenkit/Platform.h"
 
 #include <QString>
 #include <chrono>
@@ -27,8 +27,9 @@ class Session;
 
 class Results {
 public:
-    Results(const ResultsOptions& options, Session& session,
-        std::shared_ptr<Disk> disk = std::make_shared<Disk>());
+    // The platform gives the disk the files go to, and the store its timers
+    // and clock.
+    Results(const ResultsOptions& options, Session& session, const Platform& platform = Platform::system());
     // Unhooks the session, then waits a little for the files under way.
     ~Results();
     Results(const Results&) = delete;
@@ -55,6 +56,10 @@ public:
     // the statements under way; says what is left unwritten. Statements
     // the store has not taken wait in the outbox for the next start.
     void finish(std::chrono::milliseconds grace);
+
+    // Nothing under way: every file written or its failure told, and the
+    // store has taken what it could.
+    bool idle() const;
 
     RecordStore* store() const { return sent.get(); }
 

@@ -73,7 +73,7 @@ Writer::Writer()
 
 Writer::~Writer()
 {
-    finish(EndWait);
+    finish(hung ? std::chrono::milliseconds(0) : EndWait);
     std::lock_guard lock(shared->mutex);
     shared->stopping = true;
     shared->receiver = nullptr;
@@ -87,6 +87,12 @@ void Writer::post(Job job, Reported reported)
     shared->changed.notify_all();
 }
 
+bool Writer::idle() const
+{
+    std::lock_guard lock(shared->mutex);
+    return shared->jobs.empty() && !shared->running && shared->reports.empty();
+}
+
 int Writer::finish(std::chrono::milliseconds grace)
 {
     int left = 0;
@@ -95,6 +101,7 @@ int Writer::finish(std::chrono::milliseconds grace)
         shared->changed.wait_for(lock, grace, [this] { return shared->jobs.empty() && !shared->running; });
         left = int(shared->jobs.size()) + (shared->running ? 1 : 0);
     }
+    hung = left > 0;
     deliver();
     return left;
 }

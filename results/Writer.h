@@ -26,6 +26,8 @@ public:
 
     // `reported` hears, on the GUI thread, how the job went.
     void post(Job job, Reported reported);
+    // Every job given has run and its report has been handed on.
+    bool idle() const;
     // Waits at most `grace` until every job given has run, and hands on
     // what they reported; returns how many jobs had not run by then.
     int finish(std::chrono::milliseconds grace);
@@ -35,6 +37,8 @@ private:
     void deliver();
 
     std::shared_ptr<Shared> shared;
+    // A wait that ran out: the end waits no more.
+    bool hung = false;
     // Where reports arrive on the GUI thread.
     QObject receiver;
 };

@@ -23,14 +23,13 @@ Disk::Failure Disk::makeFolder(const QString& path)
 Disk::Created Disk::createNew(const QString& path)
 {
     const QFileInfo info(path);
-    QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner;
-    if (System::folderSharesWithItsGroup(info.absolutePath()))
-        permissions |= QFile::ReadGroup;
     auto file = std::make_unique<QFile>(path);
     // NewOnly is O_CREAT | O_EXCL: a name that is taken, by a link too,
     // fails rather than being opened. Unbuffered: what a failed write did
     // not write must not wait in a buffer for the next one.
-    if (file->open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered, permissions))
+    const QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered;
+    const std::optional<QFile::Permissions> permissions = System::newFilePermissions(info.absolutePath());
+    if (permissions ? file->open(mode, *permissions) : file->open(mode))
         return {std::move(file), {}, false};
     return {nullptr, file->errorString(), info.exists() || info.isSymLink()};
 }

@@ -283,10 +283,9 @@ System::PrintingReport System::lastPrintingReport()
 namespace System {
 
 #if defined(Q_OS_WIN)
-bool folderSharesWithItsGroup(const QString&)
+std::optional<QFileDevice::Permissions> newFilePermissions(const QString&)
 {
-    // New files take the folder's own access list.
-    return false;
+    return std::nullopt;
 }
 
 std::optional<QString> replaceFile(const QString& from, const QString& to)
@@ -313,21 +312,20 @@ bool syncFile(int handle)
     return _commit(handle) == 0;
 }
 #else
-bool folderSharesWithItsGroup(const QString& folder)
+std::optional<QFileDevice::Permissions> newFilePermissions(const QString& folder)
 {
+    const QFileDevice::Permissions owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
     struct stat status { };
     const QByteArray path = QFile::encodeName(folder);
-    if (::stat(path.constData(), &status) != 0)
-        return false;
-    if (status.st_mode & S_ISGID)
-        return true;
+    if (::stat(path.constData(), &status) == 0 && (status.st_mode & S_ISGID))
+        return owner | QFileDevice::ReadGroup;
 #if defined(Q_OS_LINUX)
     // A default access list decides who reads new files; the group bits of
     // a new file's mode are then its mask, not the permissions of a group.
-    return ::getxattr(path.constData(), "system.posix_acl_default", nullptr, 0) > 0;
-#else
-    return false;
+    if (::getxattr(path.constData(), "system.posix_acl_default", nullptr, 0) > 0)
+        return owner | QFileDevice::ReadGroup;
 #endif
+    return owner;
 }
 
 std::optional<QString> replaceFile(const QString& from, const QString& to)

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <QDate>
+#include <QFileDevice>
 #include <QFont>
 #include <QString>
 #include <QStringList>
@@ -45,11 +46,14 @@ struct PrintingReport {
 PrintingReport lastPrintingReport();
 
 // Files as the results write them (see Disk.h), where the system has more
-// to say than Qt: whether a new file may be readable by the folder's group
-// (a folder that hands its group to new files, or a default access list,
-// says so), a rename that replaces a link rather than writing through it,
-// one that never replaces anything, and a flush to the disk or share.
-bool folderSharesWithItsGroup(const QString& folder);
+// to say than Qt: who may read a new file, a rename that replaces a link
+// rather than writing through it, one that never replaces anything, and a
+// flush to the disk or share.
+// The permissions of a new file in the folder: its owner's alone, and the
+// folder's group may read it where the folder hands its group to new files
+// (setgid) or a default access list decides; nothing on Windows, where the
+// folder's inherited access list decides.
+std::optional<QFileDevice::Permissions> newFilePermissions(const QString& folder);
 // The system's reason when it failed.
 std::optional<QString> replaceFile(const QString& from, const QString& to);
 struct Moved {

@@ -79,7 +79,7 @@ void Program::start()
 
 void Program::keepResults(const ResultsOptions& options)
 {
-    results = std::make_unique<Results>(options, session, desk.platform.disk);
+    results = std::make_unique<Results>(options, session, desk.platform);
     results->failed = [this](const QString& text) {
         // Not in the middle of a handler: a drop or an answer finishes
         // first. At the end of the program there is no later.

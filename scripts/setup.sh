@@ -16,7 +16,7 @@ MELVARO_TEST_PACKAGES=(
     lintian appstream desktop-file-utils man-db pngquant optipng
     clang-format shellcheck
     python3-pyatspi at-spi2-core
-    redis-server strace
+    redis-server strace acl
 )
 # The xAPI validator and the learning record store the tests run come from
 # the npm registry; Debian's Node.js and npm install them, unless the

@@ -7,7 +7,6 @@
 // wrong, so each stage is passed only at a second pass) and ends with the
 // name, which may hold anything a pupil can type.
 #include "results/Results.h"
-#include "screenkit/Disk.h"
 #include "session/Session.h"
 
 #include <QCoreApplication>
@@ -20,7 +19,7 @@ namespace {
 void oneRun(const QString& folder, const QString& name)
 {
     Session session;
-    Results results({.resultsFolder = folder}, session, std::make_shared<Disk>());
+    Results results({.resultsFolder = folder}, session);
     bool failed = false;
     results.failed = [&failed](const QString&) { failed = true; };
     session.begin();

@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A pupil who clicks, drags and types anything, anywhere, in any order: a
 // seeded stream of real events on the active screen, with the program's
-// invariants checked after every event. A failing seed is printed so that
-// it can be replayed with MELVARO_MONKEY_SEED.
+// invariants checked after every event, its results kept in a folder. A
+// failing seed is printed so that it can be replayed with
+// MELVARO_MONKEY_SEED.
 #include "Helpers.h"
 #include "Invariants.h"
 #include "Road.h"
+#include "results/Results.h"
+#include "results/RunJson.h"
 #include "screens/Certificate.h"
 #include "screens/Instructions.h"
 #include "screens/Practice.h"
@@ -13,6 +16,8 @@
 #include "screens/Title.h"
 
 #include <QApplication>
+#include <QDirIterator>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <random>
@@ -30,9 +35,10 @@ int setting(const char* name, int fallback)
 
 class Monkey {
 public:
-    Monkey(std::uint32_t seed, int events)
+    Monkey(std::uint32_t seed, int events, const QString& resultsFolder)
         : seed(seed)
         , events(events)
+        , resultsFolder(resultsFolder)
         , random(seed)
     {
     }
@@ -67,6 +73,8 @@ private:
         road = std::make_unique<Road>();
         program = &road->program;
         pupil = &road->pupil;
+        program->keepResults({.resultsFolder = resultsFolder});
+        program->results->failed = [this](const QString& text) { fault = u"results: "_s + text; };
         const int place = int(seed % 8);
         if (place >= 1) {
             pupil->click(program->title->Button1);
@@ -277,6 +285,7 @@ private:
 
     std::uint32_t seed;
     int events;
+    QString resultsFolder;
     bool pointerLast = false; // the last event of the action was a pointer event on the desk
     QString fault; // what the action itself found broken
     std::mt19937 random;
@@ -298,10 +307,21 @@ private Q_SLOTS:
         const int seeds = setting("MELVARO_MONKEY_SEEDS", 200);
         const int events = setting("MELVARO_MONKEY_EVENTS", 1000);
         const int first = setting("MELVARO_MONKEY_SEED", 1);
+        QTemporaryDir results;
         for (int seed = first; seed < first + seeds; ++seed) {
-            const QString failure = Monkey(std::uint32_t(seed), events).run();
+            const QString failure = Monkey(std::uint32_t(seed), events, results.path()).run();
             QVERIFY2(failure.isEmpty(), qPrintable(failure));
         }
+        // Every run the stream started left a whole record.
+        int records = 0;
+        for (QDirIterator found(results.path(), {u"lauf-*.json"_s}, QDir::Files); found.hasNext();
+             ++records) {
+            QFile record(found.next());
+            QVERIFY(record.open(QIODevice::ReadOnly));
+            const RunJson::Read read = RunJson::read(record.readAll());
+            QVERIFY2(read.run, qPrintable(record.fileName() + u": "_s + read.failure));
+        }
+        QVERIFY(records > seeds / 2);
     }
 };
 

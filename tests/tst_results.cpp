@@ -470,7 +470,7 @@ private Q_SLOTS:
         // The box comes once the first answer's handler is done.
         const QStringList boxes = s.pupil.answerBoxes([&] {
             QVERIFY(s.stageA(0));
-            QTest::qWait(50);
+            QTRY_VERIFY(s.program.results->idle());
         });
         QCOMPARE(boxes.size(), 1);
         // A window system gives the desk the activation back when the box
@@ -485,7 +485,7 @@ private Q_SLOTS:
             s.pupil.click(s.program.result->Button1);
             s.pupil.click(s.program.result->Button2);
             s.pupil.click(s.program.certificate->Button1);
-            QTest::qWait(50);
+            QTRY_VERIFY(s.program.results->idle());
         }),
             QStringList());
         QVERIFY2(boxes[0].contains(u"„"_s + folder + u"“"_s), qPrintable(boxes[0]));
@@ -500,34 +500,26 @@ private Q_SLOTS:
     void failuresAreToldOncePerEpisode()
     {
         QTemporaryDir folder;
+        QStringList boxes;
         Road s;
         const auto disk = std::make_shared<QuotaDisk>();
         s.program.desk.platform.disk = disk;
         s.program.keepResults({.resultsFolder = folder.path()});
+        s.program.results->failed = [&boxes](const QString& text) { boxes << text; };
         s.program.desk.ShowScreen(*s.program.stageA);
         disk->failing = true;
-        QStringList boxes = s.pupil.answerBoxes([&] {
-            QVERIFY(s.stageA(0));
-            QTest::qWait(100);
-        });
+        QVERIFY(s.stageA(0));
+        QTRY_VERIFY(s.program.results->idle());
         QCOMPARE(boxes.size(), 1);
         QVERIFY2(boxes[0].contains(u"Kontingent überschritten"_s), qPrintable(boxes[0]));
-        s.program.desk.activateWindow();
         disk->failing = false;
-        QCOMPARE(s.pupil.answerBoxes([&] {
-            QVERIFY(s.stageB(0));
-            QTest::qWait(100);
-        }),
-            QStringList());
+        QVERIFY(s.stageB(0));
+        QTRY_VERIFY(s.program.results->idle());
+        QCOMPARE(boxes.size(), 1);
         disk->failing = true;
-        s.program.desk.activateWindow();
-        QCOMPARE(s.pupil
-                     .answerBoxes([&] {
-                         QVERIFY(s.stageC(0));
-                         QTest::qWait(100);
-                     })
-                     .size(),
-            1);
+        QVERIFY(s.stageC(0));
+        QTRY_VERIFY(s.program.results->idle());
+        QCOMPARE(boxes.size(), 2);
         disk->failing = false;
     }
 
@@ -545,15 +537,15 @@ private Q_SLOTS:
             QSKIP("this machine does not let the test mount a file system");
         const auto unmount = qScopeGuard([&] { runTool(u"umount"_s, {folder}); });
         {
+            QStringList boxes;
             Road s;
             s.program.keepResults({.resultsFolder = folder});
+            s.program.results->failed = [&boxes](const QString& text) { boxes << text; };
             const QUuid run = s.program.session.id;
             s.program.desk.ShowScreen(*s.program.stageA);
-            const QStringList boxes = s.pupil.answerBoxes([&] {
-                QVERIFY(s.stageA(0));
-                QVERIFY(s.stageB(0));
-                QTest::qWait(100);
-            });
+            QVERIFY(s.stageA(0));
+            QVERIFY(s.stageB(0));
+            QTRY_VERIFY(s.program.results->idle());
             // A file of each kind may fail and recover on its own.
             QVERIFY(!boxes.isEmpty());
             QVERIFY2(boxes[0].contains(RunFiles::recordName(run))
@@ -561,7 +553,6 @@ private Q_SLOTS:
                 qPrintable(boxes[0]));
             // Room again: what comes next is written.
             QCOMPARE(runTool(u"mount"_s, {u"-o"_s, u"remount,size=4m"_s, folder}).exitCode, 0);
-            s.program.desk.activateWindow();
             QVERIFY(s.stageC(0));
             QVERIFY(s.stageD(0));
             s.program.results->finish(std::chrono::seconds(10));
@@ -614,7 +605,7 @@ private Q_SLOTS:
         const QStringList boxes = s.pupil.answerBoxes([&] {
             s.pupil.click(s.program.certificate->Button1);
             QVERIFY(QTest::qWaitFor([&] { return QFile::exists(pdf); }));
-            QTest::qWait(50);
+            QTRY_VERIFY(s.program.results->idle());
         });
         QCOMPARE(boxes.size(), 2);
         QVERIFY2(boxes[0].startsWith(u"Der Drucker ist aus"_s), qPrintable(boxes[0]));
@@ -654,12 +645,35 @@ private Q_SLOTS:
         QTemporaryDir folder;
         Session session;
         {
-            Results results({.resultsFolder = folder.path()}, session, std::make_shared<Disk>());
+            Results results({.resultsFolder = folder.path()}, session);
             session.recordAnswer(Stage::A, 1, u"das"_s, true);
         }
         session.recordAnswer(Stage::A, 2, u"dass"_s, true);
         session.judgePass(Stage::A);
         QCOMPARE(recordIn(folder.path(), session.id).value_or(RunRecord {}).answers.size(), std::size_t(1));
+    }
+
+    // What a teacher or an administrator asks over ssh needs no display.
+    void theCommandLineModesNeedNoDisplay_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("help") << QStringList {u"--help"_s} << 0 << u"--auswertung <Ordner>"_s;
+        QTest::newRow("version") << QStringList {u"--version"_s} << 0 << u"Melvaro2 2.0"_s;
+        QTest::newRow("a mistake") << QStringList {u"--ergebnis"_s} << 1 << u"Unknown option 'ergebnis'"_s;
+        QTest::newRow("no folder") << QStringList {u"--auswertung"_s, u"/nicht/da"_s} << 2
+                                   << u"kein Ordner"_s;
+    }
+
+    void theCommandLineModesNeedNoDisplay()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, status);
+        QFETCH(QString, said);
+        const ToolOutput answered = teachersSide(arguments);
+        QCOMPARE(answered.exitCode, status);
+        QVERIFY2(answered.output.contains(said), qPrintable(answered.output));
     }
 
     void optionsComeFromTheCommandLineThenTheUserThenTheMachine_data()
@@ -735,7 +749,7 @@ private Q_SLOTS:
         QVERIFY(options.makeResultsFolder);
         Session session;
         {
-            Results results(options, session, std::make_shared<Disk>());
+            Results results(options, session);
             session.recordAnswer(Stage::A, 1, u"das"_s, true);
         }
         QVERIFY(recordIn(home.filePath(u"Schule/Ergebnisse"_s), session.id));
@@ -822,16 +836,21 @@ private Q_SLOTS:
     // or (setgid) group of the folder, makes the table.
     void twoAccountsShareADropFolder_data()
     {
-        QTest::addColumn<bool>("teachersGroup");
+        QTest::addColumn<int>("folderMode");
+        QTest::addColumn<bool>("teachersAccessList");
         QTest::addColumn<int>("fileMode");
-        QTest::newRow("sticky, writable by all") << false << 0600;
-        QTest::newRow("the teachers' group handed on") << true << 0640;
+        QTest::addColumn<bool>("teacherReads");
+        QTest::newRow("sticky, writable by all") << 01733 << false << 0600 << false;
+        QTest::newRow("the teachers' group handed on") << 03733 << false << 0640 << true;
+        QTest::newRow("a default access list for the teachers") << 01733 << true << 0640 << true;
     }
 
     void twoAccountsShareADropFolder()
     {
-        QFETCH(bool, teachersGroup);
+        QFETCH(int, folderMode);
+        QFETCH(bool, teachersAccessList);
         QFETCH(int, fileMode);
+        QFETCH(bool, teacherReads);
         if (geteuid() != 0)
             QSKIP("running as other accounts needs root");
         const std::optional<Account> anna = account(u"melvaro-anna"_s);
@@ -844,7 +863,10 @@ private Q_SLOTS:
         const QString folder = parent.filePath(u"abgabe"_s);
         QVERIFY(QDir().mkdir(folder));
         QCOMPARE(::chown(QFile::encodeName(folder).constData(), teacher->uid, teacher->gid), 0);
-        QCOMPARE(::chmod(QFile::encodeName(folder).constData(), teachersGroup ? 03733 : 01733), 0);
+        QCOMPARE(::chmod(QFile::encodeName(folder).constData(), mode_t(folderMode)), 0);
+        if (teachersAccessList) // the folder's group stays root's
+            QCOMPARE(
+                runTool(u"setfacl"_s, {u"-d"_s, u"-m"_s, u"u:%1:r"_s.arg(teacher->uid), folder}).exitCode, 0);
 
         QProcess first;
         QProcess second;
@@ -874,7 +896,7 @@ private Q_SLOTS:
             teacher->runAs() + QStringList {u"env"_s, u"HOME=%1"_s.arg(parent.path())});
         // Without the group, the pupils' files are their own alone: a teacher
         // collects them as an administrator, or through the group.
-        QCOMPARE(made.exitCode, teachersGroup ? 0 : 1);
+        QCOMPARE(made.exitCode, teacherReads ? 0 : 1);
         const ReadBack back = readBack(folder);
         QCOMPARE(back.table.size(), 3);
         QCOMPARE(back.statements.size(), 2 * WriterStatements);
@@ -902,7 +924,7 @@ private Q_SLOTS:
         s.program.desk.ShowScreen(*s.program.stageA);
         const QStringList boxes = s.pupil.answerBoxes([&] {
             QVERIFY(s.stageA(0));
-            QTest::qWait(50);
+            QTRY_VERIFY(s.program.results->idle());
         });
         QCOMPARE(boxes.size(), 1); // the statements' name is taken
         QVERIFY2(boxes[0].contains(RunFiles::statementsName(run)), qPrintable(boxes[0]));
