@@ -1,33 +1,158 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Options.h"
 
+#include "screenkit/System.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
+#include <memory>
+#include <vector>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// The settings files from the user's to the machine's (on Linux
-// $XDG_CONFIG_HOME, then each of $XDG_CONFIG_DIRS, by default
-// ~/.config and /etc/xdg); a value is taken from the first file that has
-// it. A file that does not exist is not read.
-QVariant setting(const QString& key)
+// Says on standard error what an administrator should know; never a value,
+// which may be a secret.
+void say(const QString& text)
 {
-    for (const QString& folder : QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation)) {
-        const QString file = folder + u"/Melvaro2/Melvaro2.conf"_s;
-        if (!QFileInfo::exists(file))
-            continue;
-        const QSettings settings(file, QSettings::IniFormat);
-        if (settings.contains(key))
-            return settings.value(key);
-    }
-    return {};
+    qWarning().noquote() << u"Melvaro2: "_s + text;
 }
+
+// The administrator's policies, which win over every other level. On
+// Windows the registry key HKLM\Software\Policies\Melvaro2, which users
+// cannot write (Group Policy fills it from the ADMX templates); elsewhere
+// /etc/Melvaro2/richtlinien.conf. Only read: a missing one is not opened.
+std::unique_ptr<QSettings> openPolicies()
+{
+#if defined(Q_OS_WIN)
+    const QString key = u"Software\\Policies\\Melvaro2"_s;
+    if (!System::machineRegistryKeyExists(key))
+        return nullptr;
+    return std::make_unique<QSettings>(u"HKEY_LOCAL_MACHINE\\"_s + key, QSettings::NativeFormat);
+#else
+    // A test hook, and only that: the suites put the policy file under a
+    // folder of their own instead of the root.
+    const QString root = qEnvironmentVariable("MELVARO_POLICY_ROOT");
+    const QString file = root + u"/etc/Melvaro2/richtlinien.conf"_s;
+    if (!QFileInfo::exists(file))
+        return nullptr;
+    auto policies = std::make_unique<QSettings>(file, QSettings::IniFormat);
+    if (policies->status() != QSettings::NoError)
+        say(u"Die Richtlinien in „%1“ können nicht gelesen werden."_s.arg(file));
+    return policies;
+#endif
+}
+
+// Whether two values of a setting mean the same.
+using Same = bool (*)(const QVariant&, const QVariant&);
+
+bool sameText(const QVariant& one, const QVariant& other)
+{
+    return one.toString() == other.toString();
+}
+
+// The registry holds a flag as a number, a file as a word.
+bool sameFlag(const QVariant& one, const QVariant& other)
+{
+    return one.toBool() == other.toBool();
+}
+
+bool sameFolder(const QVariant& one, const QVariant& other)
+{
+    const auto absolute
+        = [](const QVariant& folder) { return QDir(expandedFolder(folder.toString())).absolutePath(); };
+    return absolute(one) == absolute(other);
+}
+
+// The levels a setting comes from, highest first: the administrator's
+// policy, then the settings files from the user's to the machine's (on
+// Linux $XDG_CONFIG_HOME, then each of $XDG_CONFIG_DIRS, by default
+// ~/.config and /etc/xdg). A file that does not exist is not read.
+class Levels {
+public:
+    Levels()
+        : policies(openPolicies())
+    {
+        const QString users = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+        for (const QString& folder :
+            QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation)) {
+            QString path = folder + u"/Melvaro2/Melvaro2.conf"_s;
+            if (QFileInfo::exists(path))
+                files.push_back(
+                    {path, std::make_unique<QSettings>(path, QSettings::IniFormat), folder == users});
+        }
+    }
+
+    // The policy's value, invalid where it sets none.
+    QVariant policy(const QString& key) const
+    {
+        return policies && policies->contains(key) ? policies->value(key) : QVariant();
+    }
+
+    // The value of the highest level that has the key. A file that names
+    // another value than a policy is said to lose.
+    QVariant value(const QString& key, Same same = sameText) const
+    {
+        const QVariant locked = policy(key);
+        for (const File& file : files) {
+            if (!file.settings->contains(key))
+                continue;
+            const QVariant value = file.settings->value(key);
+            if (!locked.isValid())
+                return value;
+            if (!same(value, locked))
+                say(u"%1 ist durch eine Richtlinie festgelegt; der Wert in „%2“ wird nicht beachtet."_s.arg(
+                    key, file.path));
+        }
+        return locked;
+    }
+
+    // The same without the user's own file, which is said to lose where it
+    // names another value: for what goes with something a policy sets.
+    QVariant valueBeyondTheUser(const QString& key, const QString& lockedBy, Same same = sameText) const
+    {
+        if (policy(key).isValid())
+            return value(key, same);
+        QVariant chosen;
+        const File* users = nullptr;
+        for (const File& file : files) {
+            if (file.users)
+                users = &file;
+            else if (!chosen.isValid() && file.settings->contains(key))
+                chosen = file.settings->value(key);
+        }
+        if (users && users->settings->contains(key) && !same(users->settings->value(key), chosen))
+            say(u"%1 in „%2“ wird nicht beachtet, weil %3 durch eine Richtlinie festgelegt ist."_s.arg(
+                key, users->path, lockedBy));
+        return chosen;
+    }
+
+    // A value given on the command line wins over the files but not over a
+    // policy: naming another value than the policy's is said and ignored.
+    QString overridden(const QString& key, const QString& option, const QString& given, Same same) const
+    {
+        const QVariant locked = policy(key);
+        if (!locked.isValid())
+            return given;
+        if (!same(given, locked))
+            say(u"%1 ist durch eine Richtlinie festgelegt; %2 wird nicht beachtet."_s.arg(key, option));
+        return locked.toString();
+    }
+
+private:
+    struct File {
+        QString path;
+        std::unique_ptr<QSettings> settings;
+        bool users; // the user's own file, which the user may write
+    };
+    std::unique_ptr<QSettings> policies;
+    std::vector<File> files;
+};
 
 // The program's options, and Qt's own (hidden), which the application
 // object takes away only once it exists: the modes without a display read
@@ -110,26 +235,42 @@ ResultsOptions readOptions(const QStringList& arguments)
 {
     Parser p;
     p.parser.process(arguments);
+    const Levels levels;
 
     ResultsOptions options;
-    const QString folder
-        = p.parser.isSet(p.results) ? p.parser.value(p.results) : setting(u"results/folder"_s).toString();
+    const QString folder = p.parser.isSet(p.results)
+        ? levels.overridden(u"results/folder"_s, u"--results"_s, p.parser.value(p.results), sameFolder)
+        : levels.value(u"results/folder"_s, sameFolder).toString();
     if (!folder.isEmpty()) {
         options.resultsFolder = QDir(expandedFolder(folder)).absolutePath();
         options.makeResultsFolder = insideHome(options.resultsFolder);
     }
-    const QString endpoint = setting(u"lrs/endpoint"_s).toString();
+    const QString endpoint = levels.value(u"lrs/endpoint"_s).toString();
+    // The user's own file gives nothing that goes with a store a policy
+    // names: neither a key of the user's choosing nor plain HTTP to it.
+    const bool storeByPolicy = levels.policy(u"lrs/endpoint"_s).isValid();
+    const auto storeSetting = [&](const QString& key, Same same) {
+        return storeByPolicy ? levels.valueBeyondTheUser(key, u"lrs/endpoint"_s, same)
+                             : levels.value(key, same);
+    };
     options.store = {
-        .endpoint = p.parser.isSet(p.store) ? p.parser.value(p.store) : endpoint,
-        .allowInsecure = setting(u"lrs/allowInsecure"_s).toBool(),
+        .endpoint = p.parser.isSet(p.store)
+            ? levels.overridden(u"lrs/endpoint"_s, u"--lrs"_s, p.parser.value(p.store), sameText)
+            : endpoint,
+        .allowInsecure = storeSetting(u"lrs/allowInsecure"_s, sameFlag).toBool(),
     };
     // The key is the settings' store's: an endpoint named on the command
     // line, which any user of the machine may write, never gets it.
     if (options.store.endpoint == endpoint) {
-        options.store.username = setting(u"lrs/username"_s).toString();
-        options.store.password = setting(u"lrs/password"_s).toString();
+        options.store.username = storeSetting(u"lrs/username"_s, sameText).toString();
+        options.store.password = storeSetting(u"lrs/password"_s, sameText).toString();
     }
     return options;
+}
+
+QVariant readSetting(const QString& key)
+{
+    return Levels().value(key);
 }
 
 QString expandedFolder(const QString& setting)

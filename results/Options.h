@@ -3,13 +3,17 @@
 // unless it is set: on the command line for one start, in the user's
 // settings (~/.config/Melvaro2/Melvaro2.conf) or in the machine's
 // (/etc/xdg/Melvaro2/Melvaro2.conf); the command line wins over the
-// settings, the user's over the machine's. The command line also holds the
-// modes that need no display: --help, --version and the teacher's
-// --auswertung.
+// settings, the user's over the machine's. A policy wins over all of them
+// (HKLM\Software\Policies\Melvaro2 on Windows, /etc/Melvaro2/richtlinien.conf
+// elsewhere): a key it sets is the policy's, and a file or option naming
+// another value is said on standard error and ignored. The command line
+// also holds the modes that need no display: --help, --version and the
+// teacher's --auswertung.
 #pragma once
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 // The school's learning record store (xAPI), keyed as stores hand out keys:
 // a key and a secret for HTTP Basic.
@@ -42,7 +46,14 @@ struct CommandLine {
 CommandLine readCommandLine(const QStringList& arguments);
 
 // The options for the exercise, from the command line and the settings.
+// The record store's key and allowInsecure go only with the settings' own
+// store, and never come from the user's file for a store a policy names.
 ResultsOptions readOptions(const QStringList& arguments);
+
+// A setting without a command-line option (such as the exercise set's
+// uebung/datei and uebung/ordner): the policy's value where it sets one,
+// else the first file's from the user's to the machine's.
+QVariant readSetting(const QString& key);
 
 // A folder setting with the user named in it: a leading ~, $HOME, $USER
 // (and %USERNAME%, %USERPROFILE% on Windows) become the user's own.

@@ -360,4 +360,21 @@ bool syncFile(int handle)
 }
 #endif
 
+bool machineRegistryKeyExists(const QString& key)
+{
+#if defined(Q_OS_WIN)
+    HKEY handle = nullptr;
+    // The 64-bit view, which the program's own QSettings reads.
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, reinterpret_cast<const wchar_t*>(key.utf16()), 0,
+            KEY_READ | KEY_WOW64_64KEY, &handle)
+        != ERROR_SUCCESS)
+        return false;
+    RegCloseKey(handle);
+    return true;
+#else
+    Q_UNUSED(key);
+    return false;
+#endif
+}
+
 }

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The one place that calls what only some systems have: fontconfig, the
 // folder where Debian keeps Wine's fonts, and CUPS on Linux; the regional
-// settings, the message beep and the printer's device context on Windows.
+// settings, the message beep, the printer's device context and the
+// registry on Windows.
 // Each part is compiled only where its library exists (MELVARO_HAVE_FONTCONFIG,
 // MELVARO_HAVE_CUPS, set by CMake; Q_OS_WIN); elsewhere it does nothing and
 // Qt's portable path holds.
@@ -62,4 +63,10 @@ struct Moved {
 };
 Moved moveToFreeName(const QString& from, const QString& to);
 bool syncFile(int handle);
+
+// Whether the key under HKEY_LOCAL_MACHINE (such as
+// Software\Policies\Melvaro2) exists, looked at for reading only: QSettings
+// creates a registry key it is asked to read wherever it may write, and a
+// missing policy must stay missing. Never where there is no registry.
+bool machineRegistryKeyExists(const QString& key);
 }

@@ -1,0 +1,74 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""Checks the Group Policy templates in packaging/windows/richtlinien: every
+setting a policy may lock has a policy (all but the store's secret, which
+has none), each writes its own value under HKLM\\Software\\Policies\\Melvaro2,
+and each language file has every string and dialogue the template names,
+as the Group Policy editor refuses a template that lacks one.
+
+    tests/policy_templates.py FOLDER"""
+
+import re
+import sys
+import xml.etree.ElementTree as ET
+from pathlib import Path
+
+NS = {"p": "http://schemas.microsoft.com/GroupPolicy/2006/07/PolicyDefinitions"}
+ROOT_KEY = "Software\\Policies\\Melvaro2"
+# The settings a policy locks (results/Options.cpp reads each of them with
+# the policy first), as key and value under ROOT_KEY.
+LOCKED = {"results\\folder", "uebung\\datei", "uebung\\ordner", "lrs\\endpoint", "lrs\\username",
+          "lrs\\allowInsecure"}
+LANGUAGES = ["de-DE", "en-US"]
+
+
+def main():
+    folder = Path(sys.argv[1])
+    faults = []
+    admx = ET.parse(folder / "Melvaro2.admx").getroot()
+    text = (folder / "Melvaro2.admx").read_text(encoding="utf-8")
+    strings = set(re.findall(r"\$\(string\.([A-Za-z0-9_]+)\)", text))
+    presentations = set(re.findall(r"\$\(presentation\.([A-Za-z0-9_]+)\)", text))
+
+    written = {}
+    text_ids = {}
+    for policy in admx.iterfind(".//p:policies/p:policy", NS):
+        name, key = policy.get("name"), policy.get("key")
+        if policy.get("class") != "Machine":
+            faults.append(f"{name}: not a machine policy")
+        values = [policy.get("valueName")] if policy.get("valueName") else []
+        for element in policy.iterfind("p:elements/*", NS):
+            values.append(element.get("valueName"))
+            text_ids.setdefault(policy.get("presentation", "").removeprefix("$(presentation.").rstrip(")"),
+                                set()).add(element.get("id"))
+        for value in values:
+            if not key.startswith(ROOT_KEY + "\\"):
+                faults.append(f"{name}: writes outside {ROOT_KEY}: {key}")
+                continue
+            setting = key[len(ROOT_KEY) + 1:] + "\\" + value
+            if setting in written:
+                faults.append(f"{name}: {setting} is written by {written[setting]} too")
+            written[setting] = name
+    if set(written) != LOCKED:
+        faults.append(f"the templates write {sorted(written)}, not {sorted(LOCKED)}")
+
+    for language in LANGUAGES:
+        adml = ET.parse(folder / language / "Melvaro2.adml").getroot()
+        has = {s.get("id") for s in adml.iterfind(".//p:stringTable/p:string", NS)}
+        for missing in sorted(strings - has):
+            faults.append(f"{language}: no string {missing}")
+        shown = {p.get("id"): {box.get("refId") for box in p} for p in adml.iterfind(".//p:presentation", NS)}
+        for presentation in sorted(presentations):
+            if presentation not in shown:
+                faults.append(f"{language}: no presentation {presentation}")
+            elif shown[presentation] != text_ids.get(presentation, set()):
+                faults.append(f"{language}: {presentation} shows {sorted(shown[presentation])}, "
+                              f"not {sorted(text_ids.get(presentation, set()))}")
+
+    for fault in faults:
+        print(f"policy_templates: {fault}", file=sys.stderr)
+    sys.exit(1 if faults else 0)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,296 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The administrator's policies over the settings files and the command
+// line: on Linux a file under a root of the test's own, on Windows (under
+// Wine) the real registry key HKLM\Software\Policies\Melvaro2.
+#include "Helpers.h"
+#include "results/Options.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// An absolute folder on every system ("/srv/5a", "C:/srv/5a").
+QString folder(const QString& path)
+{
+    return QDir::rootPath() + path;
+}
+
+// Every level a setting comes from, laid out for one test and removed after
+// it: the policy, the user's file and the machine's.
+class Levels {
+public:
+    Levels()
+    {
+#if defined(Q_OS_WIN)
+        // Test mode (initTestCase) keeps the user's file out of the real
+        // one; the machine's is %PROGRAMDATA%'s, in Wine's prefix.
+        userFolder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+        for (const QString& candidate :
+            QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation)) {
+            if (candidate != userFolder) {
+                machineFolder = candidate;
+                break;
+            }
+        }
+#else
+        userFolder = scratch.filePath(u"user"_s);
+        machineFolder = scratch.filePath(u"machine"_s);
+        qputenv("XDG_CONFIG_HOME", userFolder.toLocal8Bit());
+        qputenv("XDG_CONFIG_DIRS", machineFolder.toLocal8Bit());
+        qputenv("MELVARO_POLICY_ROOT", scratch.filePath(u"root"_s).toLocal8Bit());
+#endif
+    }
+
+    ~Levels()
+    {
+#if defined(Q_OS_WIN)
+        machineKey().remove(u"Melvaro2"_s);
+        QFile::remove(userFile());
+        QFile::remove(machineFile());
+#else
+        qunsetenv("XDG_CONFIG_HOME");
+        qunsetenv("XDG_CONFIG_DIRS");
+        qunsetenv("MELVARO_POLICY_ROOT");
+#endif
+    }
+
+    QString userFile() const
+    {
+        return userFolder + u"/Melvaro2/Melvaro2.conf"_s;
+    }
+    QString machineFile() const
+    {
+        return machineFolder + u"/Melvaro2/Melvaro2.conf"_s;
+    }
+
+    void setPolicy(const QVariantMap& values)
+    {
+        if (values.isEmpty())
+            return;
+#if defined(Q_OS_WIN)
+        QSettings policies = machineKey();
+        policies.beginGroup(u"Melvaro2"_s);
+        write(policies, values);
+#else
+        QVERIFY(QDir(scratch.path()).mkpath(u"root/etc/Melvaro2"_s));
+        QSettings policies(scratch.filePath(u"root/etc/Melvaro2/richtlinien.conf"_s), QSettings::IniFormat);
+        write(policies, values);
+#endif
+    }
+
+    void setFile(const QString& file, const QVariantMap& values)
+    {
+        if (values.isEmpty())
+            return;
+        QVERIFY(QDir().mkpath(QFileInfo(file).path()));
+        QSettings settings(file, QSettings::IniFormat);
+        write(settings, values);
+    }
+
+    // No policy is there, nor was one made by reading it.
+    bool noPolicy()
+    {
+#if defined(Q_OS_WIN)
+        return !machineKey().childGroups().contains(u"Melvaro2"_s);
+#else
+        return !QFileInfo::exists(scratch.filePath(u"root"_s));
+#endif
+    }
+
+private:
+    static void write(QSettings& settings, const QVariantMap& values)
+    {
+        for (auto value = values.cbegin(); value != values.cend(); ++value)
+            settings.setValue(value.key(), value.value());
+        settings.sync();
+        QCOMPARE(settings.status(), QSettings::NoError);
+    }
+
+#if defined(Q_OS_WIN)
+    // Wine lets a process write HKEY_LOCAL_MACHINE, as an administrator may.
+    static QSettings machineKey()
+    {
+        return QSettings(u"HKEY_LOCAL_MACHINE\\Software\\Policies"_s, QSettings::NativeFormat);
+    }
+#endif
+
+    QTemporaryDir scratch;
+    QString userFolder;
+    QString machineFolder;
+};
+
+// What readOptions and readSetting gave, under the names of the settings.
+QVariantMap chosen(const QStringList& arguments)
+{
+    const ResultsOptions options = readOptions(QStringList {u"Melvaro2"_s} + arguments);
+    return {
+        {u"results/folder"_s, options.resultsFolder},
+        {u"lrs/endpoint"_s, options.store.endpoint},
+        {u"lrs/username"_s, options.store.username},
+        {u"lrs/password"_s, options.store.password},
+        {u"lrs/allowInsecure"_s, options.store.allowInsecure},
+        {u"uebung/datei"_s, readSetting(u"uebung/datei"_s)},
+    };
+}
+
+}
+
+class PoliciesTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+#if defined(Q_OS_WIN)
+        QStandardPaths::setTestModeEnabled(true);
+#endif
+    }
+
+    // A message no row expects fails the test.
+    void init()
+    {
+        QTest::failOnWarning(QRegularExpression(u"^Melvaro2: "_s));
+    }
+    void cleanup()
+    {
+        expectNothingLeftBehind();
+    }
+
+    void aPolicyWinsOverEveryOtherLevel_data()
+    {
+        QTest::addColumn<QVariantMap>("policy");
+        QTest::addColumn<QVariantMap>("user");
+        QTest::addColumn<QVariantMap>("machine");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QVariantMap>("expected");
+        // %user and %machine stand for the files' paths.
+        QTest::addColumn<QStringList>("messages");
+
+        const QString store = u"https://lrs.schule.example/xAPI/"_s;
+        const QString pupilsStore = u"https://lrs.schueler.example/xAPI/"_s;
+        const QString locked
+            = u"Melvaro2: %1 ist durch eine Richtlinie festgelegt; der Wert in „%2“ wird nicht "
+              u"beachtet."_s;
+        const QString notForThePolicysStore
+            = u"Melvaro2: %1 in „%user“ wird nicht beachtet, weil lrs/endpoint "
+              u"durch eine Richtlinie festgelegt ist."_s;
+
+        QTest::newRow("no policy: the user's file over the machine's")
+            << QVariantMap()
+            << QVariantMap {{u"results/folder"_s, folder(u"home/k/erg"_s)}, {u"lrs/endpoint"_s, store},
+                   {u"lrs/username"_s, u"schule"_s}, {u"lrs/password"_s, u"geheim"_s},
+                   {u"uebung/datei"_s, u"eigene.txt"_s}}
+            << QVariantMap {{u"results/folder"_s, folder(u"srv/5a"_s)}, {u"uebung/datei"_s, u"klasse.txt"_s}}
+            << QStringList()
+            << QVariantMap {{u"results/folder"_s, folder(u"home/k/erg"_s)}, {u"lrs/endpoint"_s, store},
+                   {u"lrs/username"_s, u"schule"_s}, {u"lrs/password"_s, u"geheim"_s},
+                   {u"uebung/datei"_s, u"eigene.txt"_s}}
+            << QStringList();
+        QTest::newRow("no policy: the command line over the files")
+            << QVariantMap()
+            << QVariantMap {{u"results/folder"_s, folder(u"home/k/erg"_s)}, {u"lrs/endpoint"_s, store},
+                   {u"lrs/username"_s, u"schule"_s}, {u"lrs/password"_s, u"geheim"_s}}
+            << QVariantMap()
+            << QStringList {u"--results"_s, folder(u"media/stick"_s), u"--lrs"_s, pupilsStore}
+            << QVariantMap {{u"results/folder"_s, folder(u"media/stick"_s)}, {u"lrs/endpoint"_s, pupilsStore},
+                   {u"lrs/username"_s, QString()}, {u"lrs/password"_s, QString()}}
+            << QStringList();
+        QTest::newRow("policy over the user's file and the machine's")
+            << QVariantMap {{u"results/folder"_s, folder(u"srv/abgabe/5a"_s)},
+                   {u"uebung/datei"_s, u"diktat.txt"_s}}
+            << QVariantMap {{u"results/folder"_s, folder(u"home/k/erg"_s)},
+                   {u"uebung/datei"_s, u"eigene.txt"_s}}
+            << QVariantMap {{u"results/folder"_s, folder(u"srv/5a"_s)}, {u"uebung/datei"_s, u"diktat.txt"_s}}
+            << QStringList()
+            << QVariantMap {{u"results/folder"_s, folder(u"srv/abgabe/5a"_s)},
+                   {u"uebung/datei"_s, u"diktat.txt"_s}}
+            << QStringList {locked.arg(u"results/folder"_s, u"%user"_s),
+                   locked.arg(u"results/folder"_s, u"%machine"_s), locked.arg(u"uebung/datei"_s, u"%user"_s)};
+        QTest::newRow("policy over --results")
+            << QVariantMap {{u"results/folder"_s, folder(u"srv/abgabe/5a"_s)}} << QVariantMap()
+            << QVariantMap() << QStringList {u"--results"_s, folder(u"media/stick"_s)}
+            << QVariantMap {{u"results/folder"_s, folder(u"srv/abgabe/5a"_s)}}
+            << QStringList {
+                   u"Melvaro2: results/folder ist durch eine Richtlinie festgelegt; --results wird nicht beachtet."_s};
+        QTest::newRow("--results naming the policy's folder")
+            << QVariantMap {{u"results/folder"_s, folder(u"srv/abgabe/5a"_s)}} << QVariantMap()
+            << QVariantMap() << QStringList {u"--results"_s, folder(u"srv/abgabe/./5a/"_s)}
+            << QVariantMap {{u"results/folder"_s, folder(u"srv/abgabe/5a"_s)}} << QStringList();
+        QTest::newRow("an empty policy keeps results off")
+            << QVariantMap {{u"results/folder"_s, QString()}}
+            << QVariantMap {{u"results/folder"_s, folder(u"home/k/erg"_s)}} << QVariantMap() << QStringList()
+            << QVariantMap {{u"results/folder"_s, QString()}}
+            << QStringList {locked.arg(u"results/folder"_s, u"%user"_s)};
+        QTest::newRow("the policy's store over --lrs and the user's key")
+            << QVariantMap {{u"lrs/endpoint"_s, store}, {u"lrs/username"_s, u"raum12"_s}}
+            << QVariantMap {{u"lrs/endpoint"_s, pupilsStore}, {u"lrs/username"_s, u"ich"_s},
+                   {u"lrs/password"_s, u"meins"_s}}
+            << QVariantMap() << QStringList {u"--lrs"_s, pupilsStore}
+            << QVariantMap {{u"lrs/endpoint"_s, store}, {u"lrs/username"_s, u"raum12"_s},
+                   {u"lrs/password"_s, QString()}}
+            << QStringList {locked.arg(u"lrs/endpoint"_s, u"%user"_s),
+                   u"Melvaro2: lrs/endpoint ist durch eine Richtlinie festgelegt; --lrs wird nicht beachtet."_s,
+                   locked.arg(u"lrs/username"_s, u"%user"_s), notForThePolicysStore.arg(u"lrs/password"_s)};
+        // The same endpoint in the user's file does not make its key the
+        // store's; the machine's file, which pupils cannot write, may give it.
+        QTest::newRow("the policy's store with the machine's key, never the user's")
+            << QVariantMap {{u"lrs/endpoint"_s, u"http://lrs.schule.example/xAPI/"_s}}
+            << QVariantMap {{u"lrs/endpoint"_s, u"http://lrs.schule.example/xAPI/"_s},
+                   {u"lrs/username"_s, u"ich"_s}, {u"lrs/password"_s, u"meins"_s},
+                   {u"lrs/allowInsecure"_s, true}}
+            << QVariantMap {{u"lrs/username"_s, u"raum12"_s}, {u"lrs/password"_s, u"geheim"_s}}
+            << QStringList()
+            << QVariantMap {{u"lrs/endpoint"_s, u"http://lrs.schule.example/xAPI/"_s},
+                   {u"lrs/username"_s, u"raum12"_s}, {u"lrs/password"_s, u"geheim"_s},
+                   {u"lrs/allowInsecure"_s, false}}
+            << QStringList {notForThePolicysStore.arg(u"lrs/username"_s),
+                   notForThePolicysStore.arg(u"lrs/password"_s),
+                   notForThePolicysStore.arg(u"lrs/allowInsecure"_s)};
+        // Group Policy writes a flag as a number; the same values in the
+        // user's file are nothing to say, another in the machine's is.
+        QTest::newRow("the policy's whole store, the user's file agreeing")
+            << QVariantMap {{u"lrs/endpoint"_s, u"http://lrs.schule.example/xAPI/"_s},
+                   {u"lrs/username"_s, u"raum12"_s}, {u"lrs/password"_s, u"geheim"_s},
+                   {u"lrs/allowInsecure"_s, 1}}
+            << QVariantMap {{u"lrs/username"_s, u"raum12"_s}, {u"lrs/allowInsecure"_s, u"true"_s}}
+            << QVariantMap {{u"lrs/username"_s, u"alt"_s}} << QStringList()
+            << QVariantMap {{u"lrs/endpoint"_s, u"http://lrs.schule.example/xAPI/"_s},
+                   {u"lrs/username"_s, u"raum12"_s}, {u"lrs/password"_s, u"geheim"_s},
+                   {u"lrs/allowInsecure"_s, true}}
+            << QStringList {locked.arg(u"lrs/username"_s, u"%machine"_s)};
+    }
+
+    void aPolicyWinsOverEveryOtherLevel()
+    {
+        QFETCH(QVariantMap, policy);
+        QFETCH(QVariantMap, user);
+        QFETCH(QVariantMap, machine);
+        QFETCH(QStringList, arguments);
+        QFETCH(QVariantMap, expected);
+        QFETCH(QStringList, messages);
+        Levels levels;
+        QVERIFY(levels.noPolicy());
+        levels.setPolicy(policy);
+        levels.setFile(levels.userFile(), user);
+        levels.setFile(levels.machineFile(), machine);
+        for (QString message : messages) {
+            message.replace(u"%user"_s, levels.userFile()).replace(u"%machine"_s, levels.machineFile());
+            QTest::ignoreMessage(QtWarningMsg, message.toUtf8().constData());
+        }
+        const QVariantMap got = chosen(arguments);
+        for (auto value = expected.cbegin(); value != expected.cend(); ++value)
+            QCOMPARE(got.value(value.key()).toString(), value.value().toString());
+        if (policy.isEmpty())
+            QVERIFY2(levels.noPolicy(), "reading no policy made one");
+    }
+};
+
+QTEST_MAIN(PoliciesTest)
+#include "tst_policies.moc"
