@@ -3,8 +3,9 @@
 # Builds the program for 64-bit Windows on Debian 12: installs MinGW-w64,
 # Wine and NSIS, builds Qt for Windows from Debian's own qt6-base sources
 # (once: the installed Qt is cached and reused), cross-builds the program and
-# its offscreen suites, and lays out Melvaro2-win64/ as a zip and as an
-# installer (silent with /S).
+# its offscreen suites, and lays out Melvaro2-win64/ as a zip, as an
+# installer (silent with /S) and as a Windows Installer package for Group
+# Policy (msiexec /i ... /qn).
 #
 #   scripts/build-windows.sh              everything
 #   scripts/build-windows.sh --qt-only    only the cached Qt
@@ -23,7 +24,7 @@ MELVARO_WINDOWS_PACKAGES=(
     cmake ninja-build dpkg-dev xz-utils debian-archive-keyring
     gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev
-    wine wine64 fonts-wine fonts-liberation nsis zip
+    wine wine64 fonts-wine fonts-liberation nsis zip wixl msitools
 )
 
 only_qt=0
@@ -172,7 +173,7 @@ cmake --build "$build" --parallel 2
 
 # Melvaro2-win64/: the program, the DLLs it loads (found by walking the
 # imports from the .exe and the plugins), Qt's plugins for the screen, the
-# style and the images, and the licence.
+# style and the images, the licence and the Group Policy templates.
 version=$(sed -n 's/^project(Melvaro2 VERSION \([0-9.]*\) .*/\1/p' "$MELVARO_SOURCE/CMakeLists.txt")
 stage="$build/Melvaro2-win64"
 rm -rf "$stage"
@@ -209,6 +210,7 @@ if [ -f "$stage/Qt6Network.dll" ]; then
 fi
 x86_64-w64-mingw32-strip --strip-unneeded "$stage"/*.exe "$stage"/*.dll "$stage"/*/*.dll
 cp "$MELVARO_SOURCE/LICENSE" "$stage/LICENSE.txt"
+cp -r "$MELVARO_SOURCE/packaging/windows/richtlinien" "$stage/richtlinien"
 
 zip_file="$build/Melvaro2-$version-win64.zip"
 rm -f "$zip_file"
@@ -221,7 +223,24 @@ rm -f "$zip_file"
     (cd "$stage" && find . -mindepth 1 -type d | sort -r) | sed 's|^\./||; s|/|\\|g; s|.*|  RMDir "$INSTDIR\\&"|'
 } >"$build/uninstall-files.nsh"
 installer="$build/Melvaro2-$version-win64-setup.exe"
-makensis -V2 -NOCD "-DVERSION=$version" "-DSTAGE=$stage" "-DOUTFILE=$installer" \
+makensis -V2 -NOCD -INPUTCHARSET UTF8 "-DVERSION=$version" "-DSTAGE=$stage" "-DOUTFILE=$installer" \
     "-DUNINSTALL_FILES=$build/uninstall-files.nsh" "$MELVARO_SOURCE/packaging/windows/Melvaro2.nsi"
+
+# The same folder as a Windows Installer package: one component per file
+# (wixl-heat), the shortcuts and the upgrade code in Melvaro2.wxs. Windows
+# Installer compares three parts of a version.
+msi_version=$version
+while [ "$(tr -cd . <<<"$msi_version" | wc -c)" -lt 2 ]; do
+    msi_version+=.0
+done
+msi="$build/Melvaro2-$version-win64.msi"
+(cd "$stage" && find . -type f | sort) \
+    | wixl-heat -p ./ --directory-ref INSTALLDIR --component-group Files --var var.Stage --win64 \
+        >"$build/msi-files.wxs"
+rm -f "$msi"
+# wixl takes the files' sources relative to where it runs.
+(cd "$build" && wixl -a x64 -D "Version=$msi_version" -D Stage=Melvaro2-win64 -D Win64=yes -o "$msi" \
+    "$MELVARO_SOURCE/packaging/windows/Melvaro2.wxs" msi-files.wxs)
 echo "build-windows: $zip_file"
 echo "build-windows: $installer (silent with /S)"
+echo "build-windows: $msi (silent with msiexec /i ... /qn)"

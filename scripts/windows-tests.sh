@@ -5,7 +5,8 @@
 # builds the program, its offscreen suites, the zip and the installer
 # (scripts/build-windows.sh), runs the suites under Wine offscreen, takes
 # the program through every screen under Wine on Xvfb (displays :71 and :72),
-# and installs and removes the program silently (/S) in Wine.
+# and installs and removes the program silently in Wine, with the NSIS
+# installer (/S) and the Windows Installer package (msiexec /qn).
 set -euo pipefail
 # shellcheck source=setup.sh
 source "$(dirname "$0")/setup.sh"
@@ -47,13 +48,48 @@ for road in 1024x768:71 1920x1080:72; do
         --out "$build/e2e/tour_${road%:*}" --screen "${road%:*}"
 done
 
+# Both installers put their shortcuts into the start menu of all users, as
+# Windows does with them. Wine files the NSIS installer's (SetShellVarContext
+# all) there, under C:\ProgramData, but its msiexec takes ProgramMenuFolder
+# for the installing user's start menu even in a per-machine package, so the
+# package's shortcuts are looked for where Wine puts them.
+common_menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs"
+user_menu="$WINEPREFIX/drive_c/users/${USER:-$(id -un)}/AppData/Roaming/Microsoft/Windows/Start Menu/Programs"
+shortcuts=("Melvaro 2.lnk" "Melvaro 2 – Auswertung.lnk")
+installed="$WINEPREFIX/drive_c/Program Files/Melvaro2"
+installed_files=(Melvaro2.exe Qt6Widgets.dll platforms/qwindows.dll richtlinien/Melvaro2.admx
+    richtlinien/de-DE/Melvaro2.adml richtlinien/en-US/Melvaro2.adml)
+
+# $1 what, $2 the start menu folder; the files and shortcuts are there and
+# the installed program starts.
+expect_installed() {
+    local file shortcut
+    for file in "${installed_files[@]}"; do
+        [ -f "$installed/$file" ] || { echo "windows-tests: $1 left no $file" >&2; exit 1; }
+    done
+    for shortcut in "${shortcuts[@]}"; do
+        [ -f "$2/$shortcut" ] || { echo "windows-tests: $1 left no $2/$shortcut" >&2; exit 1; }
+    done
+    [ "$("$WINE64" "$installed/Melvaro2.exe" --version | tr -d '\r')" = "Melvaro2 $version" ] \
+        || { echo "windows-tests: the program $1 installed does not start" >&2; exit 1; }
+}
+
+# $1 what, $2 the start menu folder; nothing is left.
+expect_removed() {
+    local shortcut
+    [ ! -e "$installed" ] || { echo "windows-tests: $1 left $installed" >&2; exit 1; }
+    for shortcut in "${shortcuts[@]}"; do
+        [ ! -e "$2/$shortcut" ] || { echo "windows-tests: $1 left $2/$shortcut" >&2; exit 1; }
+    done
+}
+
+version=$(sed -n 's/^project(Melvaro2 VERSION \([0-9.]*\) .*/\1/p' "$MELVARO_SOURCE/CMakeLists.txt")
+
 # The installer as an administrator pushes it: silent, then silent removal.
 installer=$(ls "$build"/Melvaro2-*-win64-setup.exe)
-installed="$WINEPREFIX/drive_c/Program Files/Melvaro2"
 "$WINE64" "$installer" /S
-for file in Melvaro2.exe Qt6Widgets.dll platforms/qwindows.dll Uninstall.exe; do
-    [ -f "$installed/$file" ] || { echo "windows-tests: the silent install left no $file" >&2; exit 1; }
-done
+expect_installed "the silent install" "$common_menu"
+[ -f "$installed/Uninstall.exe" ] || { echo "windows-tests: the silent install left no Uninstall.exe" >&2; exit 1; }
 "$WINE64" reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Melvaro2' /v QuietUninstallString >/dev/null
 "$WINE64" "$installed/Uninstall.exe" /S
 # The uninstaller runs on from a copy of itself and returns at once.
@@ -61,5 +97,30 @@ for _ in $(seq 100); do
     [ -e "$installed" ] || break
     sleep 0.2
 done
-[ ! -e "$installed" ] || { echo "windows-tests: the silent removal left $installed" >&2; exit 1; }
+expect_removed "the silent removal" "$common_menu"
 echo "windows-tests: installed silently and removed silently"
+
+# The Windows Installer package as Group Policy pushes it. A package of a
+# newer version (the same folder, the version's last part one up) replaces
+# it, so one product of the upgrade code is left, and its removal leaves
+# nothing.
+msi=$(ls "$build"/Melvaro2-*-win64.msi)
+msi_version=$(msiinfo export "$msi" Property | sed -n 's/^ProductVersion\t//p' | tr -d '\r')
+case "$msi_version" in
+"$version" | "$version".0 | "$version".0.0) ;;
+*) echo "windows-tests: the package's version is $msi_version, not $version" >&2; exit 1 ;;
+esac
+"$WINE64" msiexec /i "$(melvaro_windows_path "$msi")" /qn
+expect_installed "msiexec /i /qn" "$user_menu"
+newer="$build/msi-newer/Melvaro2-newer.msi"
+mkdir -p "$(dirname "$newer")"
+(cd "$build" && wixl -a x64 -D "Version=${msi_version%.*}.$((${msi_version##*.} + 1))" -D Stage=Melvaro2-win64 \
+    -D Win64=yes -o "$newer" "$MELVARO_SOURCE/packaging/windows/Melvaro2.wxs" msi-files.wxs)
+"$WINE64" msiexec /i "$(melvaro_windows_path "$newer")" /qn
+products=$("$WINE64" reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' /s \
+    | grep -c 'DisplayName.*Melvaro 2' || true)
+[ "$products" -eq 1 ] || { echo "windows-tests: $products products of Melvaro 2 after the upgrade" >&2; exit 1; }
+expect_installed "the upgrade" "$user_menu"
+"$WINE64" msiexec /x "$(melvaro_windows_path "$newer")" /qn
+expect_removed "msiexec /x /qn" "$user_menu"
+echo "windows-tests: the package installed, upgraded and removed silently"

@@ -2,9 +2,10 @@
 ; The Windows installer, built by scripts/build-windows.sh with
 ;   makensis -DVERSION=2.0 -DSTAGE=<Melvaro2-win64> -DOUTFILE=<setup.exe>
 ;            -DUNINSTALL_FILES=<list of Delete/RMDir lines>
-; It installs for every user of the PC into Program Files. Schools push it
-; to a room of PCs at once: "setup.exe /S" installs without a question,
-; "Uninstall.exe /S" removes it the same way.
+; It installs for every user of the PC into Program Files, with both
+; shortcuts in the start menu of all users. Schools push it to a room of PCs
+; at once: "setup.exe /S" installs without a question, "Uninstall.exe /S"
+; removes it the same way. The file is UTF-8 (makensis -INPUTCHARSET UTF8).
 ; A 64-bit installer for a 64-bit program (and for Wine without 32-bit support).
 Target amd64-unicode
 SetCompressor /SOLID lzma
@@ -14,6 +15,8 @@ RequestExecutionLevel admin
 !include "x64.nsh"
 
 !define APP "Melvaro 2"
+; The teacher's window of a class's results.
+!define CLASS_OVERVIEW "Melvaro 2 – Auswertung"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Melvaro2"
 
 Name "${APP}"
@@ -52,6 +55,7 @@ Section "Install"
   File /r "${STAGE}\*.*"
   WriteUninstaller "$INSTDIR\Uninstall.exe"
   CreateShortCut "$SMPROGRAMS\${APP}.lnk" "$INSTDIR\Melvaro2.exe"
+  CreateShortCut "$SMPROGRAMS\${CLASS_OVERVIEW}.lnk" "$INSTDIR\Melvaro2.exe" "--auswertung-fenster"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "${APP}"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "Publisher" "Melvaro"
@@ -66,6 +70,7 @@ SectionEnd
 Section "Uninstall"
   SetShellVarContext all
   Delete "$SMPROGRAMS\${APP}.lnk"
+  Delete "$SMPROGRAMS\${CLASS_OVERVIEW}.lnk"
 !include "${UNINSTALL_FILES}"
   Delete "$INSTDIR\Uninstall.exe"
   RMDir "$INSTDIR"
