@@ -52,8 +52,10 @@ public:
     {
 #if defined(Q_OS_WIN)
         machineKey().remove(u"Melvaro2"_s);
-        QFile::remove(userFile());
-        QFile::remove(machineFile());
+        for (const QString& file : {userFile(), machineFile()}) {
+            QFile::remove(file);
+            QDir().rmdir(QFileInfo(file).path());
+        }
 #else
         qunsetenv("XDG_CONFIG_HOME");
         qunsetenv("XDG_CONFIG_DIRS");
