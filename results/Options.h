@@ -32,7 +32,7 @@ struct ResultsOptions {
 
 // What the command line asks for, read before any window can be opened.
 struct CommandLine {
-    enum class Mode { Exercise, Help, Version, ClassTable, Mistake };
+    enum class Mode { Exercise, Help, Version, ClassTable, ClassTableWindow, Mistake };
     Mode mode = Mode::Exercise;
     // The help, the version or the mistake, as it is to be printed.
     QString text = {};

@@ -5,11 +5,17 @@
 #include "results/ClassTable.h"
 #include "results/Options.h"
 #include "results/Results.h"
+#include "screenkit/Desktop.h"
+#include "screenkit/Disk.h"
 #include "screenkit/Fonts.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QTextStream>
 #include <optional>
+
+using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
@@ -33,13 +39,17 @@ std::optional<int> answerWithoutDisplay(int argc, char* argv[])
 {
     if (argc < 2)
         return std::nullopt;
-    QCoreApplication application(argc, argv);
-    nameTheProgram();
-    const CommandLine line = readCommandLine(QCoreApplication::arguments());
+    CommandLine line;
+    {
+        QCoreApplication application(argc, argv);
+        nameTheProgram();
+        line = readCommandLine(QCoreApplication::arguments());
+    }
     QTextStream out(stdout);
     QTextStream errors(stderr);
     switch (line.mode) {
     case CommandLine::Mode::Exercise:
+    case CommandLine::Mode::ClassTableWindow:
         return std::nullopt;
     case CommandLine::Mode::Help:
     case CommandLine::Mode::Version:
@@ -48,12 +58,58 @@ std::optional<int> answerWithoutDisplay(int argc, char* argv[])
     case CommandLine::Mode::Mistake:
         errors << line.text << u'\n';
         return 1;
-    case CommandLine::Mode::ClassTable: {
-        Disk disk;
-        return ClassTable::make(line.classFolder, disk, out, errors);
+    case CommandLine::Mode::ClassTable:
+        break;
     }
+    // The overview is drawn with fonts, which want a GUI application; the
+    // offscreen platform needs no display.
+    Fonts::useOwnConfiguration();
+#if !defined(Q_OS_WIN)
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
+    QGuiApplication application(argc, argv);
+    nameTheProgram();
+    Disk disk;
+    const ClassTable::Made made
+        = ClassTable::make(line.classFolder, line.classFolder, disk, errors, Program::questionText);
+    if (!made.summary.isEmpty())
+        out << made.summary << u'\n';
+    return made.status;
+}
+
+// The teacher's overview from the menu: a folder chosen in Qt's dialog, the
+// table and the overview written there (or in the documents folder where
+// that cannot be written), and the overview opened in the system's viewer.
+int classOverviewWindow()
+{
+    const QString title = u"Melvaro 2 – Auswertung"_s;
+    const std::optional<QString> folder
+        = Desktop::chooseFolder(u"Ordner mit den Läufen der Klasse wählen"_s, Desktop::documentsFolder());
+    if (!folder)
+        return 0;
+    QString into = *folder;
+    if (!QFileInfo(into).isWritable())
+        into = Desktop::documentsFolder();
+    QString skipped;
+    QTextStream errors(&skipped);
+    Disk disk;
+    ClassTable::Made made;
+    Desktop::waitFor(u"Die Läufe werden gelesen …"_s,
+        [&] { made = ClassTable::make(*folder, into, disk, errors, Program::questionText); });
+    errors.flush();
+    if (made.overview.isEmpty()) {
+        Desktop::notice(title, u"Die Auswertung ist nicht gelungen.\n\n"_s + skipped, true);
+        return 2;
     }
-    return 1;
+    QString said
+        = u"Die Klassenübersicht und die Tabelle stehen in\n%1"_s.arg(QDir::toNativeSeparators(into));
+    if (into != *folder)
+        said += u"\n\n(In den gewählten Ordner darf nicht geschrieben werden.)"_s;
+    if (!skipped.isEmpty())
+        said += u"\n\nÜbersprungen:\n"_s + skipped;
+    Desktop::openWithViewer(made.overview);
+    Desktop::notice(title, said, false);
+    return made.status;
 }
 
 }
@@ -66,6 +122,8 @@ int runProgram(int argc, char* argv[], const std::function<void()>& applicationR
     Fonts::useOwnConfiguration(); // before Qt looks up any font
     QApplication application(argc, argv);
     nameTheProgram();
+    if (readCommandLine(QApplication::arguments()).mode == CommandLine::Mode::ClassTableWindow)
+        return classOverviewWindow();
     const ResultsOptions options = readOptions(QApplication::arguments());
     if (applicationReady)
         applicationReady();
