@@ -5,7 +5,7 @@
 // (/etc/xdg/Melvaro2/Melvaro2.conf); the command line wins over the
 // settings, the user's over the machine's. The command line also holds the
 // modes that need no display: --help, --version and the teacher's
-// --auswertung.
+// --auswertung and --pruefen.
 #pragma once
 
 #include <QString>
@@ -32,12 +32,14 @@ struct ResultsOptions {
 
 // What the command line asks for, read before any window can be opened.
 struct CommandLine {
-    enum class Mode { Exercise, Help, Version, ClassTable, ClassTableWindow, Mistake };
+    enum class Mode { Exercise, Help, Version, ClassTable, ClassTableWindow, CheckSet, Mistake };
     Mode mode = Mode::Exercise;
     // The help, the version or the mistake, as it is to be printed.
     QString text = {};
     // --auswertung: the folder of a class's runs.
     QString classFolder = {};
+    // --pruefen: the set file to check.
+    QString setFile = {};
 };
 CommandLine readCommandLine(const QStringList& arguments);
 

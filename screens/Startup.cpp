@@ -2,6 +2,7 @@
 #include "Startup.h"
 
 #include "Program.h"
+#include "exercises/SetFormat.h"
 #include "results/ClassTable.h"
 #include "results/Options.h"
 #include "results/Results.h"
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTextStream>
+#include <algorithm>
 #include <optional>
 
 using namespace Qt::Literals::StringLiterals;
@@ -29,6 +31,31 @@ void nameTheProgram()
     // The user's data folder (the record store's outbox) is named after it.
     QCoreApplication::setApplicationName(QStringLiteral("Melvaro2"));
     QCoreApplication::setApplicationVersion(QStringLiteral(MELVARO_VERSION));
+}
+
+// --pruefen: every fault of the set file with its line, or its summary.
+// Measuring needs the fonts, and they a GUI application.
+int checkSet(const QString& path, QTextStream& out)
+{
+    const SetFormat::Read read = checkSetFile(path);
+    const QString name = QDir::toNativeSeparators(path);
+    if (read.errors.empty()) {
+        out << name << u": in Ordnung\n"_s << setSummary(read.set) << u'\n';
+        return 0;
+    }
+    // A file that is no set at all (binary, say) could fill a terminal.
+    constexpr std::size_t Listed = 100;
+    out << name << u": "_s
+        << (read.errors.size() == 1 ? u"ein Fehler"_s : u"%1 Fehler"_s.arg(read.errors.size())) << u'\n';
+    for (std::size_t i = 0; i < std::min(Listed, read.errors.size()); ++i) {
+        const SetError& error = read.errors[i];
+        out << error.text() << u'\n';
+        if (!error.lineText.isEmpty())
+            out << u"    "_s << error.lineText << u'\n';
+    }
+    if (read.errors.size() > Listed)
+        out << u"… und %1 weitere Fehler\n"_s.arg(read.errors.size() - Listed);
+    return 1;
 }
 
 // The modes that need no display (help, version, the teacher's table) and
@@ -59,16 +86,20 @@ std::optional<int> answerWithoutDisplay(int argc, char* argv[])
         errors << line.text << u'\n';
         return 1;
     case CommandLine::Mode::ClassTable:
+    case CommandLine::Mode::CheckSet:
         break;
     }
-    // The overview is drawn with fonts, which want a GUI application; the
-    // offscreen platform needs no display.
+    // The overview is drawn with fonts and a set's texts are measured in
+    // them, which wants a GUI application; the offscreen platform needs no
+    // display.
     Fonts::useOwnConfiguration();
 #if !defined(Q_OS_WIN)
     qputenv("QT_QPA_PLATFORM", "offscreen");
 #endif
     QGuiApplication application(argc, argv);
     nameTheProgram();
+    if (line.mode == CommandLine::Mode::CheckSet)
+        return checkSet(line.setFile, out);
     Disk disk;
     const ClassTable::Made made
         = ClassTable::make(line.classFolder, line.classFolder, disk, errors, Program::questionText);
