@@ -37,6 +37,7 @@ struct Found {
     QDateTime begun;
     bool finished;
     QByteArray row;
+    ClassOverview::RunSummary summary;
 };
 
 class Collection {
@@ -96,7 +97,8 @@ private:
         const auto known = runs.find(run.id);
         if (known != runs.end() && known->second.progress >= progress)
             return;
-        runs[run.id] = {progress, run.begun.value_or(QDateTime()), run.figures.has_value(), Table::row(run)};
+        runs[run.id] = {progress, run.begun.value_or(QDateTime()), run.figures.has_value(), Table::row(run),
+            ClassOverview::RunSummary::of(run)};
     }
 
     void skip(const QString& path, const QString& reason)
@@ -111,12 +113,14 @@ private:
 
 }
 
-int make(const QString& folder, Disk& disk, QTextStream& out, QTextStream& errors)
+Made make(
+    const QString& folder, const QString& into, Disk& disk, QTextStream& errors, const QuestionTexts& texts)
 {
     const QFileInfo info(folder);
     if (!info.isDir()) {
         errors << QDir::toNativeSeparators(folder) << u": kein Ordner\n"_s;
-        return 2;
+        errors.flush();
+        return {};
     }
     Collection collection(errors);
     collection.walk(info.absoluteFilePath());
@@ -129,26 +133,31 @@ int make(const QString& folder, Disk& disk, QTextStream& out, QTextStream& error
     QByteArray finished = Table::start();
     QByteArray unfinished = Table::start();
     int finishedCount = 0;
+    ClassOverview::Exercise exercise(RunJson::BuiltInExercise);
     for (const Found* found : ordered) {
         (found->finished ? finished : unfinished) += found->row;
         finishedCount += found->finished ? 1 : 0;
+        exercise.add(found->summary);
     }
-    const QDir dir(info.absoluteFilePath());
-    for (const auto& [name, table] :
-        {std::pair(FileName, finished), std::pair(UnfinishedFileName, unfinished)}) {
-        if (const Disk::Failure failure = disk.replaceWhole(dir.filePath(name), table)) {
+    const QByteArray overview
+        = ClassOverview::draw({&exercise}, QDir::toNativeSeparators(info.absoluteFilePath()), texts);
+    const QDir dir(into);
+    for (const auto& [name, content] : {std::pair(FileName, finished),
+             std::pair(UnfinishedFileName, unfinished), std::pair(ClassOverview::FileName, overview)}) {
+        if (const Disk::Failure failure = disk.replaceWhole(dir.filePath(name), content)) {
             errors << QDir::toNativeSeparators(dir.filePath(name)) << u": "_s << *failure << u'\n';
-            return 2;
+            errors.flush();
+            return {};
         }
     }
-    out << u"%1: %2 Läufe mit Ergebnis; %3: %4 unvollständige Läufe (%5 Dateien gelesen, %6 übersprungen)\n"_s
-               .arg(QDir::toNativeSeparators(dir.filePath(FileName)))
-               .arg(finishedCount)
-               .arg(UnfinishedFileName)
-               .arg(qsizetype(collection.runs.size()) - finishedCount)
-               .arg(collection.read)
-               .arg(collection.skipped);
-    return collection.skipped == 0 ? 0 : 1;
+    return {collection.skipped == 0 ? 0 : 1, dir.filePath(ClassOverview::FileName),
+        u"%1: %2 Läufe mit Ergebnis, %3 unvollständige (%4 Dateien gelesen, %5 übersprungen); %6"_s
+            .arg(QDir::toNativeSeparators(dir.filePath(FileName)))
+            .arg(finishedCount)
+            .arg(qsizetype(collection.runs.size()) - finishedCount)
+            .arg(collection.read)
+            .arg(collection.skipped)
+            .arg(ClassOverview::FileName)};
 }
 
 }

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The teacher's side (`Melvaro2 --auswertung DIR`): reads the record of
 // every run under a folder, in sub-folders too, as collecting from pupils'
-// homes leaves them, and makes the class's table of them. A run copied
-// twice counts once, by its best copy. A file it cannot read is named with
-// its reason and skipped. Needs no display.
+// homes leaves them, and makes the class's table and its overview of them.
+// A run copied twice counts once, by its furthest copy. A file it cannot
+// read is named with its reason and skipped.
 #pragma once
+
+#include "ClassOverview.h"
 
 #include <QString>
 
@@ -17,10 +19,17 @@ inline const QString FileName = QStringLiteral("ergebnisse.csv");
 // The runs that never reached the result screen, apart from the table.
 inline const QString UnfinishedFileName = QStringLiteral("ergebnisse-unvollständig.csv");
 
-// Writes both tables into `folder`; says what it did on `out` and what it
-// skipped on `errors`. Returns the exit status: 0 when every run file was
-// read, 1 when some were skipped, 2 when the folder could not be read or
-// the tables not written.
-int make(const QString& folder, Disk& disk, QTextStream& out, QTextStream& errors);
+struct Made {
+    // 0 when every run file was read, 1 when some were skipped, 2 when the
+    // folder could not be read or the files not written.
+    int status = 2;
+    QString overview; // the overview's path, once written
+    QString summary; // what was read and written, in a line
+};
+
+// Reads the runs under `folder` and writes both tables and the overview
+// into `into`; names what it skipped on `errors` as it goes.
+Made make(
+    const QString& folder, const QString& into, Disk& disk, QTextStream& errors, const QuestionTexts& texts);
 
 }

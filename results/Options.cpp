@@ -167,8 +167,13 @@ struct Parser {
         u"Jede Aussage (xAPI) auch an den Lernstand-Speicher unter <URL> senden; Schlüssel und Geheimnis stehen in den Einstellungen."_s,
         u"URL"_s};
     QCommandLineOption classTable {u"auswertung"_s,
-        u"Die Läufe in <Ordner> (auch in Unterordnern) zur Tabelle ergebnisse.csv zusammenfassen und beenden; braucht keinen Bildschirm."_s,
+        u"Die Läufe in <Ordner> (auch in Unterordnern) zur Tabelle ergebnisse.csv und zur Klassenübersicht.pdf zusammenfassen und beenden; braucht keinen Bildschirm."_s,
         u"Ordner"_s};
+    QCommandLineOption checkSet {u"pruefen"_s,
+        u"Die Übungsdatei <Datei> prüfen: jeden Fehler mit seiner Zeile nennen, sonst eine Übersicht; braucht keinen Bildschirm."_s,
+        u"Datei"_s};
+    QCommandLineOption classTableWindow {u"auswertung-fenster"_s,
+        u"Einen Ordner mit Läufen wählen, die Tabelle und die Klassenübersicht schreiben und die Übersicht zeigen."_s};
 
     Parser()
     {
@@ -177,6 +182,8 @@ struct Parser {
         parser.addOption(results);
         parser.addOption(store);
         parser.addOption(classTable);
+        parser.addOption(classTableWindow);
+        parser.addOption(checkSet);
         for (const QString& name : {u"platform"_s, u"platformpluginpath"_s, u"platformtheme"_s, u"plugin"_s,
                  u"qwindowgeometry"_s, u"qwindowicon"_s, u"qwindowtitle"_s, u"display"_s, u"geometry"_s,
                  u"style"_s, u"stylesheet"_s, u"session"_s})
@@ -228,6 +235,10 @@ CommandLine readCommandLine(const QStringList& arguments)
             QCoreApplication::applicationName() + u' ' + QCoreApplication::applicationVersion() + u'\n'};
     if (p.parser.isSet(p.classTable))
         return {CommandLine::Mode::ClassTable, {}, p.parser.value(p.classTable)};
+    if (p.parser.isSet(p.checkSet))
+        return {.mode = CommandLine::Mode::CheckSet, .setFile = p.parser.value(p.checkSet)};
+    if (p.parser.isSet(p.classTableWindow))
+        return {CommandLine::Mode::ClassTableWindow};
     return {};
 }
 

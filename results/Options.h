@@ -8,7 +8,7 @@
 // elsewhere): a key it sets is the policy's, and a file or option naming
 // another value is said on standard error and ignored. The command line
 // also holds the modes that need no display: --help, --version and the
-// teacher's --auswertung.
+// teacher's --auswertung and --pruefen.
 #pragma once
 
 #include <QString>
@@ -36,12 +36,14 @@ struct ResultsOptions {
 
 // What the command line asks for, read before any window can be opened.
 struct CommandLine {
-    enum class Mode { Exercise, Help, Version, ClassTable, Mistake };
+    enum class Mode { Exercise, Help, Version, ClassTable, ClassTableWindow, CheckSet, Mistake };
     Mode mode = Mode::Exercise;
     // The help, the version or the mistake, as it is to be printed.
     QString text = {};
     // --auswertung: the folder of a class's runs.
     QString classFolder = {};
+    // --pruefen: the set file to check.
+    QString setFile = {};
 };
 CommandLine readCommandLine(const QStringList& arguments);
 

@@ -96,3 +96,20 @@ void Program::endRun()
     // half) no name was typed.
     session.end(certificate ? certificate->typedName() : QString());
 }
+
+QString Program::questionText(Stage stage, std::int32_t question)
+{
+    if (question < 1 || question > ruleOf(stage).questions)
+        return {};
+    switch (stage) {
+    case Stage::A:
+        return StageA::questionText(question);
+    case Stage::B:
+        return StageB::questionText(question);
+    case Stage::C:
+        return StageC::questionText(question);
+    case Stage::D:
+        return StageD::questionText(question);
+    }
+    return {};
+}

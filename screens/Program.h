@@ -76,6 +76,9 @@ public:
     Result* result = nullptr;
     Certificate* certificate = nullptr;
 
+    // A question's text with its right answer, from the stage's table.
+    static QString questionText(Stage stage, std::int32_t question);
+
 private:
     template <typename Form> Form* create();
     void createAfterTitle();

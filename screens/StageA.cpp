@@ -5,6 +5,7 @@
 #include "Program.h"
 #include "session/Rules.h"
 
+#include <QRegularExpression>
 #include <array>
 
 using namespace Qt::Literals::StringLiterals;
@@ -164,4 +165,15 @@ void StageA::wrongAnswer(const TLabel& option)
 void StageA::showScore()
 {
     Edit1->setText(IntToStr(program.session.Score));
+}
+
+QString StageA::questionText(std::int32_t question)
+{
+    const Sentence& sentence = Sentences.at(std::size_t(question - 1));
+    // The gap is the first run of two or more dots.
+    QString text = sentence.text.toString();
+    const QRegularExpressionMatch gap = QRegularExpression(u"\\.{2,}"_s).match(text);
+    if (gap.hasMatch())
+        text.replace(gap.capturedStart(), gap.capturedLength(), u"[%1]"_s.arg(sentence.right));
+    return text;
 }

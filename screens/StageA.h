@@ -13,6 +13,10 @@ class Program;
 // at random. After the fifteenth answer its checkpoint comes up.
 class StageA : public Screen {
 public:
+    // The question as a teacher's overview names it: its text with the
+    // right answer, from the screen's own table.
+    static QString questionText(std::int32_t question);
+
     explicit StageA(Program& program);
 
     TLabel* Label2;

@@ -278,3 +278,15 @@ void StageB::Button1Click()
     for (const Tile& tile : Tiles)
         (this->*tile.edit)->setVisible(true);
 }
+
+QString StageB::questionText(std::int32_t question)
+{
+    const GapAnswer& answer = Answers.at(std::size_t(question - 1));
+    const auto line
+        = std::ranges::find(Lines, answer.gap, [](const SentenceLine& row) { return row.gap.label; });
+    const auto tile = std::ranges::find(Tiles, answer.right, &Tile::edit);
+    if (line == Lines.end() || tile == Tiles.end())
+        return {};
+    return u"%1 [%2] %3"_s.arg(line->before.caption.trimmed(), tile->text, line->after.caption.trimmed())
+        .trimmed();
+}

@@ -15,6 +15,10 @@ struct GapAnswer;
 // ready for a repeat.
 class StageB : public Screen {
 public:
+    // The question as a teacher's overview names it: its text with the
+    // right answer, from the screen's own table.
+    static QString questionText(std::int32_t question);
+
     explicit StageB(Program& program);
 
     TLabel* Label44;

@@ -187,3 +187,8 @@ void StageC::showScore()
 {
     Edit1->setText(IntToStr(program.session.Score));
 }
+
+QString StageC::questionText(std::int32_t question)
+{
+    return Words.at(std::size_t(question - 1)).front().trimmed().toString();
+}

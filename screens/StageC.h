@@ -14,6 +14,10 @@ class Program;
 // then holds through wrong answers and repeats of the stage.
 class StageC : public Screen {
 public:
+    // The question as a teacher's overview names it: its text with the
+    // right answer, from the screen's own table.
+    static QString questionText(std::int32_t question);
+
     explicit StageC(Program& program);
 
     TLabel* Label1;

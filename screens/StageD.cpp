@@ -241,3 +241,8 @@ void StageD::Button1Click()
     program.desk.ShowScreen(*program.checkpointD);
     program.desk.CloseScreen(*this);
 }
+
+QString StageD::questionText(std::int32_t question)
+{
+    return Answers.at(std::size_t(question - 1)).compared.toString();
+}

@@ -16,6 +16,10 @@ struct FieldAnswer;
 // fields, their locks and the score field hold it.
 class StageD : public Screen {
 public:
+    // The question as a teacher's overview names it: its text with the
+    // right answer, from the screen's own table.
+    static QString questionText(std::int32_t question);
+
     explicit StageD(Program& program);
 
     TLabel* Label1;

@@ -2,14 +2,22 @@
 #include "Startup.h"
 
 #include "Program.h"
+#include "exercises/SetFormat.h"
 #include "results/ClassTable.h"
 #include "results/Options.h"
 #include "results/Results.h"
+#include "screenkit/Desktop.h"
+#include "screenkit/Disk.h"
 #include "screenkit/Fonts.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QTextStream>
+#include <algorithm>
 #include <optional>
+
+using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
@@ -25,6 +33,31 @@ void nameTheProgram()
     QCoreApplication::setApplicationVersion(QStringLiteral(MELVARO_VERSION));
 }
 
+// --pruefen: every fault of the set file with its line, or its summary.
+// Measuring needs the fonts, and they a GUI application.
+int checkSet(const QString& path, QTextStream& out)
+{
+    const SetFormat::Read read = checkSetFile(path);
+    const QString name = QDir::toNativeSeparators(path);
+    if (read.errors.empty()) {
+        out << name << u": in Ordnung\n"_s << setSummary(read.set) << u'\n';
+        return 0;
+    }
+    // A file that is no set at all (binary, say) could fill a terminal.
+    constexpr std::size_t Listed = 100;
+    out << name << u": "_s
+        << (read.errors.size() == 1 ? u"ein Fehler"_s : u"%1 Fehler"_s.arg(read.errors.size())) << u'\n';
+    for (std::size_t i = 0; i < std::min(Listed, read.errors.size()); ++i) {
+        const SetError& error = read.errors[i];
+        out << error.text() << u'\n';
+        if (!error.lineText.isEmpty())
+            out << u"    "_s << error.lineText << u'\n';
+    }
+    if (read.errors.size() > Listed)
+        out << u"… und %1 weitere Fehler\n"_s.arg(read.errors.size() - Listed);
+    return 1;
+}
+
 // The modes that need no display (help, version, the teacher's table) and
 // mistakes on the command line are answered here, before a window could be
 // opened, so that they work over ssh on a server. A plain start has no
@@ -33,13 +66,17 @@ std::optional<int> answerWithoutDisplay(int argc, char* argv[])
 {
     if (argc < 2)
         return std::nullopt;
-    QCoreApplication application(argc, argv);
-    nameTheProgram();
-    const CommandLine line = readCommandLine(QCoreApplication::arguments());
+    CommandLine line;
+    {
+        QCoreApplication application(argc, argv);
+        nameTheProgram();
+        line = readCommandLine(QCoreApplication::arguments());
+    }
     QTextStream out(stdout);
     QTextStream errors(stderr);
     switch (line.mode) {
     case CommandLine::Mode::Exercise:
+    case CommandLine::Mode::ClassTableWindow:
         return std::nullopt;
     case CommandLine::Mode::Help:
     case CommandLine::Mode::Version:
@@ -48,12 +85,62 @@ std::optional<int> answerWithoutDisplay(int argc, char* argv[])
     case CommandLine::Mode::Mistake:
         errors << line.text << u'\n';
         return 1;
-    case CommandLine::Mode::ClassTable: {
-        Disk disk;
-        return ClassTable::make(line.classFolder, disk, out, errors);
+    case CommandLine::Mode::ClassTable:
+    case CommandLine::Mode::CheckSet:
+        break;
     }
+    // The overview is drawn with fonts and a set's texts are measured in
+    // them, which wants a GUI application; the offscreen platform needs no
+    // display.
+    Fonts::useOwnConfiguration();
+#if !defined(Q_OS_WIN)
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
+    QGuiApplication application(argc, argv);
+    nameTheProgram();
+    if (line.mode == CommandLine::Mode::CheckSet)
+        return checkSet(line.setFile, out);
+    Disk disk;
+    const ClassTable::Made made
+        = ClassTable::make(line.classFolder, line.classFolder, disk, errors, Program::questionText);
+    if (!made.summary.isEmpty())
+        out << made.summary << u'\n';
+    return made.status;
+}
+
+// The teacher's overview from the menu: a folder chosen in Qt's dialog, the
+// table and the overview written there (or in the documents folder where
+// that cannot be written), and the overview opened in the system's viewer.
+int classOverviewWindow()
+{
+    const QString title = u"Melvaro 2 – Auswertung"_s;
+    const std::optional<QString> folder
+        = Desktop::chooseFolder(u"Ordner mit den Läufen der Klasse wählen"_s, Desktop::documentsFolder());
+    if (!folder)
+        return 0;
+    QString into = *folder;
+    if (!QFileInfo(into).isWritable())
+        into = Desktop::documentsFolder();
+    QString skipped;
+    QTextStream errors(&skipped);
+    Disk disk;
+    ClassTable::Made made;
+    Desktop::waitFor(u"Die Läufe werden gelesen …"_s,
+        [&] { made = ClassTable::make(*folder, into, disk, errors, Program::questionText); });
+    errors.flush();
+    if (made.overview.isEmpty()) {
+        Desktop::notice(title, u"Die Auswertung ist nicht gelungen.\n\n"_s + skipped, true);
+        return 2;
     }
-    return 1;
+    QString said
+        = u"Die Klassenübersicht und die Tabelle stehen in\n%1"_s.arg(QDir::toNativeSeparators(into));
+    if (into != *folder)
+        said += u"\n\n(In den gewählten Ordner darf nicht geschrieben werden.)"_s;
+    if (!skipped.isEmpty())
+        said += u"\n\nÜbersprungen:\n"_s + skipped;
+    Desktop::openWithViewer(made.overview);
+    Desktop::notice(title, said, false);
+    return made.status;
 }
 
 }
@@ -66,6 +153,8 @@ int runProgram(int argc, char* argv[], const std::function<void()>& applicationR
     Fonts::useOwnConfiguration(); // before Qt looks up any font
     QApplication application(argc, argv);
     nameTheProgram();
+    if (readCommandLine(QApplication::arguments()).mode == CommandLine::Mode::ClassTableWindow)
+        return classOverviewWindow();
     const ResultsOptions options = readOptions(QApplication::arguments());
     if (applicationReady)
         applicationReady();

@@ -29,8 +29,13 @@ if grep -rnE '#[[:space:]]*include[[:space:]]*[<"]([^">]*/)?(screens/|results/|U
     echo "lint: screenkit/ must not include screens/ or results/ (main.cpp -> screens/ -> results/ -> session/ -> screenkit/ -> Qt)" >&2
     status=1
 fi
-if grep -rnE '#[[:space:]]*include[[:space:]]*"(screens|results)/' session/ || grep -rnE '#[[:space:]]*include[[:space:]]*"screens/' results/; then
-    echo "lint: session/ must not include results/ or screens/, results/ not screens/" >&2
+if grep -rnE '#[[:space:]]*include[[:space:]]*"(screens|results|exercises)/' session/ screenkit/ || grep -rnE '#[[:space:]]*include[[:space:]]*"(screens|exercises)/' results/; then
+    echo "lint: session/ and screenkit/ must not include results/, exercises/ or screens/, results/ neither exercises/ nor screens/" >&2
+    status=1
+fi
+# The sets' parser sits beside results/, below the screens.
+if grep -rnE '#[[:space:]]*include[[:space:]]*"(screens|results)/' exercises/; then
+    echo "lint: exercises/ must not include screens/ or results/ (screens/ -> exercises/ -> session/)" >&2
     status=1
 fi
 # A screen calls another's entry points (program.stageD->restart()), never

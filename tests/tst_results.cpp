@@ -32,6 +32,7 @@
 #include <QThread>
 #include <condition_variable>
 #include <mutex>
+#include <ranges>
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -802,7 +803,12 @@ private Q_SLOTS:
             }
             for (const auto& writer : writers)
                 QVERIFY(writer->waitForStarted());
-            QThread::msleep(200 + random.bounded(500));
+            // Each of them has begun writing, however busy the machine;
+            // then a random moment more.
+            const auto records = [&] { return QDir(folder.path()).entryList({u"lauf-*.json"_s}).size(); };
+            const qsizetype before = records();
+            QVERIFY(QTest::qWaitFor([&] { return records() >= before + 3; }, 60000));
+            QThread::msleep(random.bounded(500));
             for (const auto& writer : writers) {
                 writer->kill();
                 writer->waitForFinished();
@@ -812,7 +818,7 @@ private Q_SLOTS:
         const ToolOutput made = teachersSide({u"--auswertung"_s, folder.path()});
         QVERIFY2(made.exitCode == 0, qPrintable(made.output));
         const ReadBack back = readBack(folder.path());
-        QVERIFY(back.unfinished.size() > 1); // runs were cut off midway
+        QVERIFY(back.table.size() + back.unfinished.size() - 2 >= 6 * 3 + 1); // a run of each writer at least
         for (const QStringList& row : back.table + back.unfinished)
             QCOMPARE(row.size(), RunColumns);
         QCOMPARE(back.table.last()[3], u"Zuletzt"_s);
@@ -949,6 +955,82 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(folder.filePath(u"Urkunde Ben %1 (2).pdf"_s.arg(fileDate()))));
     }
 
+    // A class of 25 runs, nested and copied, with chosen wrong answers: the
+    // overview puts the hardest question first with its most frequent
+    // wrong answer, counts the class's grades and names every pupil.
+    void theOverviewSaysWhatTheClassGotWrong()
+    {
+        QTemporaryDir klasse;
+        const QDir dir(klasse.path());
+        QVERIFY(dir.mkpath(u"5a/gruppe1"_s) && dir.mkpath(u"5a/gruppe2"_s));
+        for (int pupil = 1; pupil <= 25; ++pupil) {
+            Session session;
+            Results results(
+                {.resultsFolder = dir.filePath(pupil % 2 ? u"5a/gruppe1"_s : u"5a/gruppe2"_s)}, session);
+            session.begin();
+            // Runs 21 and 22 end after Stage B.
+            const int stages = pupil == 21 || pupil == 22 ? 2 : 4;
+            for (Stage stage : std::array {Stage::A, Stage::B, Stage::C, Stage::D}) {
+                if (int(stage) >= stages)
+                    break;
+                session.Score = 0;
+                for (int question = 1; question <= ruleOf(stage).questions; ++question) {
+                    QString response = u"richtig"_s;
+                    if (stage == Stage::A && question == 3 && pupil <= 20)
+                        response = pupil <= 12 ? u"das"_s : u"dass"_s;
+                    if (stage == Stage::D && question == 5 && pupil <= 10)
+                        response = u"Revoluzion"_s;
+                    session.recordAnswer(stage, question, response, response == u"richtig"_s);
+                    session.Score += response == u"richtig"_s ? 1 : 0;
+                }
+                session.judgePass(stage);
+                session.ElapsedSeconds += 60 * pupil;
+            }
+            session.end(pupil >= 24 ? QString() : u"Kind %1"_s.arg(pupil));
+            results.finish(std::chrono::seconds(10));
+        }
+        // A copy of the first group, as collecting twice leaves it.
+        QVERIFY(runTool(u"cp"_s, {u"-r"_s, dir.filePath(u"5a/gruppe1"_s), dir.filePath(u"kopie"_s)}).exitCode
+            == 0);
+
+        const ToolOutput made = teachersSide({u"--auswertung"_s, klasse.path()});
+        QVERIFY2(made.exitCode == 0, qPrintable(made.output));
+        const QString pdf = dir.filePath(u"Klassenübersicht.pdf"_s);
+        const QStringList lines = pdfText(pdf).split(u'\n', Qt::SkipEmptyParts);
+        const auto lineWith = [&](const QString& text) {
+            return std::ranges::find_if(lines, [&](const QString& line) { return line.contains(text); })
+                - lines.begin();
+        };
+        QVERIFY2(lineWith(u"25 Läufe (23 beendet), 21 verschiedene Namen"_s) < lines.size(),
+            qPrintable(lines.join(u'\n')));
+        // Hardest first: A3 (5 of 25 right at first), then D5 (13 of 23).
+        const qsizetype hardest = lineWith(u"A3 "_s);
+        QVERIFY(hardest < lines.size());
+        QVERIFY2(lines[hardest].contains(u"20 %"_s) && lines[hardest].contains(u"„das“ 12×"_s),
+            qPrintable(lines[hardest]));
+        QVERIFY2(lines[hardest].contains(u"[, das]"_s), qPrintable(lines[hardest])); // its sentence
+        QCOMPARE(lineWith(u"D5 "_s), hardest + 1);
+        QVERIFY2(lines[hardest + 1].contains(u"57 %"_s) && lines[hardest + 1].contains(u"„Revoluzion“ 10×"_s),
+            qPrintable(lines[hardest + 1]));
+        QVERIFY(lines[hardest + 2].contains(u"100 %"_s));
+        for (int pupil :
+            std::views::iota(1, 24) | std::views::filter([](int p) { return p != 21 && p != 22; }))
+            QVERIFY2(lineWith(u"Kind %1 "_s.arg(pupil)) < lines.size(), qPrintable(u"Kind %1"_s.arg(pupil)));
+        // Runs 24 and 25 typed no name; 21 and 22 never came to type one.
+        QCOMPARE(
+            std::ranges::count_if(lines, [](const QString& line) { return line.contains(u"ohne Namen"_s); }),
+            4);
+        QCOMPARE(std::ranges::count_if(
+                     lines, [](const QString& line) { return line.contains(u"nicht beendet"_s); }),
+            2);
+        // A page as a picture, to look at (tests/…/overview-1.png).
+        QCOMPARE(runTool(u"pdftoppm"_s,
+                     {u"-r"_s, u"60"_s, u"-png"_s, u"-f"_s, u"1"_s, u"-l"_s, u"1"_s, pdf,
+                         QDir::current().filePath(u"overview"_s)})
+                     .exitCode,
+            0);
+    }
+
     // The teacher's side over a class's folder as collecting leaves it:
     // runs in sub-folders, copies of a run (the latest copy wins), and files
     // it cannot use, each named with its reason and skipped.
@@ -1038,6 +1120,7 @@ private Q_SLOTS:
             QVERIFY2(made.output.contains(QDir::toNativeSeparators(path) + u": "_s), qPrintable(made.output));
             QVERIFY2(made.output.contains(reason), qPrintable(made.output));
         }
+        QVERIFY(QFile::exists(dir.filePath(u"Klassenübersicht.pdf"_s)));
         const ReadBack back = readBack(klasse.path());
         QCOMPARE(back.table.size(), 3); // Anna and Ben once each
         QStringList names {back.cell(1, u"Name"_s), back.cell(2, u"Name"_s)};

@@ -258,6 +258,42 @@ def road_results(arguments):
         raise RoadFailure(f"the PDF in the folder differs from the printed page:\n{kept}\n---\n{printed}")
 
 
+def overview_window(arguments):
+    """The teacher's menu entry: Qt's folder dialog takes a folder of runs
+    typed into it, the table and the class overview are written there, the
+    notice says where, and the program ends."""
+    folder = fresh_folder(Path(arguments.out) / "klasse 5a")
+    for number, name in enumerate(["Anna", "Ben"], start=1):
+        run = {"programm": "Melvaro2", "lauf": f"00000000-0000-4000-8000-00000000000{number}",
+               "übung": "Melvaro 2 intensiv", "begonnen": "2026-12-16T08:00:00.000+01:00", "name": name,
+               "beendet": True, "antworten": [{"teil": "A", "durchgang": 1, "frage": 1, "antwort": "Das",
+                                                "richtig": number == 1, "zeit": "2026-12-16T08:01:00.000+01:00"}],
+               "urteile": [], "ergebnis": {"sekunden": 300, "zeit": "2026-12-16T08:05:00.000+01:00"}}
+        (folder / f"lauf-{number}.json").write_text(json.dumps(run, ensure_ascii=False), encoding="utf-8")
+    with Session(arguments.display, arguments.out) as session:
+        # No viewer on the test machine: opening the overview goes nowhere.
+        session.start_program([arguments.program, "--auswertung-fenster"], BROWSER="true")
+        session.wait_for_focus()
+        session.key("ctrl+a")
+        session.type(str(folder))
+        session.screenshot("dialog.png", session.imported_frame())
+        session.key("Return")
+        overview = folder / "Klassenübersicht.pdf"
+        session.wait_until(overview.exists, "the class overview", timeout=30)
+        session.wait_until(lambda: len(session.visible_windows()) == 1, "the notice", timeout=10)
+        session.screenshot("notice.png", session.imported_frame())
+        session.key("Return")
+        if session.wait_for_exit() != 0:
+            raise RoadFailure(f"the program ended with {session.program.returncode}\n{session.program_log()}")
+    text = subprocess.run(["pdftotext", "-layout", str(overview), "-"], capture_output=True, encoding="utf-8",
+                          check=True).stdout
+    for expected in ("Klassenübersicht: Melvaro 2 intensiv", "Anna", "Ben", "A1"):
+        if expected not in text:
+            raise RoadFailure(f"{expected!r} not in the class overview:\n{text}")
+    if not (folder / "ergebnisse.csv").exists():
+        raise RoadFailure("no ergebnisse.csv beside the overview")
+
+
 def road_private(arguments):
     """Road 1 with no settings and no options, its home and every folder of
     its own empty: when it has ended they are empty still, and it opened no
@@ -552,6 +588,13 @@ def package(arguments):
     findings += tool_findings(["appstreamcli", "validate", "--no-net", str(metainfo)],
                               lambda line: line[:2] in ("E:", "W:", "I:"))
     findings += tool_findings(["desktop-file-validate", str(entry)], lambda line: True)
+    teacher = root / "usr/share/applications" / f"{app_id}.Auswertung.desktop"
+    if not teacher.is_file():
+        raise RoadFailure(f"the package does not install {teacher.relative_to(root)}")
+    teacher_fields = dict(line.split("=", 1) for line in teacher.read_text().splitlines() if "=" in line)
+    if teacher_fields.get("Exec") != f"{program.name} --auswertung-fenster":
+        raise RoadFailure(f"the teacher's entry does not start the overview: {teacher_fields}")
+    findings += tool_findings(["desktop-file-validate", str(teacher)], lambda line: True)
     # man prints the page on stdout and groff's warnings on stderr.
     page = tool_output(["man", "--warnings", "-E", "UTF-8", "-l", str(manual)], MANROFFSEQ="", MANWIDTH="80")
     findings += [f"man: {line}" for line in page.stderr.splitlines()]
@@ -626,6 +669,7 @@ ROADS = {
     "taps": taps,
     "results": road_results,
     "private": road_private,
+    "overview_window": overview_window,
     "a11y": a11y,
     "tour": tour,
     "wayland": wayland,

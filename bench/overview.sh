@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The teacher's side over 200 and over 2,000 runs (a large school's year):
+# the time to make the table and the overview, and the peak memory, from a
+# Release build. The goal: 2,000 runs in under 2 seconds and 200 MB, the
+# memory about the same for both.
+#
+#   bench/overview.sh        BENCH_BUILD: build folder (default build-bench)
+set -euo pipefail
+# shellcheck source=../scripts/setup.sh
+source "$(dirname "$0")/../scripts/setup.sh"
+melvaro_install "${MELVARO_PACKAGES[@]}" "${MELVARO_BENCH_PACKAGES[@]}"
+build=${BENCH_BUILD:-$MELVARO_SOURCE/build-bench}
+cmake -S "$MELVARO_SOURCE" -B "$build" -DCMAKE_BUILD_TYPE=Release -DMELVARO_BENCH=ON >/dev/null
+cmake --build "$build" --parallel 2 --target bench_overview >/dev/null
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+for runs in 200 2000; do
+    "$build/bench/bench_overview" make "$work/$runs" "$runs"
+    # Once to warm the file cache, then measured.
+    "$build/bench/bench_overview" read "$work/$runs" >/dev/null
+    echo "$runs runs: $("$build/bench/bench_overview" read "$work/$runs" | tail -n 1)"
+done

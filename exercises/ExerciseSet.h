@@ -1,0 +1,66 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A set of exercises as a teacher writes it in a plain-text file (the
+// format is in the README, "Eigene Übungen"): its title, the practice
+// question and the four stages with their items, pass marks and grade
+// divisor. SetFormat.h reads a file into it; SetWidths.h measures its texts
+// with the fonts the stage screens use. What the checker accepts is what
+// the program will play.
+#pragma once
+
+#include "session/Rules.h"
+
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+// One line of a set: the text before the gap, the forms in the gap (the
+// first is the right one) and the text after it, each as written. Stage C
+// has no text around its gap; Stage D's text before the gap is the prompt.
+struct SetItem {
+    int line = 0; // in the file, from 1
+    QString before = {};
+    QStringList forms = {};
+    QString after = {};
+
+    const QString& right() const { return forms.front(); }
+};
+
+// Stage D: a word shown in the list that belongs to no field.
+struct ExtraWord {
+    int line = 0;
+    QString word = {};
+};
+
+struct SetStage {
+    int line = 0; // of its heading
+    std::vector<SetItem> items = {};
+    std::int32_t passMark = 0; // the fewest points that lead on
+    std::vector<ExtraWord> extraWords = {}; // Stage D only
+};
+
+struct ExerciseSet {
+    QString title = {};
+    // The first 16 hex digits of the SHA-256 of the set's meaningful lines,
+    // so that remarks, blank lines, line ends and the encoding do not
+    // change it.
+    QString id = {};
+    std::optional<SetItem> practice = {};
+    std::array<std::optional<SetStage>, 4> stages = {};
+    std::int32_t gradeDivisor = 0;
+
+    const std::optional<SetStage>& stage(Stage which) const { return stages[std::size_t(which)]; }
+};
+
+// A fault in a set file, said in German for the teacher.
+struct SetError {
+    int line = 0; // 0: the file as a whole
+    QString message = {};
+    QString lineText = {}; // the line as read, for the teacher to find it
+
+    // "Zeile 12: die Lücke ist nicht geschlossen, es fehlt ein *"
+    QString text() const;
+    bool operator==(const SetError&) const = default;
+};

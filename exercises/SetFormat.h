@@ -1,0 +1,54 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Reads a set file: bytes to text (UTF-8 with or without BOM, else
+// Windows-1252; LF or CRLF), text to lines, lines to an ExerciseSet. Every
+// fault is collected with its line, so a teacher sees them all at once.
+// Needs no fonts and no application object: SetWidths.h adds the faults
+// that only measuring finds, and checkSetFile() does both.
+#pragma once
+
+#include "ExerciseSet.h"
+
+#include <QByteArray>
+
+namespace SetFormat {
+
+// Far beyond any set (a full set is some 130 lines of at most a few dozen
+// words), small enough to read and check in a blink.
+constexpr qsizetype MaxFileBytes = 1024 * 1024;
+constexpr qsizetype MaxLineCharacters = 1000;
+constexpr qsizetype MaxTitleCharacters = 80;
+
+// How many items a stage may hold: Stage B and D show all of theirs on one
+// page; Stage A and C show one at a time.
+constexpr int maxItems(Stage stage)
+{
+    return stage == Stage::B || stage == Stage::D ? 14 : 40;
+}
+
+// All but one, at least one.
+constexpr std::int32_t defaultPassMark(std::size_t items)
+{
+    return items > 1 ? std::int32_t(items) - 1 : 1;
+}
+
+struct Read {
+    // As far as the file could be read; played only when errors is empty.
+    ExerciseSet set = {};
+    std::vector<SetError> errors = {};
+    // The file's lines as read, for naming a line in a later fault.
+    QStringList lines = {};
+};
+
+Read parse(const QByteArray& bytes);
+// Reads at most MaxFileBytes and one byte more, so a huge file costs nothing.
+Read readFile(const QString& path);
+
+}
+
+// The file read, parsed and its texts measured: every fault, in the order
+// of the lines. Measuring needs a QGuiApplication.
+SetFormat::Read checkSetFile(const QString& path);
+
+// What the checker prints for a set without faults: title, questions per
+// stage, pass marks, the grade divisor.
+QString setSummary(const ExerciseSet& set);

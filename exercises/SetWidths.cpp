@@ -1,0 +1,142 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "SetWidths.h"
+
+#include "screenkit/Fonts.h"
+
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <algorithm>
+#include <cmath>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+using SetWidths::PageWidth;
+using SetWidths::RightMargin;
+
+// A kind of text: the font its screen sets it in and the design pixels it
+// may take, from where the built-in page starts it to the margin.
+struct Place {
+    FontSpec font;
+    int width;
+};
+
+constexpr int fromLeft(int left)
+{
+    return PageWidth - left - RightMargin;
+}
+
+const FontSpec ArialBold16 {.face = u"Arial"_s, .height = -16, .bold = true};
+const FontSpec Arial16 {.face = u"Arial"_s, .height = -16};
+const FontSpec LargeBold {.height = -19, .bold = true};
+const FontSpec OptionBold {.height = -16, .bold = true};
+
+// The practice page: the question (Label2) at 342, the options from 390.
+const Place PracticeQuestion {ArialBold16, fromLeft(342)};
+const Place PracticeOption {OptionBold, fromLeft(390)};
+// Stage A: the sentence (Label1) from 101, the options from 411.
+const Place StageASentence {LargeBold, fromLeft(101)};
+const Place StageAOption {LargeBold, fromLeft(411)};
+// How Stage A shows its gap: the widest run of dots the built-in sentences use.
+const QString StageAGap = u"...."_s;
+// Stage B: the sentence from 160 in Arial 21, the gap in the gap's bold
+// Arial as wide as its wider tile, with room for the gap's frame.
+const Place StageBSentence {{.face = u"Arial"_s, .height = -21}, fromLeft(160)};
+const FontSpec StageBGapFont = ArialBold16;
+constexpr int StageBGapRoom = 8;
+// A tile is a field 113 wide; its frame and margins take 4 on each side.
+const Place StageBTile {Arial16, 113 - 8};
+// Stage C: the tiles are 185 wide, the text centred with a little room.
+const Place StageCTile {Arial16, 185 - 8};
+// Stage D: a row is the prompt from 64, the field, the text after it; the
+// field is at least 113 wide and wider where its word needs it.
+const Place StageDRow {ArialBold16, fromLeft(64)};
+const FontSpec StageDFieldFont {.height = -13, .bold = true};
+constexpr int StageDField = 113;
+constexpr int StageDFieldRoom = 8;
+// The misspelled words at the top, from 40, in rows.
+const Place StageDListWord {OptionBold, PageWidth - 2 * 40};
+
+int widthOf(const FontSpec& font, const QString& text)
+{
+    return QFontMetrics(Fonts::resolve(font)).horizontalAdvance(text);
+}
+
+class Measure {
+public:
+    std::vector<SetError> faults;
+
+    // "zu breit um 12 %": by how much the text overshoots, rounded up.
+    void fits(int line, int width, int available, const QString& what, const QString& where)
+    {
+        if (width <= available)
+            return;
+        const int percent = std::max(1, int(std::ceil(100.0 * (width - available) / available)));
+        faults.push_back({line, u"%1 passt nicht %2 (zu breit um %3 %)"_s.arg(what, where).arg(percent), {}});
+    }
+    void fits(int line, const Place& place, const QString& text, const QString& what, const QString& where)
+    {
+        fits(line, widthOf(place.font, text), place.width, what, where);
+    }
+    void formsFit(const SetItem& item, const Place& place, const QString& where)
+    {
+        for (const QString& form : item.forms)
+            fits(item.line, place, form, u"die Form »%1«"_s.arg(form), where);
+    }
+};
+
+const QString OnThePage = u"auf die Seite"_s;
+const QString OnItsTile = u"auf ihr Kärtchen"_s;
+
+}
+
+std::vector<SetError> SetWidths::check(const ExerciseSet& set)
+{
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        qWarning("SetWidths::check needs a QGuiApplication");
+        return {};
+    }
+    Fonts::registerSubstitutes();
+    Measure measure;
+    if (set.practice) {
+        measure.fits(set.practice->line, PracticeQuestion, set.practice->before, u"die Frage"_s, OnThePage);
+        measure.formsFit(*set.practice, PracticeOption, OnThePage);
+    }
+    if (const auto& a = set.stage(Stage::A)) {
+        for (const SetItem& item : a->items) {
+            measure.fits(
+                item.line, StageASentence, item.before + StageAGap + item.after, u"der Satz"_s, OnThePage);
+            measure.formsFit(item, StageAOption, OnThePage);
+        }
+    }
+    if (const auto& b = set.stage(Stage::B)) {
+        for (const SetItem& item : b->items) {
+            int gap = 0;
+            for (const QString& form : item.forms)
+                gap = std::max(gap, widthOf(StageBGapFont, form));
+            const int width = widthOf(StageBSentence.font, item.before) + gap + StageBGapRoom
+                + widthOf(StageBSentence.font, item.after);
+            measure.fits(item.line, width, StageBSentence.width, u"der Satz"_s, OnThePage);
+            measure.formsFit(item, StageBTile, OnItsTile);
+        }
+    }
+    if (const auto& c = set.stage(Stage::C)) {
+        for (const SetItem& item : c->items)
+            measure.formsFit(item, StageCTile, OnItsTile);
+    }
+    if (const auto& d = set.stage(Stage::D)) {
+        for (const SetItem& item : d->items) {
+            const int field = std::max(StageDField, widthOf(StageDFieldFont, item.right()) + StageDFieldRoom);
+            const int width
+                = widthOf(StageDRow.font, item.before) + field + widthOf(StageDRow.font, item.after);
+            measure.fits(item.line, width, StageDRow.width, u"die Zeile"_s, OnThePage);
+            measure.fits(item.line, StageDListWord, item.forms[1], u"das Wort »%1«"_s.arg(item.forms[1]),
+                u"in die Liste"_s);
+        }
+        for (const ExtraWord& extra : d->extraWords)
+            measure.fits(extra.line, StageDListWord, extra.word, u"das Wort »%1«"_s.arg(extra.word),
+                u"in die Liste"_s);
+    }
+    return measure.faults;
+}

@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The desktop's own services, for the teacher's overview started from the
+// menu rather than for a pupil's desk: the folder chooser, a wait that shows
+// its progress once it lasts, a notice, the user's documents folder, and
+// opening a file with the system's viewer.
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+namespace Desktop {
+std::optional<QString> chooseFolder(const QString& title, const QString& start);
+// Runs `work` on a thread of its own; a progress box shows when it lasts
+// longer than a moment, and the events go on meanwhile.
+void waitFor(const QString& text, const std::function<void()>& work);
+void notice(const QString& title, const QString& text, bool failure);
+QString documentsFolder();
+bool openWithViewer(const QString& path);
+}

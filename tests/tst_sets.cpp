@@ -1,0 +1,602 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Teachers' own exercise sets: the parser's faults as a teacher reads them,
+// the widths rule against the stage screens' own labels, the built-in set
+// as a file against the program's tables, the example sets, the checker as
+// a program without a display, and a seeded fuzz run of the parser.
+#include "Helpers.h"
+#include "Pupil.h"
+#include "Reference.h"
+#include "exercises/SetFormat.h"
+#include "exercises/SetWidths.h"
+#include "screens/Practice.h"
+#include "screens/StageA.h"
+#include "screens/StageB.h"
+#include "screens/StageC.h"
+#include "screens/StageD.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+QByteArray resource(const QString& name)
+{
+    QFile file(u":/uebungen/"_s + name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList exampleFiles()
+{
+    QStringList names;
+    for (QDirIterator it(u":/uebungen"_s); it.hasNext();)
+        names << it.nextFileInfo().fileName();
+    names.sort();
+    return names;
+}
+
+QStringList texts(const std::vector<SetError>& errors)
+{
+    QStringList list;
+    for (const SetError& error : errors)
+        list << error.text();
+    return list;
+}
+
+// A set with one Stage A sentence, for the faults to be added to.
+const QByteArray Head = "Titel: Probe\nTeil A:\nEr glaubt *, dass/, das/dass* es regnet.\n";
+
+QByteArray lines(int count, const QByteArray& line)
+{
+    QByteArray repeated;
+    for (int i = 0; i < count; ++i)
+        repeated += line;
+    return repeated;
+}
+
+// The parts of a Stage A sentence as the screen shows it: the gap is the
+// first run of two or more dots.
+std::pair<QString, QString> aroundDots(const QString& sentence)
+{
+    const QRegularExpressionMatch gap = QRegularExpression(u"\\.{2,}"_s).match(sentence);
+    if (!gap.hasMatch())
+        return {sentence, {}};
+    return {sentence.left(gap.capturedStart()), sentence.mid(gap.capturedEnd())};
+}
+
+}
+
+class SetsTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    // Nothing a test leaves behind may reach the next one.
+    void cleanup() { expectNothingLeftBehind(); }
+
+    void badFiles_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QStringList>("errors");
+        const QString emptyFile = u"Die Datei ist leer: sie enthält nur Leerzeilen und Bemerkungen."_s;
+        QTest::newRow("empty") << QByteArray() << QStringList {emptyFile};
+        QTest::newRow("only remarks")
+            << QByteArray("# eine Bemerkung\r\n\n   # noch eine\n   \n") << QStringList {emptyFile};
+        QTest::newRow("binary") << QByteArray("\x7F"
+                                              "ELF\x02\x01\x01\0\0\0*/*",
+            13) << QStringList {u"Die Datei ist keine Textdatei (sie enthält Nullbytes)."_s};
+        QTest::newRow("UTF-16")
+            << QByteArray("\xFF\xFET\0i\0", 6)
+            << QStringList {u"Die Datei ist als UTF-16 gespeichert; bitte als UTF-8 oder ANSI speichern."_s};
+        QTest::newRow("a 10 MB line")
+            << QByteArray(10 * 1024 * 1024, '*')
+            << QStringList {
+                   u"Die Datei ist zu groß (mehr als 1 MB); eine Übung ist eine kleine Textdatei."_s};
+        QTest::newRow("a long line") << Head + QByteArray(1001, 'x')
+                + "\n" << QStringList {u"Zeile 4: die Zeile ist zu lang (1001 Zeichen, höchstens 1000)"_s};
+        QTest::newRow("* unclosed") << Head + "Er glaubt *, dass/, das es regnet.\n"
+                                    << QStringList {
+                                           u"Zeile 4: die Lücke ist nicht geschlossen, es fehlt ein *"_s};
+        QTest::newRow("* nested")
+            << Head + "Er *glaubt *dass/das* es* regnet.\n"
+            << QStringList {
+                   u"Zeile 4: die Zeile hat 4 *, eine Aufgabe hat aber genau eine Lücke zwischen zwei *"_s};
+        QTest::newRow("no gap")
+            << Head + "Er glaubt, es regnet.\n"
+            << QStringList {
+                   u"Zeile 4: hier fehlt die Lücke: die Formen stehen zwischen zwei *, etwa *dass/das*"_s};
+        QTest::newRow("a lone /") << Head + "Er glaubt */* es regnet.\nSie *sagt/* nichts.\n"
+                                  << QStringList {
+                                         u"Zeile 4: in der Lücke steht ein / ohne Form davor oder danach"_s,
+                                         u"Zeile 5: in der Lücke steht ein / ohne Form davor oder danach"_s};
+        QTest::newRow("empty gap") << Head + "Er glaubt * * es regnet.\n"
+                                   << QStringList {u"Zeile 4: die Lücke ist leer"_s};
+        QTest::newRow("BOM mid-file")
+            << Head + "\xEF\xBB\xBFTeil B:\nIch *kann/kan* es.\n"
+            << QStringList {
+                   u"Zeile 4: die Zeile enthält ein unsichtbares Zeichen (eine Byte-Order-Markierung, U+FEFF), etwa aus einer angehängten Datei; bitte die Zeile neu schreiben"_s};
+        QTest::newRow("a control character")
+            << Head + "Er glaubt *dass/das\x01* es regnet.\n"
+            << QStringList {u"Zeile 4: die Zeile enthält ein unsichtbares Steuerzeichen (U+0001)"_s};
+        QTest::newRow("mixed line ends")
+            << QByteArray("Titel: Probe\r\nTeil A:\nEr glaubt *dass/das es.\r\n")
+            << QStringList {u"Zeile 3: die Lücke ist nicht geschlossen, es fehlt ein *"_s};
+        QTest::newRow("unknown section")
+            << Head + "Teil E:\n"
+            << QStringList {
+                   u"Zeile 4: unbekannter Abschnitt »Teil E:«; es gibt »Probe:« und »Teil A:« bis »Teil D:«"_s};
+        QTest::newRow("a section twice") << Head + "Teil A:\nSie *sagt/sagte* nichts.\n"
+                                         << QStringList {u"Zeile 4: Teil A steht schon in Zeile 2"_s};
+        QTest::newRow("a duplicate form")
+            << Head + "Er glaubt *dass/das/dass* es regnet.\n"
+            << QStringList {u"Zeile 4: die Form »dass« steht zweimal in der Lücke"_s};
+        QTest::newRow("Teil B with three forms")
+            << Head + "Teil B:\nIch kann *einigermaßen/einigermassen/einigermasen* gut Englisch.\n"
+            << QStringList {u"Zeile 5: Teil B braucht genau zwei Formen, hier sind es drei"_s};
+        QTest::newRow("Teil A with one form")
+            << Head + "Er glaubt *dass* es regnet.\n"
+            << QStringList {u"Zeile 4: Teil A braucht zwei bis vier Formen, hier ist es nur eine"_s};
+        QTest::newRow("the practice question with six forms")
+            << "Probe:\nWelche ist richtig? *a/b/c/d/e/f*\n" + Head
+            << QStringList {u"Zeile 2: die Probe braucht zwei bis fünf Formen, hier sind es sechs"_s,
+                   u"Zeile 3: »Titel:« gehört an den Anfang, vor den ersten Teil"_s};
+        QTest::newRow("too many lines in Teil B")
+            << Head + "Teil B:\n" + lines(16, "Ich *kann/kan* es.\n")
+            << QStringList {u"Zeile 19: Teil B hat höchstens 14 Aufgaben, hier beginnt die 15."_s};
+        QTest::newRow("41 lines in Teil C")
+            << Head + "Teil C:\n" + lines(41, "*Rhythmus/Rytmus*\n")
+            << QStringList {u"Zeile 45: Teil C hat höchstens 40 Aufgaben, hier beginnt die 41."_s};
+        QTest::newRow("text beside a Teil C gap")
+            << Head + "Teil C:\nWort: *Rhythmus/Rytmus*\n"
+            << QStringList {
+                   u"Zeile 5: in Teil C steht die Lücke allein in der Zeile, ohne Text davor oder danach"_s};
+        QTest::newRow("a section without items") << Head + "Teil D:\n# noch leer\n"
+                                                 << QStringList {u"Zeile 4: Teil D hat keine Aufgaben"_s};
+        QTest::newRow("no stage")
+            << QByteArray("Titel: Probe\nProbe:\nWelche ist richtig? *Rhythmus/Rytmus*\n")
+            << QStringList {
+                   u"Die Übung hat keinen Teil: es braucht mindestens einen von »Teil A:« bis »Teil D:«."_s};
+        QTest::newRow("no title") << Head.mid(Head.indexOf('\n')
+            + 1) << QStringList {u"Es fehlt der Titel: die Übung beginnt mit einer Zeile »Titel: …«."_s};
+        QTest::newRow("an item before any section")
+            << QByteArray("Titel: Probe\nEr glaubt *dass/das* es regnet.\nTeil C:\n*Rhythmus/Rytmus*\n")
+            << QStringList {
+                   u"Zeile 2: diese Zeile gehört zu keinem Teil: Aufgaben stehen unter »Probe:« oder »Teil A:« bis »Teil D:«, Bemerkungen beginnen mit #"_s};
+        QTest::newRow("pass mark above the items")
+            << Head + "Punkte zum Weiterkommen: 2\n"
+            << QStringList {
+                   u"Zeile 4: Teil A hat nur eine Aufgabe, so viele Punkte kann niemand erreichen"_s};
+        QTest::newRow("pass mark not a number")
+            << Head + "Punkte zum Weiterkommen: alle\n"
+            << QStringList {
+                   u"Zeile 4: nach »Punkte zum Weiterkommen:« muss eine ganze Zahl von 1 bis 40 stehen"_s};
+        QTest::newRow("grade divisor zero")
+            << "Notenteiler: 0\n" + Head
+            << QStringList {u"Zeile 1: nach »Notenteiler:« muss eine ganze Zahl von 1 bis 999 stehen"_s};
+        QTest::newRow("extra word outside Teil D") << Head
+                + "Zusatzwort: KONZERTT\n" << QStringList {u"Zeile 4: »Zusatzwort:« gibt es nur in Teil D"_s};
+        QTest::newRow("a word twice in Teil D's list")
+            << Head + "Teil D:\nLehre vom Haushalt der Natur: *Ökologie/ÖKOLOGI*\nZusatzwort: ÖKOLOGI\n"
+            << QStringList {
+                   u"Zeile 6: das Wort »ÖKOLOGI« steht schon in Zeile 5; die Liste zeigt jedes Wort einmal"_s};
+    }
+
+    // Every fault at once, in the order of the lines, each said exactly.
+    void badFiles()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QStringList, errors);
+        const SetFormat::Read read = SetFormat::parse(file);
+        QCOMPARE(texts(read.errors), errors);
+    }
+
+    // Each fault names its line as read: without its line end, cut where
+    // it is long, control characters made visible.
+    void faultsShowTheirLine()
+    {
+        const SetFormat::Read read = SetFormat::parse(
+            Head + "Er glaubt *dass/das es.\r\nEr\x02 *a/b*\n" + QByteArray(2000, 'x') + "\n");
+        QCOMPARE(read.errors.size(), 3u);
+        QCOMPARE(read.errors[0].lineText, u"Er glaubt *dass/das es."_s);
+        QCOMPARE(read.errors[1].lineText, u"Er\uFFFD *a/b*"_s);
+        QCOMPARE(read.errors[2].lineText, QString(120, u'x') + u" …"_s);
+    }
+
+    // A file an old editor saved in Windows-1252 reads as one saved in
+    // UTF-8, with or without a BOM, with LF or CRLF; the set's id follows
+    // its content only.
+    void encodingsAndLineEnds()
+    {
+        const QByteArray windows = "Titel: Gr\xF6\xDF"
+                                   "e \x84gut\x93\r\nTeil C:\r\n*\xC4ra/\xC4hra/Era*\r\n";
+        const QByteArray utf8
+            = "\xEF\xBB\xBF# eine Bemerkung\nTitel: Größe „gut“\n\nTeil C:\n  *Ära/Ähra/Era*  \n";
+        const SetFormat::Read fromWindows = SetFormat::parse(windows);
+        const SetFormat::Read fromUtf8 = SetFormat::parse(utf8);
+        QVERIFY2(fromWindows.errors.empty(), qPrintable(texts(fromWindows.errors).join(u'\n')));
+        QVERIFY2(fromUtf8.errors.empty(), qPrintable(texts(fromUtf8.errors).join(u'\n')));
+        QCOMPARE(fromWindows.set.title, u"Größe „gut“"_s);
+        QCOMPARE(fromWindows.set.stage(Stage::C)->items.front().forms,
+            (QStringList {u"Ära"_s, u"Ähra"_s, u"Era"_s}));
+        QCOMPARE(fromUtf8.set.stage(Stage::C)->items.front().forms,
+            fromWindows.set.stage(Stage::C)->items.front().forms);
+        QCOMPARE(fromUtf8.set.id.size(), 16);
+        QCOMPARE(fromUtf8.set.id, fromWindows.set.id);
+        QVERIFY(SetFormat::parse(windows + "*Rhythmus/Rytmus*\n").set.id != fromWindows.set.id);
+    }
+
+    // Outer spaces of a form are dropped, inner ones kept; the text around
+    // the gap stays as written; unset pass marks are all but one, at least
+    // one, and the grade divisor the number of graded questions.
+    void itemsAndDefaults()
+    {
+        const SetFormat::Read read
+            = SetFormat::parse("Titel:  Fremdwörter, Klasse 6b \n"
+                               "Probe:\nWelche Schreibweise ist richtig?   *Rhythmus/Rytmus/Rhytmus*\n"
+                               "Teil A:\n"
+                               "Er glaubt * , dass /, das/dass* es regnet.\n"
+                               "*Dass/Das* er kommt, ist klar.\n"
+                               "Teil C:\n*Ökologie/Öckologie*\n"
+                               "Teil D:\n"
+                               "Lehre vom Haushalt der Natur: *Ökologie/ÖKOLLOGIE*\n"
+                               "Zusatzwort: KONZERTT\n");
+        QVERIFY2(read.errors.empty(), qPrintable(texts(read.errors).join(u'\n')));
+        const ExerciseSet& set = read.set;
+        QCOMPARE(set.title, u"Fremdwörter, Klasse 6b"_s);
+        QCOMPARE(set.practice->before, u"Welche Schreibweise ist richtig?"_s);
+        QCOMPARE(set.practice->right(), u"Rhythmus"_s);
+        const SetItem& sentence = set.stage(Stage::A)->items.front();
+        QCOMPARE(sentence.line, 5);
+        QCOMPARE(sentence.before, u"Er glaubt "_s);
+        QCOMPARE(sentence.forms, (QStringList {u", dass"_s, u", das"_s, u"dass"_s}));
+        QCOMPARE(sentence.after, u" es regnet."_s);
+        QCOMPARE(set.stage(Stage::A)->passMark, 1);
+        QCOMPARE(set.stage(Stage::C)->passMark, 1);
+        QVERIFY(!set.stage(Stage::B));
+        QCOMPARE(set.stage(Stage::D)->items.front().before, u"Lehre vom Haushalt der Natur: "_s);
+        QCOMPARE(set.stage(Stage::D)->extraWords.front().word, u"KONZERTT"_s);
+        QCOMPARE(set.gradeDivisor, 4);
+
+        const SetFormat::Read five
+            = SetFormat::parse("Titel: T\nteil  b :\n" + lines(5, "Ich *kann/kan* es.\n"));
+        QVERIFY(five.errors.empty());
+        QCOMPARE(five.set.stage(Stage::B)->passMark, 4);
+    }
+
+    // The rule measures a text as the stage screen draws it: Stage A's
+    // sentence as wide as Label1 draws it at 1024 x 768, with four dots for
+    // the gap, against the room from its left to the page's margin.
+    void widthsAtTheDesignSize()
+    {
+        Program program;
+        Pupil pupil(program);
+        pupil.start();
+        program.desk.ShowScreen(*program.stageA); // labels are measured when their screen is on top
+        const int room = SetWidths::PageWidth - program.stageA->Label1->x() - SetWidths::RightMargin;
+        const auto drawn = [&](const QString& sentence) {
+            program.stageA->Label1->setCaption(sentence);
+            return program.stageA->Label1->width();
+        };
+        // The longest sentence that fits, then one letter more.
+        QString words = u"Er glaubt "_s;
+        while (drawn(words + u" ...."_s) <= room)
+            words += u'm';
+        words.chop(1);
+        const auto check = [](const QString& text) {
+            return SetWidths::check(
+                SetFormat::parse(u"Titel: T\nTeil A:\n%1 *dass/das*\n"_s.arg(text).toUtf8()).set);
+        };
+        const auto overBy = [&](const QString& text) {
+            return int(std::ceil(100.0 * (drawn(text + u" ...."_s) - room) / room));
+        };
+        QVERIFY(check(words).empty());
+        const QString oneMore = words + u'm';
+        QVERIFY(overBy(oneMore) >= 1 && overBy(oneMore) <= 2); // a letter is some 18 of 907 pixels
+        QCOMPARE(texts(check(oneMore)),
+            QStringList {
+                u"Zeile 3: der Satz passt nicht auf die Seite (zu breit um %1 %)"_s.arg(overBy(oneMore))});
+        // Far too wide, by what the label says.
+        const QString wide = words + u" "_s + words;
+        QVERIFY(overBy(wide) > 50);
+        QCOMPARE(texts(check(wide)),
+            QStringList {
+                u"Zeile 3: der Satz passt nicht auf die Seite (zu breit um %1 %)"_s.arg(overBy(wide))});
+    }
+
+    // uebungen/standard.txt holds exactly what the program shows and
+    // judges, so the two cannot drift apart.
+    void builtInSetAsAFile()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(u"standard.txt"_s);
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(resource(u"standard.txt"_s));
+        }
+        const SetFormat::Read read = checkSetFile(path);
+        QVERIFY2(read.errors.empty(), qPrintable(texts(read.errors).join(u'\n')));
+        const ExerciseSet& set = read.set;
+
+        Program program;
+        Pupil pupil(program);
+        pupil.start();
+
+        // The practice question: its options from the top, the right one first.
+        const Practice& practice = *program.practice;
+        QCOMPARE(set.practice->before, practice.Label2->caption());
+        std::vector<const TLabel*> options {
+            practice.Label4, practice.Label5, practice.Label6, practice.Label3, practice.Label8};
+        std::ranges::sort(options, {}, [](const TLabel* label) { return label->y(); });
+        QCOMPARE(options.front(), practice.Label4); // the one that says "sehr gut"
+        QStringList shown;
+        for (const TLabel* option : options)
+            shown << option->caption();
+        QCOMPARE(set.practice->forms, shown);
+
+        for (const Stage stage : {Stage::A, Stage::B, Stage::C, Stage::D}) {
+            QCOMPARE(std::int32_t(set.stage(stage)->items.size()), ruleOf(stage).questions);
+            QCOMPARE(set.stage(stage)->passMark, ruleOf(stage).passMark);
+        }
+        QCOMPARE(set.gradeDivisor, GradeDivisor);
+
+        // Stage A, question by question as the next-question routine shows them.
+        StageA& a = *program.stageA;
+        program.desk.ShowScreen(a);
+        for (const SetItem& item : set.stage(Stage::A)->items) {
+            const auto [before, after] = aroundDots(a.Label1->caption());
+            QCOMPARE(item.before, before);
+            QCOMPARE(item.after, after);
+            QCOMPARE(item.forms,
+                (QStringList {
+                    a.Label3->caption(), a.Label4->caption(), a.Label5->caption(), a.Label6->caption()}));
+            if (a.QuestionIndex < ruleOf(Stage::A).questions)
+                program.desk.TriggerClick(*a.Button1);
+        }
+
+        // Stage B: the texts beside each gap, and its pair of tiles.
+        StageB& b = *program.stageB;
+        for (std::size_t i = 0; i < reference::StageBLines.size(); ++i) {
+            const reference::StageBLine& line = reference::StageBLines[i];
+            const reference::StageBGap& gap = reference::StageBGaps[i];
+            QCOMPARE(line.gap, gap.gap);
+            const SetItem& item = set.stage(Stage::B)->items[i];
+            QCOMPARE(item.before, (b.*line.before.label)->caption());
+            QCOMPARE(item.after, (b.*line.after.label)->caption());
+            QCOMPARE(item.forms, (QStringList {(b.*gap.right)->text(), (b.*gap.wrong)->text()}));
+        }
+
+        // Stage C word by word. The format drops a form's outer spaces, so
+        // the one word the page shows with a leading space is read without it.
+        StageC& c = *program.stageC;
+        program.desk.ShowScreen(c);
+        for (const SetItem& item : set.stage(Stage::C)->items) {
+            QStringList tiles {
+                c.Label2->caption(), c.Label3->caption(), c.Label4->caption(), c.Label5->caption()};
+            if (tiles.front() == u" Akkord"_s)
+                tiles.front() = u"Akkord"_s;
+            QCOMPARE(item.forms, tiles);
+            if (c.QuestionIndex < ruleOf(Stage::C).questions)
+                program.desk.TriggerClick(*c.Button1);
+        }
+
+        // Stage D: each field's prompt and the word it wants; the list at
+        // the top shows the misspelled forms and the extra words.
+        const StageD& d = *program.stageD;
+        struct Prompt {
+            TLabel* StageD::*before;
+            TLabel* StageD::*after;
+        };
+        const std::array<Prompt, 14> prompts {
+            {{&StageD::Label18, &StageD::Label19}, {&StageD::Label20, nullptr}, {&StageD::Label21, nullptr},
+                {&StageD::Label22, nullptr}, {&StageD::Label24, nullptr}, {&StageD::Label27, nullptr},
+                {&StageD::Label28, nullptr}, {&StageD::Label26, nullptr}, {&StageD::Label25, nullptr},
+                {&StageD::Label23, nullptr}, {&StageD::Label32, nullptr}, {&StageD::Label31, nullptr},
+                {&StageD::Label30, nullptr}, {&StageD::Label29, nullptr}}};
+        std::multiset<QString> listed;
+        for (std::size_t i = 0; i < prompts.size(); ++i) {
+            const SetItem& item = set.stage(Stage::D)->items[i];
+            QCOMPARE(item.right(), StageD::questionText(std::int32_t(i + 1)));
+            QCOMPARE(item.right(), QString::fromUtf16(reference::StageDFields[i].compared));
+            QCOMPARE(item.before, (d.*prompts[i].before)->caption());
+            QCOMPARE(item.after, prompts[i].after ? (d.*prompts[i].after)->caption() : QString());
+            listed.insert(item.forms[1]);
+        }
+        for (const ExtraWord& extra : set.stage(Stage::D)->extraWords)
+            listed.insert(extra.word);
+        std::multiset<QString> shownList;
+        for (const TLabel* word : {d.Label15, d.Label17, d.Label12, d.Label14, d.Label4, d.Label6, d.Label8,
+                 d.Label10, d.Label16, d.Label13, d.Label3, d.Label5, d.Label7, d.Label11, d.Label9})
+            shownList.insert(word->caption());
+        QCOMPARE(listed, shownList);
+    }
+
+    // Every set shipped under uebungen/ passes the checker, widths included.
+    void exampleSetsPass_data()
+    {
+        QTest::addColumn<QString>("name");
+        for (const QString& name : exampleFiles())
+            QTest::newRow(qPrintable(name)) << name;
+        QVERIFY(exampleFiles().size() >= 3);
+    }
+    void exampleSetsPass()
+    {
+        QFETCH(QString, name);
+        const SetFormat::Read read = SetFormat::parse(resource(name));
+        std::vector<SetError> errors = read.errors;
+        std::ranges::copy(SetWidths::check(read.set), std::back_inserter(errors));
+        QVERIFY2(errors.empty(), qPrintable(texts(errors).join(u'\n')));
+        QVERIFY(!read.set.title.isEmpty());
+    }
+
+    // Mutated example files, parsed and measured: nothing may crash, hang
+    // or leak (the sanitizers watch), and a set read without faults keeps
+    // every rule of the format.
+    void fuzzTheParser()
+    {
+        const quint32 seed = qEnvironmentVariableIsSet("MELVARO_FUZZ_SEED")
+            ? quint32(qEnvironmentVariableIntValue("MELVARO_FUZZ_SEED"))
+            : QRandomGenerator::global()->generate();
+        const int runs = qEnvironmentVariableIsSet("MELVARO_FUZZ_RUNS")
+            ? qEnvironmentVariableIntValue("MELVARO_FUZZ_RUNS")
+            : 1500;
+        qInfo("fuzz seed %u (replay: MELVARO_FUZZ_SEED=%u), %d runs", seed, seed, runs);
+        QRandomGenerator random(seed);
+        std::vector<QByteArray> files;
+        for (const QString& name : exampleFiles())
+            files.push_back(resource(name));
+        const std::array<QByteArray, 16> pieces {"*", "/", ":", "#", "\r", "\n", "\r\n", "\xEF\xBB\xBF",
+            "\xC3", "\xFF", "\x80", " ", "\nTeil B:\n", "\nPunkte zum Weiterkommen: 99\n",
+            "\nZusatzwort: x\n", "\nTitel: \n"};
+        int clean = 0; // mutants read without a fault, whose rules are checked
+        for (int run = 0; run < runs; ++run) {
+            QByteArray bytes = files[random.bounded(quint32(files.size()))];
+            const int mutations = 1 + int(random.bounded(8u));
+            for (int m = 0; m < mutations; ++m) {
+                const auto at = qsizetype(random.bounded(quint32(bytes.size() + 1)));
+                switch (random.bounded(5u)) {
+                case 0:
+                    if (at < bytes.size())
+                        bytes[at] = char(random.bounded(256u));
+                    break;
+                case 1:
+                    bytes.insert(at, pieces[random.bounded(quint32(pieces.size()))]);
+                    break;
+                case 2:
+                    bytes.remove(at, qsizetype(random.bounded(40u)));
+                    break;
+                case 3: {
+                    const QByteArray copied = bytes.mid(at, qsizetype(random.bounded(200u)));
+                    bytes.insert(qsizetype(random.bounded(quint32(bytes.size() + 1))), copied);
+                    break;
+                }
+                default:
+                    bytes.truncate(at);
+                    break;
+                }
+            }
+            const SetFormat::Read read = SetFormat::parse(bytes);
+            if (run % 10 == 0)
+                SetWidths::check(read.set);
+            for (const SetError& error : read.errors) {
+                if (error.line < 0 || error.line > read.lines.size() || error.message.isEmpty())
+                    QFAIL(qPrintable(u"seed %1, run %2: %3"_s.arg(seed).arg(run).arg(error.text())));
+            }
+            if (!read.errors.empty())
+                continue;
+            ++clean;
+            const ExerciseSet& set = read.set;
+            QVERIFY2(!set.title.isEmpty() && set.gradeDivisor >= 1,
+                qPrintable(u"seed %1, run %2"_s.arg(seed).arg(run)));
+            QVERIFY2(std::ranges::any_of(set.stages, [](const auto& stage) { return stage.has_value(); }),
+                qPrintable(u"seed %1, run %2: no stage"_s.arg(seed).arg(run)));
+            for (const Stage stage : {Stage::A, Stage::B, Stage::C, Stage::D}) {
+                const std::optional<SetStage>& part = set.stage(stage);
+                if (!part)
+                    continue;
+                const auto count = qsizetype(part->items.size());
+                QVERIFY2(count >= 1 && count <= SetFormat::maxItems(stage) && part->passMark >= 1
+                        && part->passMark <= count,
+                    qPrintable(u"seed %1, run %2: stage %3"_s.arg(seed).arg(run).arg(int(stage))));
+                for (const SetItem& item : part->items) {
+                    const qsizetype forms = item.forms.size();
+                    const bool pair = stage == Stage::B || stage == Stage::D;
+                    QVERIFY2(forms >= 2 && forms <= (pair ? 2 : 4)
+                            && std::ranges::none_of(item.forms,
+                                [](const QString& form) {
+                                    return form.isEmpty() || form != form.trimmed() || form.contains(u'/')
+                                        || form.contains(u'*');
+                                }),
+                        qPrintable(u"seed %1, run %2: line %3"_s.arg(seed).arg(run).arg(item.line)));
+                }
+            }
+        }
+        qInfo("%d of %d mutants read without a fault", clean, runs);
+    }
+
+    // The checker as a teacher runs it over ssh: no display at all.
+    void checkerWithoutADisplay_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("output");
+        QTest::newRow("the built-in set")
+            << resource(u"standard.txt"_s) << 0
+            << u"DATEI: in Ordnung\nTitel: Melvaro 2\nKennung: %1\n"
+               "Probe: eine Frage mit fünf Formen\n"
+               "Teil A: 15 Fragen, weiter ab 14 richtigen\n"
+               "Teil B: 14 Fragen, weiter ab 13 richtigen\n"
+               "Teil C: 15 Fragen, weiter ab 14 richtigen\n"
+               "Teil D: 14 Fragen, weiter ab 13 richtigen, dazu ein Zusatzwort in der Liste\n"
+               "Notenteiler: 44\n"_s.arg(SetFormat::parse(resource(u"standard.txt"_s)).set.id);
+        QTest::newRow("faults")
+            << Head + "Teil B:\nIch kann *einigermaßen/einigermassen/x* gut.\nTeil E:\n"
+            << 1
+            << u"DATEI: 2 Fehler\n"
+               "Zeile 5: Teil B braucht genau zwei Formen, hier sind es drei\n"
+               "    Ich kann *einigermaßen/einigermassen/x* gut.\n"
+               "Zeile 6: unbekannter Abschnitt »Teil E:«; es gibt »Probe:« und »Teil A:« bis »Teil D:«\n"
+               "    Teil E:\n"_s;
+        QTest::newRow("too wide")
+            << "Titel: T\nTeil C:\n*" + QByteArray(40, 'W') + "/Rytmus*\n"
+            << 1
+            << u"DATEI: ein Fehler\nZeile 3: die Form »%1« passt nicht auf ihr Kärtchen (zu breit um "_s.arg(
+                   QString(40, u'W'));
+    }
+    void checkerWithoutADisplay()
+    {
+#if !defined(MELVARO_PROGRAM)
+        QSKIP("runs the Linux build's program");
+#else
+        QFETCH(QByteArray, file);
+        QFETCH(int, status);
+        QFETCH(QString, output);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(u"übung.txt"_s);
+        {
+            QFile written(path);
+            QVERIFY(written.open(QIODevice::WriteOnly));
+            written.write(file);
+        }
+        QProcess checker;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const QString& name : {u"DISPLAY"_s, u"WAYLAND_DISPLAY"_s, u"QT_QPA_PLATFORM"_s})
+            environment.remove(name);
+        checker.setProcessEnvironment(environment);
+        checker.start(QStringLiteral(MELVARO_PROGRAM), {u"--pruefen"_s, path});
+        QVERIFY(checker.waitForFinished(120000));
+        QCOMPARE(checker.exitStatus(), QProcess::NormalExit);
+        const QString printed = QString::fromUtf8(checker.readAllStandardOutput());
+        const QString errors = QString::fromUtf8(checker.readAllStandardError());
+        QVERIFY2(printed.startsWith(output.replace(u"DATEI"_s, path)), qPrintable(printed + errors));
+        QCOMPARE(checker.exitCode(), status);
+#endif
+    }
+
+    void checkerOfAMissingFile()
+    {
+#if !defined(MELVARO_PROGRAM)
+        QSKIP("runs the Linux build's program");
+#else
+        QProcess checker;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(u"DISPLAY"_s);
+        checker.setProcessEnvironment(environment);
+        checker.start(QStringLiteral(MELVARO_PROGRAM), {u"--pruefen"_s, u"/nicht/da.txt"_s});
+        QVERIFY(checker.waitForFinished(120000));
+        QCOMPARE(checker.exitCode(), 1);
+        QVERIFY(QString::fromUtf8(checker.readAllStandardOutput())
+                    .startsWith(u"/nicht/da.txt: ein Fehler\nDie Datei lässt sich nicht lesen: "_s));
+#endif
+    }
+};
+
+QTEST_MAIN(SetsTest)
+#include "tst_sets.moc"
