@@ -432,7 +432,9 @@ class Session(contextlib.AbstractContextManager):
             result = self._run(["xdotool", "search", "--onlyvisible", "--pid", str(self.program_pid)], check=False)
             return result.stdout.split()
 
-        self.window = self.wait_until(window, "the program's window")[0]
+        # A traced program under the sanitizers on a busy machine may take
+        # several seconds to show its window.
+        self.window = self.wait_until(window, "the program's window", timeout=30.0)[0]
         return self.program
 
     def wait_for_focus(self, timeout=10.0):
