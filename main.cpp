@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Start-up: the application object, then the thirteen screens in their
-// order, then the event loop until the title screen is closed.
+// Start-up (runProgram): the command-line modes that need no display are
+// answered first; otherwise the application object, the title screen, the
+// other twelve screens in their order just after its first paint, then the
+// event loop until the title screen is closed.
 #include "screens/Startup.h"
 
 int main(int argc, char* argv[])

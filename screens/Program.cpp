@@ -37,8 +37,8 @@ Program::Program(Platform platform, Building building)
     }
 }
 
-// The title screen is shown, as the last step of start-up, once the others
-// exist.
+// The title screen is shown again once the others exist: a screen visible at
+// creation may have covered it.
 void Program::createAfterTitle()
 {
     stageB = create<StageB>();
@@ -69,9 +69,9 @@ template <typename Form> Form* Program::create()
     return form;
 }
 
-// The desk appears only now that start-up is complete, so the screens
-// visible at creation do not show for a moment before the title screen
-// covers them; nothing depends on that moment.
+// The desk appears with the title screen on top: alone, in the program's
+// own start, or with all thirteen screens created (the suites), so that the
+// screens visible at creation do not show for a moment before it.
 void Program::start()
 {
     desk.showOnDisplay();
