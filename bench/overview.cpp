@@ -25,8 +25,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-constexpr std::array Stages {Stage::A, Stage::B, Stage::C, Stage::D};
-
 RunRecord drawnRun(std::mt19937& random, int number)
 {
     RunRecord run;
@@ -36,7 +34,7 @@ RunRecord drawnRun(std::mt19937& random, int number)
     run.begun = start;
     QDateTime at = start;
     std::uniform_int_distribution<int> percent(0, 99);
-    for (Stage stage : Stages) {
+    for (Stage stage : AllStages) {
         // A third of the runs need a second pass of a stage.
         const int passes = percent(random) < 33 ? 2 : 1;
         for (int pass = 1; pass <= passes; ++pass) {

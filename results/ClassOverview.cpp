@@ -19,13 +19,6 @@ namespace ClassOverview {
 
 namespace {
 
-constexpr std::array Stages {Stage::A, Stage::B, Stage::C, Stage::D};
-
-QString stageName(Stage stage)
-{
-    return QString(QChar(u'A' + int(stage)));
-}
-
 const QLocale German(QLocale::German, QLocale::Germany);
 
 QString percent(double share)
@@ -161,7 +154,7 @@ RunSummary RunSummary::of(const RunRecord& run)
     summary.day = (run.begun ? *run.begun : run.figures ? run.figures->at : QDateTime()).date();
     summary.finished = run.figures.has_value();
     summary.seconds = run.figures ? run.figures->seconds : 0;
-    for (Stage stage : Stages)
+    for (Stage stage : AllStages)
         summary.passes[std::size_t(stage)] = run.passesJudged(stage);
     std::set<std::pair<Stage, std::int32_t>> seen;
     for (const GivenAnswer& answer : run.answers) {
@@ -176,7 +169,7 @@ RunSummary RunSummary::of(const RunRecord& run)
 Exercise::Exercise(QString title)
     : name(std::move(title))
 {
-    for (Stage stage : Stages)
+    for (Stage stage : AllStages)
         questions[std::size_t(stage)].resize(std::size_t(ruleOf(stage).questions));
 }
 
@@ -245,7 +238,7 @@ QByteArray draw(
             const Exercise::Question* question;
         };
         std::vector<Row> rows;
-        for (Stage stage : Stages) {
+        for (Stage stage : AllStages) {
             const std::vector<Exercise::Question>& asked = exercise->questions[std::size_t(stage)];
             for (std::size_t i = 0; i < asked.size(); ++i) {
                 if (asked[i].asked > 0)
@@ -269,7 +262,8 @@ QByteArray draw(
         for (const Row& row : rows) {
             page.room(RowHeight);
             const double top = page.y;
-            page.text(Margin, top, stageName(row.stage) + QString::number(row.number), smallBold, LabelWidth);
+            page.text(
+                Margin, top, stageLetter(row.stage) + QString::number(row.number), smallBold, LabelWidth);
             if (row.share > 0)
                 page.box(barLeft, top + 1, BarWidth * row.share, RowHeight - 2.5, BarFill);
             page.box(barLeft, top + 1, BarWidth, RowHeight - 2.5, Qt::NoBrush);
@@ -297,7 +291,7 @@ QByteArray draw(
                     std::ranges::find(GradeScale, grade->low, &Grade::low) - GradeScale.begin())];
             if (run.finished)
                 perQuestion.push_back(run.seconds / GradeDivisor);
-            for (Stage stage : Stages)
+            for (Stage stage : AllStages)
                 secondPasses[std::size_t(stage)] += run.passes[std::size_t(stage)] >= 2 ? 1 : 0;
         }
         const int most = std::max(1, *std::ranges::max_element(grades));
@@ -324,8 +318,8 @@ QByteArray draw(
         factsY += page.text(
             factsLeft, factsY, u"Läufe mit zweitem Durchgang (von %1):"_s.arg(runs.size()), normal);
         QStringList passes;
-        for (Stage stage : Stages)
-            passes << u"Teil %1: %2"_s.arg(stageName(stage)).arg(secondPasses[std::size_t(stage)]);
+        for (Stage stage : AllStages)
+            passes << u"Teil %1: %2"_s.arg(stageLetter(stage)).arg(secondPasses[std::size_t(stage)]);
         page.text(factsLeft, factsY, passes.join(u",  "_s), normal);
         page.y = chartTop + ChartHeight + 28;
 

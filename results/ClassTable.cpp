@@ -35,7 +35,6 @@ auto progressOf(const RunRecord& run)
 struct Found {
     decltype(progressOf(RunRecord {})) progress;
     QDateTime begun;
-    bool finished;
     QByteArray row;
     ClassOverview::RunSummary summary;
 };
@@ -97,8 +96,8 @@ private:
         const auto known = runs.find(run.id);
         if (known != runs.end() && known->second.progress >= progress)
             return;
-        runs[run.id] = {progress, run.begun.value_or(QDateTime()), run.figures.has_value(), Table::row(run),
-            ClassOverview::RunSummary::of(run)};
+        runs[run.id] = {
+            progress, run.begun.value_or(QDateTime()), Table::row(run), ClassOverview::RunSummary::of(run)};
     }
 
     void skip(const QString& path, const QString& reason)
@@ -135,8 +134,8 @@ Made make(
     int finishedCount = 0;
     ClassOverview::Exercise exercise(RunJson::BuiltInExercise);
     for (const Found* found : ordered) {
-        (found->finished ? finished : unfinished) += found->row;
-        finishedCount += found->finished ? 1 : 0;
+        (found->summary.finished ? finished : unfinished) += found->row;
+        finishedCount += found->summary.finished ? 1 : 0;
         exercise.add(found->summary);
     }
     const QByteArray overview

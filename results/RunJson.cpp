@@ -13,15 +13,10 @@ namespace {
 
 const QString Program = u"Melvaro2"_s;
 
-QString stageName(Stage stage)
-{
-    return QString(QChar(u'A' + int(stage)));
-}
-
 std::optional<Stage> stageNamed(const QString& name)
 {
-    for (Stage stage : {Stage::A, Stage::B, Stage::C, Stage::D}) {
-        if (name == stageName(stage))
+    for (Stage stage : AllStages) {
+        if (name == stageLetter(stage))
             return stage;
     }
     return std::nullopt;
@@ -52,12 +47,12 @@ QByteArray write(const RunRecord& run)
 {
     QJsonArray answers;
     for (const GivenAnswer& answer : run.answers)
-        answers.append(QJsonObject {{u"teil"_s, stageName(answer.stage)}, {u"durchgang"_s, answer.pass},
+        answers.append(QJsonObject {{u"teil"_s, stageLetter(answer.stage)}, {u"durchgang"_s, answer.pass},
             {u"frage"_s, answer.question}, {u"antwort"_s, answer.response}, {u"richtig"_s, answer.right},
             {u"zeit"_s, timeText(answer.at)}});
     QJsonArray verdicts;
     for (const PassVerdict& verdict : run.verdicts)
-        verdicts.append(QJsonObject {{u"teil"_s, stageName(verdict.stage)}, {u"durchgang"_s, verdict.pass},
+        verdicts.append(QJsonObject {{u"teil"_s, stageLetter(verdict.stage)}, {u"durchgang"_s, verdict.pass},
             {u"punkte"_s, verdict.points}, {u"bestanden"_s, verdict.passed}});
     QJsonObject record {{u"programm"_s, Program}, {u"lauf"_s, run.id.toString(QUuid::WithoutBraces)},
         {u"übung"_s, BuiltInExercise}, {u"name"_s, run.name}, {u"beendet"_s, run.ended},

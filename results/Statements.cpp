@@ -29,11 +29,6 @@ const std::array<StageActivity, 4> StageActivities {{
     {u"Wörter verbessern"_s, u"fill-in"_s},
 }};
 
-QString letter(Stage stage)
-{
-    return QString(QChar(u'a' + int(stage)));
-}
-
 QJsonObject languageMap(const QString& text)
 {
     return {{Language, text}};
@@ -74,7 +69,8 @@ QJsonObject programActivity()
 
 QJsonObject stageActivity(Stage stage)
 {
-    return {{u"objectType"_s, u"Activity"_s}, {u"id"_s, ProgramIri + u"/teil-"_s + letter(stage)},
+    return {{u"objectType"_s, u"Activity"_s},
+        {u"id"_s, ProgramIri + u"/teil-"_s + stageLetter(stage).toLower()},
         {u"definition"_s,
             QJsonObject {{u"type"_s, u"http://adlnet.gov/expapi/activities/module"_s},
                 {u"name"_s, languageMap(StageActivities[std::size_t(stage)].name)}}}};
@@ -99,13 +95,12 @@ QJsonObject answered(const Session& session, const GivenAnswer& answer)
     const StageActivity& stage = StageActivities[std::size_t(answer.stage)];
     const QJsonObject question {{u"objectType"_s, u"Activity"_s},
         {u"id"_s,
-            ProgramIri + u"/teil-"_s + letter(answer.stage) + u"/frage-"_s
+            ProgramIri + u"/teil-"_s + stageLetter(answer.stage).toLower() + u"/frage-"_s
                 + QString::number(answer.question)},
         {u"definition"_s,
             QJsonObject {{u"type"_s, u"http://adlnet.gov/expapi/activities/cmi.interaction"_s},
                 {u"name"_s,
-                    languageMap(
-                        u"Teil %1, Frage %2"_s.arg(letter(answer.stage).toUpper()).arg(answer.question))},
+                    languageMap(u"Teil %1, Frage %2"_s.arg(stageLetter(answer.stage)).arg(answer.question))},
                 {u"interactionType"_s, stage.interactionType}}}};
     const QJsonObject result {{u"success"_s, answer.right}, {u"response"_s, answer.response}};
     const QJsonObject context {{u"contextActivities"_s,

@@ -12,24 +12,18 @@ namespace Table {
 
 namespace {
 
-constexpr std::array Stages {Stage::A, Stage::B, Stage::C, Stage::D};
 const QString Separator = u";"_s;
 const QByteArray LineBreak = "\r\n";
-
-QString letter(Stage stage)
-{
-    return QString(QChar(u'A' + int(stage)));
-}
 
 QStringList header()
 {
     QStringList names {
         u"Datum"_s, u"Beginn"_s, u"Ende"_s, u"Name"_s, u"Sekunden"_s, u"Sekunden pro Frage"_s, u"Note"_s};
-    for (Stage stage : Stages)
-        names << letter(stage) + u" Durchgänge"_s << letter(stage) + u" Punkte"_s;
-    for (Stage stage : Stages) {
+    for (Stage stage : AllStages)
+        names << stageLetter(stage) + u" Durchgänge"_s << stageLetter(stage) + u" Punkte"_s;
+    for (Stage stage : AllStages) {
         for (int question = 1; question <= ruleOf(stage).questions; ++question)
-            names << letter(stage) + QString::number(question);
+            names << stageLetter(stage) + QString::number(question);
     }
     names << u"Lauf"_s;
     return names;
@@ -55,14 +49,14 @@ QStringList fields(const RunRecord& run)
     QStringList cells {day.toString(u"dd.MM.yyyy"_s), begun.time().toString(u"HH:mm:ss"_s),
         figures.at.time().toString(u"HH:mm:ss"_s), run.name, QString::number(figures.seconds),
         QString::number(figures.secondsPerQuestion()), grade ? grade->name.toString() : QString()};
-    std::array<PassVerdict, Stages.size()> last {};
+    std::array<PassVerdict, AllStages.size()> last {};
     for (const PassVerdict& verdict : run.verdicts)
         last[std::size_t(verdict.stage)] = verdict;
-    for (Stage stage : Stages) {
+    for (Stage stage : AllStages) {
         const PassVerdict& verdict = last[std::size_t(stage)];
         cells << QString::number(verdict.pass) << QString::number(verdict.points);
     }
-    for (Stage stage : Stages) {
+    for (Stage stage : AllStages) {
         const int pass = last[std::size_t(stage)].pass;
         for (int question = 1; question <= ruleOf(stage).questions; ++question)
             cells << (answeredRight(run, stage, pass, question) ? u"1"_s : u"0"_s);

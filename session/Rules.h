@@ -5,12 +5,21 @@
 // read them here, and so do the writers of results.
 #pragma once
 
+#include <QString>
 #include <QStringView>
 #include <array>
 #include <cstdint>
 #include <limits>
 
 enum class Stage { A, B, C, D };
+
+inline constexpr std::array AllStages {Stage::A, Stage::B, Stage::C, Stage::D};
+
+// The stage's letter as tables, files and statements name it, "A" to "D".
+inline QString stageLetter(Stage stage)
+{
+    return QString(QChar(u'A' + int(stage)));
+}
 
 struct StageRule {
     std::int32_t questions;
