@@ -661,3 +661,32 @@ QString setSummary(const ExerciseSet& set)
     lines << u"Notenteiler: %1"_s.arg(set.gradeDivisor);
     return lines.join(u'\n');
 }
+
+PlayedExercise playedExercise(const ExerciseSet& set)
+{
+    PlayedExercise played {.title = set.title, .id = set.id, .rules = {}, .questions = {}};
+    played.rules.gradeDivisor = set.gradeDivisor;
+    for (Stage stage : AllStages) {
+        const std::optional<SetStage>& part = set.stage(stage);
+        StageRule& rule = played.rules.stages[std::size_t(stage)];
+        rule = {
+            .questions = part ? std::int32_t(part->items.size()) : 0, .passMark = part ? part->passMark : 0};
+        if (!part)
+            continue;
+        QStringList& questions = played.questions[std::size_t(stage)];
+        for (const SetItem& item : part->items) {
+            switch (stage) {
+            case Stage::A:
+            case Stage::B:
+                questions << u"%1 [%2] %3"_s.arg(item.before.trimmed(), item.right(), item.after.trimmed())
+                                 .trimmed();
+                break;
+            case Stage::C:
+            case Stage::D:
+                questions << item.right();
+                break;
+            }
+        }
+    }
+    return played;
+}

@@ -52,3 +52,7 @@ SetFormat::Read checkSetFile(const QString& path);
 // What the checker prints for a set without faults: title, questions per
 // stage, pass marks, the grade divisor.
 QString setSummary(const ExerciseSet& set);
+
+// What a run of the set plays: its title, id and rules, and its questions
+// as a teacher's overview names them, each with its right answer.
+PlayedExercise playedExercise(const ExerciseSet& set);

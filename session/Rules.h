@@ -6,10 +6,12 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 #include <array>
 #include <cstdint>
 #include <limits>
+#include <optional>
 
 enum class Stage { A, B, C, D };
 
@@ -39,11 +41,6 @@ constexpr const StageRule& ruleOf(Stage stage)
     return StageRules[std::size_t(stage)];
 }
 
-constexpr bool passes(Stage stage, std::int32_t points)
-{
-    return points >= ruleOf(stage).passMark;
-}
-
 // The seconds of the run are divided by this, however often a stage was
 // repeated.
 constexpr std::int32_t GradeDivisor = 44;
@@ -67,6 +64,56 @@ constexpr std::array<Grade, 8> GradeScale {{
     {19, 22, u"fünf-sechs", u"Das entspricht der Note fünf-sechs"},
     {23, std::numeric_limits<std::int32_t>::max(), u"sechs", u"Das entspricht der Note sechs"},
 }};
+
+// The rules of what a run plays: the built-in exercise's, or those of a
+// teacher's set, which may leave stages out and sets its own pass marks and
+// grade divisor.
+struct RunRules {
+    // A stage with no questions is not played.
+    std::array<StageRule, 4> stages = StageRules;
+    std::int32_t gradeDivisor = GradeDivisor;
+
+    const StageRule& of(Stage stage) const { return stages[std::size_t(stage)]; }
+    bool plays(Stage stage) const { return of(stage).questions > 0; }
+    bool passes(Stage stage, std::int32_t points) const { return points >= of(stage).passMark; }
+    // The first stage the run plays, and the one it plays after a stage;
+    // none after the last.
+    std::optional<Stage> firstPlayed() const { return playedFrom(0); }
+    std::optional<Stage> playedAfter(Stage stage) const { return playedFrom(std::size_t(stage) + 1); }
+    Stage lastPlayed() const
+    {
+        Stage last = Stage::D;
+        for (Stage stage : AllStages) {
+            if (plays(stage))
+                last = stage;
+        }
+        return last;
+    }
+
+private:
+    std::optional<Stage> playedFrom(std::size_t first) const
+    {
+        for (std::size_t i = first; i < AllStages.size(); ++i) {
+            if (plays(AllStages[i]))
+                return AllStages[i];
+        }
+        return std::nullopt;
+    }
+};
+
+// What a run plays: the built-in exercise, or a teacher's set named by its
+// title and the id of its content.
+struct PlayedExercise {
+    QString title = {}; // empty: the built-in exercise
+    QString id = {};
+    RunRules rules = {};
+    // A set's questions as a teacher's overview names them, each with its
+    // right answer, per stage; empty for the built-in exercise, whose screens
+    // name their own.
+    std::array<QStringList, 4> questions = {};
+
+    bool builtIn() const { return id.isEmpty(); }
+};
 
 // The row that holds the figure; null below the scale's first row.
 constexpr const Grade* gradeFor(std::int32_t secondsPerQuestion)

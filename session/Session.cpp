@@ -23,13 +23,20 @@ void Session::recordAnswer(Stage stage, std::int32_t question, const QString& re
 
 bool Session::judgePass(Stage stage)
 {
-    const bool passed = passes(stage, Score);
+    const bool passed = rules().passes(stage, Score);
     run.verdicts.push_back(
         {.stage = stage, .pass = passesJudged(stage) + 1, .points = Score, .passed = passed});
-    if (stage == Stage::D && passed && !run.figures)
-        run.figures = RunFigures {.seconds = ElapsedSeconds, .at = now()};
+    if (stage == rules().lastPlayed() && passed && !run.figures)
+        run.figures
+            = RunFigures {.seconds = ElapsedSeconds, .at = now(), .gradeDivisor = rules().gradeDivisor};
     tellChanged();
     return passed;
+}
+
+void Session::play(PlayedExercise exercise)
+{
+    run.exercise = std::move(exercise);
+    tellChanged();
 }
 
 void Session::begin()
@@ -42,7 +49,7 @@ void Session::begin()
 
 void Session::showFigures(std::int32_t seconds)
 {
-    run.figures = RunFigures {.seconds = seconds, .at = now()};
+    run.figures = RunFigures {.seconds = seconds, .at = now(), .gradeDivisor = rules().gradeDivisor};
     tellChanged();
 }
 

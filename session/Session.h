@@ -39,14 +39,16 @@ struct PassVerdict {
 struct RunFigures {
     std::int32_t seconds;
     QDateTime at;
+    std::int32_t gradeDivisor = GradeDivisor; // the exercise's
 
-    std::int32_t secondsPerQuestion() const { return seconds / GradeDivisor; }
+    std::int32_t secondsPerQuestion() const { return gradeDivisor > 0 ? seconds / gradeDivisor : seconds; }
 };
 
 // Everything a run has done so far, as the results keep it: each answer as
 // it is given, each verdict, the figures and the name once known.
 struct RunRecord {
     QUuid id = {};
+    PlayedExercise exercise = {};
     std::optional<QDateTime> begun = {};
     std::vector<GivenAnswer> answers = {};
     std::vector<PassVerdict> verdicts = {};
@@ -74,7 +76,8 @@ public:
     // An answer of the stage's pass under way.
     void recordAnswer(Stage stage, std::int32_t question, const QString& response, bool right);
     // The checkpoint's verdict on the pass that has just ended: whether
-    // Score reaches the stage's pass mark. The next answer of the stage
+    // Score reaches the stage's pass mark; passing the last stage the run
+    // plays takes the figures. The next answer of the stage
     // belongs to its next pass.
     bool judgePass(Stage stage);
 
@@ -84,6 +87,12 @@ public:
 
     // The run as a whole, named in results by its id.
     const QUuid id = QUuid::createUuid();
+    // What the run plays, told before its first answer; the built-in
+    // exercise unless a set is chosen.
+    void play(PlayedExercise exercise);
+    const PlayedExercise& exercise() const { return run.exercise; }
+    const RunRules& rules() const { return run.exercise.rules; }
+
     // The first "beginnen"; a later one changes nothing.
     void begin();
     // "Ergebnis:" read this count of the session clock.
