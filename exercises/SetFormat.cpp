@@ -666,6 +666,7 @@ PlayedExercise playedExercise(const ExerciseSet& set)
 {
     PlayedExercise played {.title = set.title, .id = set.id, .rules = {}, .questions = {}};
     played.rules.gradeDivisor = set.gradeDivisor;
+    played.practice = set.practice.has_value();
     for (Stage stage : AllStages) {
         const std::optional<SetStage>& part = set.stage(stage);
         StageRule& rule = played.rules.stages[std::size_t(stage)];

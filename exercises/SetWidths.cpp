@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 using namespace Qt::Literals::StringLiterals;
@@ -51,12 +52,39 @@ const Place StageBTile {Arial16, 113 - 8};
 const Place StageCTile {Arial16, 185 - 8};
 // Stage D: a row is the prompt from 64, the field, the text after it; the
 // field is at least 113 wide and wider where its word needs it.
-const Place StageDRow {ArialBold16, fromLeft(64)};
+constexpr int StageDPromptLeft = 64;
+const Place StageDRow {ArialBold16, fromLeft(StageDPromptLeft)};
 const FontSpec StageDFieldFont {.height = -13, .bold = true};
 constexpr int StageDField = 113;
 constexpr int StageDFieldRoom = 8;
 // The misspelled words at the top, from 40, in rows.
 const Place StageDListWord {OptionBold, PageWidth - 2 * 40};
+
+// Stage B's lines at the built-in pitch, its tiles in seven columns of
+// pairs in two bands, as the built-in page has them.
+constexpr int StageBFirstLine = 48;
+constexpr int StageBLinePitch = 32;
+constexpr int StageBTileWidth = 113;
+constexpr int StageBTileHeight = 26;
+constexpr int StageBColumns = 7;
+constexpr int StageBFirstColumn = 40;
+constexpr int StageBColumnPitch = 136;
+constexpr std::array<std::array<int, 2>, 2> StageBBandTops {{{544, 576}, {624, 656}}};
+
+// Stage D's rows between the hint at the top and the one at the bottom.
+constexpr int StageDFirstRow = 288;
+constexpr int StageDRowsEnd = 624;
+constexpr int StageDRowPitch = 40;
+constexpr int StageDMinimumPitch = 24;
+constexpr int StageDFieldHeight = 24;
+constexpr int StageDPromptDrop = 3; // the prompt's text sits level with the field's
+constexpr int StageDGap = 8;
+// The list: rows under "Hier sind sie falsch geschrieben!".
+constexpr int ListLeft = 40;
+constexpr int ListTop = 112;
+constexpr int ListRowPitch = 28;
+constexpr int ListRows = 4;
+constexpr int ListWordGap = 24;
 
 int widthOf(const FontSpec& font, const QString& text)
 {
@@ -112,11 +140,8 @@ std::vector<SetError> SetWidths::check(const ExerciseSet& set)
     }
     if (const auto& b = set.stage(Stage::B)) {
         for (const SetItem& item : b->items) {
-            int gap = 0;
-            for (const QString& form : item.forms)
-                gap = std::max(gap, widthOf(StageBGapFont, form));
-            const int width = widthOf(StageBSentence.font, item.before) + gap + StageBGapRoom
-                + widthOf(StageBSentence.font, item.after);
+            const SetLayout::GapLine line = SetLayout::stageBLine(item, 0);
+            const int width = line.afterLeft - line.beforeLeft + widthOf(StageBSentence.font, item.after);
             measure.fits(item.line, width, StageBSentence.width, u"der Satz"_s, OnThePage);
             measure.formsFit(item, StageBTile, OnItsTile);
         }
@@ -127,9 +152,8 @@ std::vector<SetError> SetWidths::check(const ExerciseSet& set)
     }
     if (const auto& d = set.stage(Stage::D)) {
         for (const SetItem& item : d->items) {
-            const int field = std::max(StageDField, widthOf(StageDFieldFont, item.right()) + StageDFieldRoom);
-            const int width
-                = widthOf(StageDRow.font, item.before) + field + widthOf(StageDRow.font, item.after);
+            const SetLayout::FieldRow row = SetLayout::stageDRow(item, 0, 1);
+            const int width = row.afterLeft - StageDPromptLeft + widthOf(StageDRow.font, item.after);
             measure.fits(item.line, width, StageDRow.width, u"die Zeile"_s, OnThePage);
             measure.fits(item.line, StageDListWord, item.forms[1], u"das Wort »%1«"_s.arg(item.forms[1]),
                 u"in die Liste"_s);
@@ -137,6 +161,70 @@ std::vector<SetError> SetWidths::check(const ExerciseSet& set)
         for (const ExtraWord& extra : d->extraWords)
             measure.fits(extra.line, StageDListWord, extra.word, u"das Wort »%1«"_s.arg(extra.word),
                 u"in die Liste"_s);
+        QStringList words;
+        for (const SetItem& item : d->items)
+            words << item.forms[1];
+        for (const ExtraWord& extra : d->extraWords)
+            words << extra.word;
+        if (SetLayout::stageDList(words).empty() && !words.empty())
+            measure.faults.push_back({d->line,
+                u"die falsch geschriebenen Wörter passen nicht in %1 Zeilen über die Felder"_s.arg(ListRows),
+                {}});
     }
     return measure.faults;
+}
+
+SetLayout::GapLine SetLayout::stageBLine(const SetItem& item, int index)
+{
+    int gap = 0;
+    for (const QString& form : item.forms)
+        gap = std::max(gap, widthOf(StageBGapFont, form));
+    const int spaces = (gap + StageBGapRoom + GapSpaceWidth - 1) / GapSpaceWidth;
+    const int beforeLeft = 160;
+    const int gapLeft = beforeLeft + widthOf(StageBSentence.font, item.before);
+    return {.top = StageBFirstLine + index * StageBLinePitch,
+        .beforeLeft = beforeLeft,
+        .gapLeft = gapLeft,
+        .gapSpaces = spaces,
+        .afterLeft = gapLeft + spaces * GapSpaceWidth};
+}
+
+QRect SetLayout::stageBTile(int pair, bool upper)
+{
+    const auto band = std::size_t(pair / StageBColumns);
+    const int column = pair % StageBColumns;
+    return {StageBFirstColumn + column * StageBColumnPitch, StageBBandTops.at(band)[upper ? 0 : 1],
+        StageBTileWidth, StageBTileHeight};
+}
+
+SetLayout::FieldRow SetLayout::stageDRow(const SetItem& item, int index, int rows)
+{
+    const int pitch = std::clamp(
+        (StageDRowsEnd - StageDFirstRow) / std::max(rows, 1), StageDMinimumPitch, StageDRowPitch);
+    const int top = StageDFirstRow + index * pitch;
+    const int before = widthOf(StageDRow.font, item.before);
+    const int fieldLeft = StageDPromptLeft + (before > 0 ? before + StageDGap : 0);
+    const int fieldWidth = std::max(StageDField, widthOf(StageDFieldFont, item.right()) + StageDFieldRoom);
+    return {.field = {fieldLeft, top, fieldWidth, StageDFieldHeight},
+        .prompt = {StageDPromptLeft, top + StageDPromptDrop},
+        .afterLeft = fieldLeft + fieldWidth + StageDGap};
+}
+
+std::vector<QPoint> SetLayout::stageDList(const QStringList& words)
+{
+    std::vector<QPoint> places;
+    int left = ListLeft;
+    int row = 0;
+    for (const QString& word : words) {
+        const int width = widthOf(StageDListWord.font, word);
+        if (left > ListLeft && left + width > PageWidth - ListLeft) {
+            left = ListLeft;
+            ++row;
+        }
+        if (row >= ListRows)
+            return {};
+        places.push_back({left, ListTop + row * ListRowPitch});
+        left += width + ListWordGap;
+    }
+    return places;
 }

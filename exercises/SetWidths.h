@@ -8,6 +8,9 @@
 
 #include "ExerciseSet.h"
 
+#include <QPoint>
+#include <QRect>
+
 #include <vector>
 
 namespace SetWidths {
@@ -19,5 +22,38 @@ constexpr int PageWidth = 1024;
 // The faults of the set's texts, each naming its line. Needs a
 // QGuiApplication (the offscreen platform will do).
 std::vector<SetError> check(const ExerciseSet& set);
+
+}
+
+// Where a set's pages put what the built-in pages place by hand, in design
+// pixels, measured with the same fonts as the widths rule: Stage B's
+// sentences at the built-in line pitch with each gap as wide as its wider
+// tile and the tiles in pairs below; Stage D's misspelled words in rows at
+// the top and a row for each prompt with its field.
+namespace SetLayout {
+
+struct GapLine {
+    int top;
+    int beforeLeft;
+    int gapLeft;
+    int gapSpaces; // the gap's blank, in spaces of GapSpaceWidth
+    int afterLeft;
+};
+constexpr int GapSpaceWidth = 4;
+GapLine stageBLine(const SetItem& item, int index);
+
+// Pair p's tiles: the upper and the lower one.
+QRect stageBTile(int pair, bool upper);
+
+struct FieldRow {
+    QRect field;
+    QPoint prompt;
+    int afterLeft;
+};
+FieldRow stageDRow(const SetItem& item, int index, int rows);
+
+// The top-left corners of the words in the list, in their order; empty when
+// they do not fit the rows above the prompts.
+std::vector<QPoint> stageDList(const QStringList& words);
 
 }

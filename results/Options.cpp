@@ -172,6 +172,9 @@ struct Parser {
     QCommandLineOption checkSet {u"pruefen"_s,
         u"Die Übungsdatei <Datei> prüfen: jeden Fehler mit seiner Zeile nennen, sonst eine Übersicht; braucht keinen Bildschirm."_s,
         u"Datei"_s};
+    QCommandLineOption exercise {u"uebung"_s,
+        u"Die eigene Übung aus <Datei> spielen statt der eingebauten; mit --pruefen vorher prüfen."_s,
+        u"Datei"_s};
     QCommandLineOption classTableWindow {u"auswertung-fenster"_s,
         u"Einen Ordner mit Läufen wählen, die Tabelle und die Klassenübersicht schreiben und die Übersicht zeigen."_s};
 
@@ -184,6 +187,7 @@ struct Parser {
         parser.addOption(classTable);
         parser.addOption(classTableWindow);
         parser.addOption(checkSet);
+        parser.addOption(exercise);
         for (const QString& name : {u"platform"_s, u"platformpluginpath"_s, u"platformtheme"_s, u"plugin"_s,
                  u"qwindowgeometry"_s, u"qwindowicon"_s, u"qwindowtitle"_s, u"display"_s, u"geometry"_s,
                  u"style"_s, u"stylesheet"_s, u"session"_s})
@@ -277,6 +281,29 @@ ResultsOptions readOptions(const QStringList& arguments)
         options.store.password = storeSetting(u"lrs/password"_s, sameText).toString();
     }
     return options;
+}
+
+ExerciseChoice readExerciseChoice(const QStringList& arguments)
+{
+    Parser p;
+    p.parser.process(arguments);
+    const Levels levels;
+    const auto file = [](const QVariant& setting) {
+        return setting.toString().isEmpty() ? QString() : expandedFolder(setting.toString());
+    };
+    const QVariant lockedFile = levels.policy(u"uebung/datei"_s);
+    const QVariant lockedFolder = levels.policy(u"uebung/ordner"_s);
+    if (lockedFile.isValid() || lockedFolder.isValid()) {
+        if (p.parser.isSet(p.exercise))
+            say(u"Die Übung ist durch eine Richtlinie festgelegt; --uebung wird nicht beachtet."_s);
+        return lockedFile.isValid() ? ExerciseChoice {.file = file(levels.value(u"uebung/datei"_s))}
+                                    : ExerciseChoice {.folder = file(levels.value(u"uebung/ordner"_s))};
+    }
+    if (p.parser.isSet(p.exercise))
+        return {.file = p.parser.value(p.exercise)};
+    if (const QString chosen = file(levels.value(u"uebung/datei"_s)); !chosen.isEmpty())
+        return {.file = chosen};
+    return {.folder = file(levels.value(u"uebung/ordner"_s))};
 }
 
 QVariant readSetting(const QString& key)

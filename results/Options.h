@@ -52,6 +52,16 @@ CommandLine readCommandLine(const QStringList& arguments);
 // store, and never come from the user's file for a store a policy names.
 ResultsOptions readOptions(const QStringList& arguments);
 
+// The exercise a start plays: a set file (--uebung, else uebung/datei), or
+// a choice among the sets in a folder (uebung/ordner); the built-in
+// exercise when neither is set. A policy on either key wins over the
+// command line and the other key.
+struct ExerciseChoice {
+    QString file = {};
+    QString folder = {};
+};
+ExerciseChoice readExerciseChoice(const QStringList& arguments);
+
 // A setting without a command-line option (such as the exercise set's
 // uebung/datei and uebung/ordner): the policy's value where it sets one,
 // else the first file's from the user's to the machine's.

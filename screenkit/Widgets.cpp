@@ -199,6 +199,12 @@ void DesignPlaced::followFrame()
     frame->show();
 }
 
+void DesignPlaced::setDesignGeometry(QRect rect)
+{
+    design = rect;
+    fitToDesk();
+}
+
 void DesignPlaced::fitToDesk()
 {
     const DesignArea& area = screen.desk.designArea();

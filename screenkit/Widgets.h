@@ -83,6 +83,9 @@ class DesignPlaced {
 public:
     virtual ~DesignPlaced() = default;
     QRect designGeometry() const { return design; }
+    // Moves and sizes the widget in design pixels, where a page is laid out
+    // by rule rather than by its table.
+    void setDesignGeometry(QRect rect);
     // Sets the widget's geometry and font from the design rectangle and the
     // design font.
     virtual void fitToDesk();

@@ -3,7 +3,6 @@
 
 #include "Program.h"
 #include "StageA.h"
-#include "StageB.h"
 #include "session/Rules.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -46,10 +45,9 @@ CheckpointA::CheckpointA(Program& program)
 void CheckpointA::Button1Click()
 {
     Session& session = program.session;
-    if (session.judgePass(Stage::A))
-        program.desk.ShowScreen(*program.stageB);
-    else
-        program.desk.ShowScreen(*program.stageA);
+    Screen& next = session.judgePass(Stage::A) ? program.screenAfter(Stage::A) : *program.stageA;
+    program.desk.ShowScreen(next);
     program.desk.CloseScreen(*this);
     session.Score = 0;
+    program.entered(next);
 }

@@ -3,7 +3,6 @@
 
 #include "Program.h"
 #include "StageB.h"
-#include "StageC.h"
 #include "session/Rules.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -54,10 +53,9 @@ void CheckpointB::Button1Click()
     Session& session = program.session;
     const bool passed = session.judgePass(Stage::B);
     program.desk.CloseScreen(*this);
-    if (passed)
-        program.desk.ShowScreen(*program.stageC);
-    else
-        program.desk.ShowScreen(*program.stageB);
+    Screen& next = passed ? program.screenAfter(Stage::B) : *program.stageB;
+    program.desk.ShowScreen(next);
     session.Score = 0;
     program.stageB->showScore();
+    program.entered(next);
 }

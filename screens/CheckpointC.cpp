@@ -33,8 +33,9 @@ void CheckpointC::Button1Click()
         session.Score = 0;
         return;
     }
-    program.desk.ShowScreen(*program.stageD);
+    Screen& next = program.screenAfter(Stage::C);
+    program.desk.ShowScreen(next);
     program.desk.CloseScreen(*this);
     session.Score = 0;
-    program.stageD->focusFirstField();
+    program.entered(next);
 }

@@ -33,5 +33,5 @@ Instructions::Instructions(Program& program)
 void Instructions::Button1Click()
 {
     program.desk.CloseScreen(*this);
-    program.desk.ShowScreen(*program.practice);
+    program.showAfterInstructions();
 }

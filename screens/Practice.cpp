@@ -2,7 +2,10 @@
 #include "Practice.h"
 
 #include "Program.h"
-#include "StageA.h"
+#include "exercises/ExerciseSet.h"
+#include "screenkit/Fonts.h"
+
+#include <QFontMetrics>
 
 #include <array>
 
@@ -18,13 +21,15 @@ constexpr std::array<ClickHandler<Practice>, 5> Options {{
     {&Practice::Label8, &Practice::Label8Click},
 }};
 
+const FontSpec OptionFont {.height = -16, .bold = true, .colour = clRed};
+
 }
 
 Practice::Practice(Program& program)
     : Screen(program.desk, {.background = 16765695})
     , program(program)
 {
-    const FontSpec option {.height = -16, .bold = true, .colour = clRed};
+    const FontSpec& option = OptionFont;
     Label1 = addLabel({.left = 342,
         .top = 224,
         .width = 258,
@@ -80,33 +85,52 @@ Practice::Practice(Program& program)
         .font = option,
         .tabOrder = 0});
 
+    answers = {u"sehr gut"_s, u"schnell gesprochen. Lautverdopplung!"_s, u"leider nicht richtig"_s,
+        u"leider nicht richtig"_s, u"Leider falsch"_s};
+
     bindOptions(*this, Options);
     Button1->OnClick = [this] { Button1Click(); };
 }
 
+void Practice::play(const SetItem& question)
+{
+    Label2->setCaption((question.before + question.after).trimmed());
+    const auto labels = options();
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        const bool offered = qsizetype(i) < question.forms.size();
+        labels[i]->setCaption(offered ? question.forms[qsizetype(i)] : QString());
+        labels[i]->setVisible(offered);
+        answers[i] = i == 0 ? u"sehr gut"_s : u"leider nicht richtig"_s;
+    }
+    // The top option's bar has a fixed width; a longer form widens it.
+    const QRect bar = Label4->designGeometry();
+    const int needed = QFontMetrics(Fonts::resolve(OptionFont)).horizontalAdvance(Label4->caption()) + 4;
+    Label4->setDesignGeometry(bar.adjusted(0, 0, std::max(0, needed - bar.width()), 0));
+}
+
 void Practice::Label4Click()
 {
-    program.desk.ShowMessage(u"sehr gut"_s);
+    program.desk.ShowMessage(answers[0]);
 }
 void Practice::Label5Click()
 {
-    program.desk.ShowMessage(u"schnell gesprochen. Lautverdopplung!"_s);
+    program.desk.ShowMessage(answers[1]);
 }
 void Practice::Label6Click()
 {
-    program.desk.ShowMessage(u"leider nicht richtig"_s);
+    program.desk.ShowMessage(answers[2]);
 }
 void Practice::Label3Click()
 {
-    program.desk.ShowMessage(u"leider nicht richtig"_s);
+    program.desk.ShowMessage(answers[3]);
 }
 void Practice::Label8Click()
 {
-    program.desk.ShowMessage(u"Leider falsch"_s);
+    program.desk.ShowMessage(answers[4]);
 }
 
 void Practice::Button1Click()
 {
     program.desk.CloseScreen(*this);
-    program.desk.ShowScreen(*program.stageA);
+    program.showFirstStage();
 }

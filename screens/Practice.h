@@ -3,13 +3,20 @@
 
 #include "screenkit/Screen.h"
 
+#include <array>
+
 class Program;
+struct SetItem;
 
 // The practice question: five spellings of "Interesse", each answering
 // with a message box; nothing is counted.
 class Practice : public Screen {
 public:
     explicit Practice(Program& program);
+    // Asks a set's practice question instead: its forms from the top, the
+    // first the right one, "sehr gut" for it and "leider nicht richtig" for
+    // the others.
+    void play(const SetItem& question);
 
     TLabel* Label1;
     TLabel* Label2;
@@ -28,5 +35,9 @@ public:
     void Button1Click();
 
 private:
+    // The options from the top of the screen, and what each answers.
+    std::array<TLabel*, 5> options() const { return {Label4, Label5, Label6, Label3, Label8}; }
+    std::array<QString, 5> answers;
+
     Program& program;
 };

@@ -9,11 +9,13 @@
 #include "Instructions.h"
 #include "Practice.h"
 #include "Result.h"
+#include "SetChooser.h"
 #include "StageA.h"
 #include "StageB.h"
 #include "StageC.h"
 #include "StageD.h"
 #include "Title.h"
+#include "exercises/SetFormat.h"
 #include "results/Results.h"
 
 #include <QTimer>
@@ -54,6 +56,8 @@ void Program::createAfterTitle()
     result = create<Result>();
     certificate = create<Certificate>();
     desk.ShowScreen(*title);
+    if (setToPlay)
+        playOnScreens(*std::exchange(setToPlay, nullptr));
 }
 
 // The screens are children of the desk and go with it.
@@ -95,6 +99,79 @@ void Program::endRun()
     // Without the certificate screen (closed before the start-up's second
     // half) no name was typed.
     session.end(certificate ? certificate->typedName() : QString());
+}
+
+void Program::play(const ExerciseSet& set)
+{
+    session.play(playedExercise(set));
+    if (certificate)
+        playOnScreens(set);
+    else
+        setToPlay = std::make_unique<ExerciseSet>(set);
+}
+
+void Program::playOnScreens(const ExerciseSet& set)
+{
+    if (set.practice)
+        practice->play(*set.practice);
+    if (const auto& part = set.stage(Stage::A))
+        stageA->play(*part);
+    if (const auto& part = set.stage(Stage::B))
+        stageB->play(*part);
+    if (const auto& part = set.stage(Stage::C))
+        stageC->play(*part);
+    if (const auto& part = set.stage(Stage::D))
+        stageD->play(*part);
+}
+
+void Program::offerSets(std::vector<ExerciseSet> sets)
+{
+    chooser = new SetChooser(*this, std::move(sets));
+}
+
+bool Program::offersChoice() const
+{
+    return chooser && !chooser->chosen();
+}
+
+void Program::showChoice()
+{
+    desk.ShowScreen(*chooser);
+}
+
+void Program::showAfterInstructions()
+{
+    // A set without a practice question goes straight to its first stage.
+    if (session.exercise().practice)
+        desk.ShowScreen(*practice);
+    else
+        showFirstStage();
+}
+
+void Program::showFirstStage()
+{
+    const std::optional<Stage> first = session.rules().firstPlayed();
+    Screen& screen = first ? stageScreen(*first) : *result;
+    desk.ShowScreen(screen);
+    entered(screen);
+}
+
+Screen& Program::screenAfter(Stage passed)
+{
+    const std::optional<Stage> next = session.rules().playedAfter(passed);
+    return next ? stageScreen(*next) : *result;
+}
+
+void Program::entered(Screen& screen)
+{
+    if (&screen == stageD)
+        stageD->focusFirstField();
+}
+
+Screen& Program::stageScreen(Stage stage) const
+{
+    const std::array<Screen*, 4> stages {stageA, stageB, stageC, stageD};
+    return *stages[std::size_t(stage)];
 }
 
 QString Program::questionText(Stage stage, std::int32_t question)

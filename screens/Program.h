@@ -16,6 +16,8 @@
 #include "session/Session.h"
 
 #include <memory>
+#include <optional>
+#include <vector>
 
 class Title;
 class Instructions;
@@ -30,7 +32,10 @@ class StageD;
 class CheckpointD;
 class Result;
 class Certificate;
+class SetChooser;
 class Results;
+class Screen;
+struct ExerciseSet;
 struct ResultsOptions;
 
 // How start-up creates the screens: all of them before the desk is shown,
@@ -57,6 +62,28 @@ public:
     // certificate is final. Only the first call counts.
     void endRun();
 
+    // Plays a teacher's set instead of the built-in exercise: its questions
+    // on the same screens, its stages in their order, its pass marks and
+    // grade divisor. Before the first "beginnen"; a set the checker
+    // refuses is never played.
+    void play(const ExerciseSet& set);
+
+    // The road where a set may leave out the practice question and stages:
+    // after the instructions the practice question, else the first stage
+    // the run plays; after a stage's checkpoint is passed the next stage it
+    // plays, else the result screen.
+    void showAfterInstructions();
+    // Offers sets to choose from when "beginnen" is pressed, each one the
+    // checker accepts; "beginnen" then first shows the choice.
+    void offerSets(std::vector<ExerciseSet> sets);
+    bool offersChoice() const;
+    void showChoice();
+    void showFirstStage();
+    Screen& screenAfter(Stage passed);
+    // What entering a screen of the road takes besides showing it: the
+    // keyboard focus into Stage D's first field.
+    void entered(Screen& screen);
+
     Desk desk;
     Session session;
     // Null unless results are kept.
@@ -75,6 +102,8 @@ public:
     CheckpointD* checkpointD = nullptr;
     Result* result = nullptr;
     Certificate* certificate = nullptr;
+    // Null unless sets are offered.
+    SetChooser* chooser = nullptr;
 
     // A question's text with its right answer, from the stage's table.
     static QString questionText(Stage stage, std::int32_t question);
@@ -82,4 +111,9 @@ public:
 private:
     template <typename Form> Form* create();
     void createAfterTitle();
+    Screen& stageScreen(Stage stage) const;
+    void playOnScreens(const ExerciseSet& set);
+
+    // A set chosen before the start-up's second half created its screens.
+    std::unique_ptr<ExerciseSet> setToPlay;
 };

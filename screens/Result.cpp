@@ -35,7 +35,7 @@ Result::Result(Program& program)
 void Result::Button1Click()
 {
     TotalSeconds = program.session.ElapsedSeconds;
-    SecondsPerQuestion = TotalSeconds / GradeDivisor;
+    SecondsPerQuestion = TotalSeconds / program.session.rules().gradeDivisor;
     Label2->setCaption(IntToStr(TotalSeconds));
     Label7->setCaption(IntToStr(SecondsPerQuestion));
     if (const Grade* grade = gradeFor(SecondsPerQuestion))

@@ -3,6 +3,7 @@
 
 #include "CheckpointA.h"
 #include "Program.h"
+#include "exercises/ExerciseSet.h"
 #include "session/Rules.h"
 
 #include <QRegularExpression>
@@ -57,6 +58,9 @@ constexpr std::array<Tops, 4> Layouts {{
 
 constexpr int OptionLeft = 411;
 
+// How a set's gap is shown: the widest run of dots the built-in sentences use.
+constexpr QLatin1StringView SetGap("....");
+
 static_assert(std::int32_t(Sentences.size()) == ruleOf(Stage::A).questions);
 
 constexpr std::array<ClickHandler<StageA>, 4> Options {{
@@ -92,6 +96,19 @@ StageA::StageA(Program& program)
     OnShowHandler = [this] { FormShow(); };
     Button1->OnClick = [this] { Button1Click(); };
     bindOptions(*this, Options);
+
+    for (const Sentence& row : Sentences) {
+        questions.push_back({row.text.toString(), row.right.toString(), {}});
+        for (QStringView wrong : row.wrong)
+            questions.back().wrong << wrong.toString();
+    }
+}
+
+void StageA::play(const SetStage& part)
+{
+    questions.clear();
+    for (const SetItem& item : part.items)
+        questions.push_back({item.before + SetGap + item.after, item.right(), item.forms.mid(1)});
 }
 
 // Starts, or restarts, the stage. The options keep the layout they have.
@@ -109,15 +126,21 @@ void StageA::Button1Click()
 {
     ++QuestionIndex;
     showScore();
-    if (QuestionIndex >= 1 && QuestionIndex <= int(Sentences.size())) {
-        const Sentence& row = Sentences[std::size_t(QuestionIndex - 1)];
-        Label1->setCaption(row.text.toString());
-        Label3->setCaption(row.right.toString());
-        Label4->setCaption(row.wrong[0].toString());
-        Label5->setCaption(row.wrong[1].toString());
-        Label6->setCaption(row.wrong[2].toString());
+    const auto count = std::int32_t(questions.size());
+    if (QuestionIndex >= 1 && QuestionIndex <= count) {
+        const Question& row = questions[std::size_t(QuestionIndex - 1)];
+        Label1->setCaption(row.text);
+        Label3->setCaption(row.right);
+        const std::array wrong {Label4, Label5, Label6};
+        for (std::size_t i = 0; i < wrong.size(); ++i) {
+            const bool offered = qsizetype(i) < row.wrong.size();
+            wrong[i]->setCaption(offered ? row.wrong[qsizetype(i)] : QString());
+            // Hidden only where a set offers fewer options.
+            if (wrong[i]->isHidden() == offered)
+                wrong[i]->setVisible(offered);
+        }
     }
-    if (QuestionIndex == int(Sentences.size()) + 1) {
+    if (QuestionIndex == count + 1) {
         program.desk.CloseScreen(*this);
         program.desk.ShowScreen(*program.checkpointA);
     }

@@ -3,9 +3,12 @@
 
 #include "screenkit/Screen.h"
 
+#include <QStringList>
 #include <cstdint>
+#include <vector>
 
 class Program;
+struct SetStage;
 
 // Stage A: fifteen sentences, each with a gap to fill with "das", "dass" or
 // "daß". Label3 always holds the right option; a right answer counts a
@@ -18,6 +21,9 @@ public:
     static QString questionText(std::int32_t question);
 
     explicit StageA(Program& program);
+    // Asks a set's sentences instead of the built-in ones: the gap shown as
+    // dots, the first form the right option, two to four options.
+    void play(const SetStage& part);
 
     TLabel* Label2;
     TLabel* Label1; // the sentence
@@ -28,7 +34,8 @@ public:
     TEdit* Edit1; // the points; editable, never read
     TButton* Button1; // never shown; its click is the next-question routine
 
-    // The sentence on the screen, 1 to 15; 16 once the stage has ended.
+    // The sentence on the screen, from 1; one past the last once the stage
+    // has ended.
     std::int32_t QuestionIndex = 0;
     // The layout drawn at the latest right answer, 1 to 4; 0 before any.
     std::int32_t Rotation = 0;
@@ -41,8 +48,15 @@ public:
     void Label6Click();
 
 private:
+    struct Question {
+        QString text;
+        QString right;
+        QStringList wrong; // one to three
+    };
+
     void showScore();
     void wrongAnswer(const TLabel& option);
 
     Program& program;
+    std::vector<Question> questions;
 };

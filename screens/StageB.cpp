@@ -3,6 +3,7 @@
 
 #include "CheckpointB.h"
 #include "Program.h"
+#include "exercises/SetWidths.h"
 #include "session/Rules.h"
 
 #include <array>
@@ -141,6 +142,14 @@ constexpr std::array<GapAnswer, 14> Answers {{
 }};
 
 static_assert(std::int32_t(Answers.size()) == ruleOf(Stage::B).questions);
+// A set's line i is answered by pair i.
+static_assert([] {
+    for (std::size_t i = 0; i < Lines.size(); ++i) {
+        if (Lines[i].gap.label != Answers[i].gap)
+            return false;
+    }
+    return true;
+}());
 
 QString blank(int spaces)
 {
@@ -215,6 +224,45 @@ StageB::StageB(Program& program)
     }
     Edit1->OnEndDrag = [this](QWidget* target) { Edit1EndDrag(target); };
     Button1->OnClick = [this] { Button1Click(); };
+
+    linesInPlay = Lines.size();
+    for (const SentenceLine& line : Lines)
+        repeatBlanks.push_back(line.gap.repeatSpaces);
+}
+
+void StageB::play(const SetStage& part)
+{
+    linesInPlay = std::min(part.items.size(), Lines.size());
+    repeatBlanks.assign(Lines.size(), 0);
+    for (std::size_t i = 0; i < Lines.size(); ++i) {
+        const SentenceLine& line = Lines[i];
+        const GapAnswer& answer = Answers[i];
+        TLabel* before = this->*line.before.label;
+        TLabel* gap = this->*line.gap.label;
+        TLabel* after = this->*line.after.label;
+        TEdit* right = this->*answer.right;
+        TEdit* wrong = this->*answer.wrong;
+        const bool inPlay = i < linesInPlay;
+        for (QWidget* widget : std::initializer_list<QWidget*> {before, gap, after, right, wrong})
+            widget->setVisible(inPlay);
+        if (!inPlay)
+            continue;
+        const SetItem& item = part.items[i];
+        const SetLayout::GapLine place = SetLayout::stageBLine(item, int(i));
+        const auto moveLabel = [](TLabel* label, int left, int top, const QString& caption) {
+            label->setCaption(caption);
+            label->setDesignGeometry({QPoint(left, top), label->designGeometry().size()});
+        };
+        moveLabel(before, place.beforeLeft, place.top, item.before);
+        moveLabel(gap, place.gapLeft, place.top, blank(place.gapSpaces));
+        moveLabel(after, place.afterLeft, place.top, item.after);
+        repeatBlanks[i] = place.gapSpaces;
+        right->setText(item.right());
+        wrong->setText(item.forms[1]);
+        const bool rightAbove = program.session.random.RandomBelow(2) == 0;
+        right->setDesignGeometry(SetLayout::stageBTile(int(i), rightAbove));
+        wrong->setDesignGeometry(SetLayout::stageBTile(int(i), !rightAbove));
+    }
 }
 
 void StageB::FormShow()
@@ -273,10 +321,12 @@ void StageB::Button1Click()
 {
     program.desk.ShowScreen(*program.checkpointB);
     program.desk.CloseScreen(*this);
-    for (const SentenceLine& line : Lines)
-        (this->*line.gap.label)->setCaption(blank(line.gap.repeatSpaces));
-    for (const Tile& tile : Tiles)
-        (this->*tile.edit)->setVisible(true);
+    for (std::size_t i = 0; i < linesInPlay; ++i)
+        (this->*Lines[i].gap.label)->setCaption(blank(repeatBlanks[i]));
+    for (std::size_t i = 0; i < linesInPlay; ++i) {
+        (this->*Answers[i].right)->setVisible(true);
+        (this->*Answers[i].wrong)->setVisible(true);
+    }
 }
 
 QString StageB::questionText(std::int32_t question)

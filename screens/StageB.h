@@ -3,7 +3,10 @@
 
 #include "screenkit/Screen.h"
 
+#include <vector>
+
 class Program;
+struct SetStage;
 
 struct GapAnswer;
 
@@ -20,6 +23,10 @@ public:
     static QString questionText(std::int32_t question);
 
     explicit StageB(Program& program);
+    // A set's sentences instead of the built-in ones, laid out by rule: a
+    // line each at the built-in pitch, each gap as wide as its wider tile,
+    // the tiles in pairs below in an order drawn at random.
+    void play(const SetStage& part);
 
     TLabel* Label44;
     TLabel* Label31;
@@ -115,4 +122,9 @@ public:
 
 private:
     Program& program;
+    // How many of the lines and pairs are in play: all but where a set has
+    // fewer.
+    std::size_t linesInPlay;
+    // Each gap's blank for a repeat of the stage.
+    std::vector<int> repeatBlanks;
 };

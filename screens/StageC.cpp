@@ -3,6 +3,7 @@
 
 #include "CheckpointC.h"
 #include "Program.h"
+#include "exercises/ExerciseSet.h"
 #include "session/Rules.h"
 
 #include <optional>
@@ -108,6 +109,19 @@ StageC::StageC(Program& program)
     OnShowHandler = [this] { FormShow(); };
     Button1->OnClick = [this] { Button1Click(); };
     bindOptions(*this, Options);
+
+    for (const auto& forms : Words) {
+        words.emplace_back();
+        for (QStringView form : forms)
+            words.back() << form.toString();
+    }
+}
+
+void StageC::play(const SetStage& part)
+{
+    words.clear();
+    for (const SetItem& item : part.items)
+        words.push_back(item.forms);
 }
 
 void StageC::FormShow()
@@ -122,13 +136,19 @@ void StageC::Button1Click()
     ++QuestionIndex;
     showScore();
     // Past the last word the captions stay, so the hidden screen keeps it.
-    if (QuestionIndex >= 1 && QuestionIndex <= int(Words.size())) {
-        const auto& forms = Words[QuestionIndex - 1];
+    const auto count = std::int32_t(words.size());
+    if (QuestionIndex >= 1 && QuestionIndex <= count) {
+        const QStringList& forms = words[std::size_t(QuestionIndex - 1)];
         const auto labels = tiles();
-        for (std::size_t i = 0; i < labels.size(); ++i)
-            labels[i]->setCaption(forms[i].toString());
+        for (std::size_t i = 0; i < labels.size(); ++i) {
+            const bool offered = qsizetype(i) < forms.size();
+            labels[i]->setCaption(offered ? forms[qsizetype(i)] : QString());
+            // Hidden only where a set offers fewer forms.
+            if (labels[i]->isHidden() == offered)
+                labels[i]->setVisible(offered);
+        }
     }
-    if (QuestionIndex == int(Words.size()) + 1) {
+    if (QuestionIndex == count + 1) {
         program.desk.CloseScreen(*this);
         program.desk.ShowScreen(*program.checkpointC);
     }

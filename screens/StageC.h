@@ -3,10 +3,13 @@
 
 #include "screenkit/Screen.h"
 
+#include <QStringList>
 #include <array>
 #include <cstdint>
+#include <vector>
 
 class Program;
+struct SetStage;
 
 // Stage C: fifteen foreign words, each offered as four coloured tiles of
 // which Label2 always carries the right form. A right answer moves and
@@ -19,6 +22,9 @@ public:
     static QString questionText(std::int32_t question);
 
     explicit StageC(Program& program);
+    // Offers a set's words instead of the built-in ones: two to four forms,
+    // the first the right one.
+    void play(const SetStage& part);
 
     TLabel* Label1;
     TLabel* Label2; // the right form
@@ -29,7 +35,7 @@ public:
     TEdit* Edit1; // the points
     TButton* Button1; // never shown: its click is the next-word routine
 
-    // The word on the screen, 1 to 15; 16 once the fifteenth is answered.
+    // The word on the screen, from 1; one past the last once it is answered.
     std::int32_t QuestionIndex = 0;
     // The layout drawn at the latest right answer, 1 to 4; 0 before any.
     std::int32_t Rotation = 0;
@@ -47,4 +53,6 @@ private:
     void wrongAnswer(const TLabel& tile);
 
     Program& program;
+    // Each word's forms, in the order of the tiles; the first is right.
+    std::vector<QStringList> words;
 };

@@ -3,6 +3,7 @@
 
 #include "CheckpointD.h"
 #include "Program.h"
+#include "exercises/SetWidths.h"
 #include "session/Rules.h"
 
 #include <algorithm>
@@ -54,10 +55,13 @@ std::int32_t fieldNumber(const FieldAnswer& answer)
 // is compared in its composed form, so that an "Ä" an input method delivers
 // as "A" and a combining diaeresis is the "Ä" the pupil sees; case and
 // spaces stay significant.
-bool earnsPoint(const TEdit& field, const FieldAnswer& answer)
+bool earnsPoint(const TEdit& field, const QString& compared)
 {
-    return !field.isReadOnly() && field.text().normalized(QString::NormalizationForm_C) == answer.compared;
+    return !field.isReadOnly() && field.text().normalized(QString::NormalizationForm_C) == compared;
 }
+
+const FontSpec MisspelledFont {.height = -16, .bold = true, .colour = clFuchsia};
+const FontSpec PromptFont {.face = u"Arial"_s, .height = -16, .bold = true};
 
 }
 
@@ -89,10 +93,7 @@ StageD::StageD(Program& program)
         .tabOrder = 15});
 
     const auto misspelled = [this](int left, int top, const QString& caption) {
-        return addLabel({.left = left,
-            .top = top,
-            .caption = caption,
-            .font = {.height = -16, .bold = true, .colour = clFuchsia}});
+        return addLabel({.left = left, .top = top, .caption = caption, .font = MisspelledFont});
     };
     Label15 = misspelled(344, 112, u"RELADIVIDÄD"_s);
     Label17 = misspelled(520, 112, u"REFFOLLUTION"_s);
@@ -120,10 +121,7 @@ StageD::StageD(Program& program)
             .tabOrder = tabOrder});
     };
     const auto prompt = [this](int left, int top, const QString& caption) {
-        return addLabel({.left = left,
-            .top = top,
-            .caption = caption,
-            .font = {.face = u"Arial"_s, .height = -16, .bold = true}});
+        return addLabel({.left = left, .top = top, .caption = caption, .font = PromptFont});
     };
     Edit1 = field(160, 296, 0);
     Label18 = prompt(64, 304, u"Eine neue "_s);
@@ -163,10 +161,65 @@ StageD::StageD(Program& program)
             {Edit11, Label32}, {Edit12, Label31}, {Edit13, Label30}, {Edit14, Label29}}};
     for (const auto& [field, label] : prompted)
         nameField(*field, *label);
+    std::ranges::transform(prompted, prompts.begin(), [](const auto& row) { return row.second; });
+    listWords = {Label15, Label17, Label12, Label14, Label4, Label6, Label8, Label10, Label16, Label13,
+        Label3, Label5, Label7, Label11, Label9};
+    for (const FieldAnswer& answer : Answers)
+        texts.push_back({answer.compared.toString(), answer.writtenBack.toString()});
 
     for (const FieldAnswer& answer : Answers)
         (this->*answer.field)->OnExit = [this, &answer] { (this->*answer.onExit)(answer); };
     Button1->OnClick = [this] { Button1Click(); };
+}
+
+void StageD::play(const SetStage& part)
+{
+    QStringList words;
+    for (const SetItem& item : part.items)
+        words << item.forms[1];
+    for (const ExtraWord& extra : part.extraWords)
+        words << extra.word;
+    QStringList drawn = words;
+    for (qsizetype i = drawn.size() - 1; i > 0; --i)
+        drawn.swapItemsAt(i, program.session.random.RandomBelow(std::int32_t(i) + 1));
+    // The checker measured the list in the file's order; another order may
+    // wrap into more rows than there are.
+    std::vector<QPoint> places = SetLayout::stageDList(drawn);
+    if (places.empty()) {
+        drawn = words;
+        places = SetLayout::stageDList(drawn);
+    }
+    while (listWords.size() < places.size())
+        listWords.push_back(addLabel({.font = MisspelledFont}));
+    for (std::size_t i = 0; i < listWords.size(); ++i) {
+        TLabel* label = listWords[i];
+        const bool shown = i < places.size();
+        label->setVisible(shown);
+        if (!shown)
+            continue;
+        label->setCaption(drawn[qsizetype(i)]);
+        label->setDesignGeometry({places[i], label->designGeometry().size()});
+    }
+
+    Label19->setVisible(false); // the built-in first row's text after its field
+    const auto rows = std::int32_t(part.items.size());
+    const std::array<TEdit*, 14> fields = answerFields();
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const bool inPlay = std::int32_t(i) < rows;
+        fields[i]->setVisible(inPlay);
+        prompts[i]->setVisible(inPlay);
+        if (!inPlay)
+            continue;
+        const SetItem& item = part.items[i];
+        const SetLayout::FieldRow row = SetLayout::stageDRow(item, std::int32_t(i), rows);
+        texts[i] = {item.right(), item.right() + u' '};
+        fields[i]->setDesignGeometry(row.field);
+        prompts[i]->setCaption(item.before);
+        prompts[i]->setDesignGeometry({row.prompt, prompts[i]->designGeometry().size()});
+        if (!item.after.isEmpty())
+            addLabel(
+                {.left = row.afterLeft, .top = row.prompt.y(), .caption = item.after, .font = PromptFont});
+    }
 }
 
 std::array<TEdit*, 14> StageD::answerFields() const
@@ -189,10 +242,11 @@ void StageD::recordExit(const TEdit& field, const FieldAnswer& answer, bool righ
 void StageD::Edit1Exit(const FieldAnswer& answer)
 {
     TEdit& field = *(this->*answer.field);
-    const bool right = earnsPoint(field, answer);
+    const FieldTexts& row = texts[std::size_t(fieldNumber(answer) - 1)];
+    const bool right = earnsPoint(field, row.compared);
     recordExit(field, answer, right);
     if (right) {
-        field.setText(answer.writtenBack.toString());
+        field.setText(row.writtenBack);
         ++program.session.Score;
     }
     field.setReadOnly(true);
@@ -203,12 +257,13 @@ void StageD::Edit1Exit(const FieldAnswer& answer)
 void StageD::EditExit(const FieldAnswer& answer)
 {
     TEdit& field = *(this->*answer.field);
-    const bool right = earnsPoint(field, answer);
+    const FieldTexts& row = texts[std::size_t(fieldNumber(answer) - 1)];
+    const bool right = earnsPoint(field, row.compared);
     recordExit(field, answer, right);
     if (right)
         ++program.session.Score;
     showScore();
-    field.setText(answer.writtenBack.toString());
+    field.setText(row.writtenBack);
     field.setReadOnly(true);
 }
 

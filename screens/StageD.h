@@ -3,9 +3,12 @@
 
 #include "screenkit/Screen.h"
 
+#include <QStringList>
 #include <array>
+#include <vector>
 
 class Program;
+struct SetStage;
 
 struct FieldAnswer;
 
@@ -21,6 +24,10 @@ public:
     static QString questionText(std::int32_t question);
 
     explicit StageD(Program& program);
+    // A set's prompts and words instead of the built-in ones, laid out by
+    // rule: the misspelled words in rows at the top in an order drawn at
+    // random, below them a row for each prompt with its field.
+    void play(const SetStage& part);
 
     TLabel* Label1;
     TLabel* Label2;
@@ -93,8 +100,19 @@ public:
     std::array<TEdit*, 14> answerFields() const;
 
 private:
+    // What a field compares and what it then shows.
+    struct FieldTexts {
+        QString compared;
+        QString writtenBack;
+    };
+
     void recordExit(const TEdit& field, const FieldAnswer& answer, bool right);
     void showScore();
 
     Program& program;
+    std::vector<FieldTexts> texts; // field by field
+    // The misspelled words (more where a set needs them), and the prompt
+    // before each field.
+    std::vector<TLabel*> listWords;
+    std::array<TLabel*, 14> prompts {};
 };

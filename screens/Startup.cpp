@@ -143,6 +143,66 @@ int classOverviewWindow()
     return made.status;
 }
 
+// A set with faults is never played: the box names the file and its first
+// faults, and the program ends.
+QString refusal(const QString& file, const std::vector<SetError>& errors)
+{
+    constexpr std::size_t Shown = 5;
+    QString text = u"Die Übung „%1“ hat Fehler und kann nicht gespielt werden:\n"_s.arg(
+        QDir::toNativeSeparators(file));
+    for (std::size_t i = 0; i < std::min(Shown, errors.size()); ++i)
+        text += u'\n' + errors[i].text();
+    if (errors.size() > Shown)
+        text += u"\n… und %1 weitere"_s.arg(errors.size() - Shown);
+    return text + u"\n\nAlle Fehler nennt: Melvaro2 --pruefen DATEI"_s;
+}
+
+// The sets of a folder that the checker accepts, in the order of their
+// file names; the others are named on standard error.
+std::vector<ExerciseSet> setsIn(const QString& folder)
+{
+    std::vector<ExerciseSet> sets;
+    QTextStream errors(stderr);
+    const QFileInfoList files = QDir(folder).entryInfoList(
+        {u"*.txt"_s, u"*.TXT"_s}, QDir::Files | QDir::Readable, QDir::Name | QDir::IgnoreCase);
+    for (const QFileInfo& file : files) {
+        SetFormat::Read read = checkSetFile(file.filePath());
+        if (read.errors.empty())
+            sets.push_back(std::move(read.set));
+        else
+            errors << QDir::toNativeSeparators(file.filePath()) << u": "_s << read.errors.front().text()
+                   << u" – nicht angeboten\n"_s;
+    }
+    return sets;
+}
+
+// What the start plays: the built-in exercise, a set, or a choice among
+// sets. Nothing when the set or the folder cannot be played: the box has
+// said why.
+bool chooseExercise(Program& program, const ExerciseChoice& choice)
+{
+    const QString title = u"Melvaro 2"_s;
+    if (!choice.file.isEmpty()) {
+        const SetFormat::Read read = checkSetFile(choice.file);
+        if (!read.errors.empty()) {
+            Desktop::notice(title, refusal(choice.file, read.errors), true);
+            return false;
+        }
+        program.play(read.set);
+    } else if (!choice.folder.isEmpty()) {
+        std::vector<ExerciseSet> sets = setsIn(choice.folder);
+        if (sets.empty()) {
+            Desktop::notice(title,
+                u"Im Übungsordner „%1“ steht keine Übung ohne Fehler."_s.arg(
+                    QDir::toNativeSeparators(choice.folder)),
+                true);
+            return false;
+        }
+        program.offerSets(std::move(sets));
+    }
+    return true;
+}
+
 }
 
 int runProgram(int argc, char* argv[], const std::function<void()>& applicationReady,
@@ -160,6 +220,8 @@ int runProgram(int argc, char* argv[], const std::function<void()>& applicationR
         applicationReady();
     // A hook that needs the screens gets them all before the desk shows.
     Program program(Platform::system(), programReady ? Building::allFirst : Building::titleFirst);
+    if (!chooseExercise(program, readExerciseChoice(QApplication::arguments())))
+        return 1;
     if (Results::wanted(options))
         program.keepResults(options);
     // The run's end for its results first, then the event loop's. exit(),

@@ -24,6 +24,12 @@ Title::Title(Program& program)
 
 void Title::Button1Click()
 {
+    // Where sets are offered, the choice comes first and then presses
+    // "beginnen" again.
+    if (program.offersChoice()) {
+        program.showChoice();
+        return;
+    }
     program.session.begin();
     program.desk.ShowScreen(*program.instructions);
     // A clock that is on already keeps its rhythm and its count.

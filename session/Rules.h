@@ -107,6 +107,7 @@ struct PlayedExercise {
     QString title = {}; // empty: the built-in exercise
     QString id = {};
     RunRules rules = {};
+    bool practice = true; // the practice question is asked
     // A set's questions as a teacher's overview names them, each with its
     // right answer, per stage; empty for the built-in exercise, whose screens
     // name their own.

@@ -1,0 +1,53 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "SetChooser.h"
+
+#include "Program.h"
+#include "Title.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+constexpr int TitlesLeft = 320;
+constexpr int FirstTitleTop = 216;
+constexpr int TitlePitch = 34;
+constexpr TColor TitleFill = 16755455;
+
+}
+
+SetChooser::SetChooser(Program& program, std::vector<ExerciseSet> offered)
+    : Screen(program.desk, {.background = 16744703})
+    , program(program)
+    , sets(std::move(offered))
+{
+    const FontSpec heading {.height = -16, .bold = true};
+    Label1 = addLabel({.left = TitlesLeft,
+        .top = FirstTitleTop - 2 * TitlePitch,
+        .height = 20,
+        .caption = u"Welche Übung möchtest du machen?"_s,
+        .font = heading});
+    sets.resize(std::min(sets.size(), MostSets));
+    for (std::size_t i = 0; i < sets.size(); ++i) {
+        TLabel* title = addLabel({.left = TitlesLeft,
+            .top = FirstTitleTop + int(i) * TitlePitch,
+            .height = 24,
+            .caption = sets[i].title,
+            .font = heading,
+            .colour = TitleFill,
+            .cursor = TCursor::crHandPoint});
+        title->OnClick = [this, i] { TitleClick(i); };
+        titles.push_back(title);
+    }
+    declareOptions(titles);
+}
+
+// The set is played, then "beginnen" runs as if no choice had been asked.
+void SetChooser::TitleClick(std::size_t set)
+{
+    if (hasChosen)
+        return;
+    hasChosen = true;
+    program.play(sets.at(set));
+    program.desk.CloseScreen(*this);
+    program.title->Button1Click();
+}

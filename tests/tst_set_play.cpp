@@ -1,0 +1,417 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A teacher's set played by a pupil: the built-in exercise written as a set
+// gives the built-in road; a small set of every section plays through with
+// its own pass marks, grade divisor and layout; a set that leaves stages
+// out goes from each checkpoint to the next stage it has; the choice among
+// sets works by mouse and keyboard.
+#include "Helpers.h"
+#include "Invariants.h"
+#include "PrintRecorder.h"
+#include "Pupil.h"
+#include "Road.h"
+#include "exercises/SetFormat.h"
+#include "screens/CheckpointA.h"
+#include "screens/CheckpointB.h"
+#include "screens/CheckpointC.h"
+#include "screens/CheckpointD.h"
+#include "screens/Instructions.h"
+#include "screens/Practice.h"
+#include "screens/Result.h"
+#include "screens/SetChooser.h"
+#include "screens/StageA.h"
+#include "screens/StageB.h"
+#include "screens/StageC.h"
+#include "screens/StageD.h"
+#include "screens/Title.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+ExerciseSet setFrom(const QByteArray& text)
+{
+    const SetFormat::Read read = SetFormat::parse(text);
+    if (!read.errors.empty())
+        qWarning("the test's set has faults: %s", qPrintable(read.errors.front().text()));
+    return read.set;
+}
+
+ExerciseSet exampleSet(const QString& name)
+{
+    QFile file(u":/uebungen/"_s + name);
+    return setFrom(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
+}
+
+// Every section, each small: three forms in the practice question, two to
+// four options in Stage A, three gaps in B, two forms in C, two rows and an
+// extra word in D.
+const QByteArray SmallSet = "Titel: Klein, aber vollständig\n"
+                            "Notenteiler: 3\n"
+                            "Probe:\n"
+                            "Welche Schreibweise ist richtig? *Rhythmus/Rytmus/Rhytmus*\n"
+                            "Teil A:\n"
+                            "Er glaubt *, dass/, das/dass* es regnet.\n"
+                            "*Das/Dass* Haus ist alt.\n"
+                            "Ich weiß *, dass/, das/dass/das* du kommst.\n"
+                            "Punkte zum Weiterkommen: 3\n"
+                            "Teil B:\n"
+                            "Ich kann *einigermaßen/einigermassen* gut Englisch.\n"
+                            "Sie *verließ/verlies* ihn.\n"
+                            "Wir haben *beschlossen/beschloßen* zu gehen.\n"
+                            "Teil C:\n"
+                            "*Rhythmus/Rytmus*\n"
+                            "*Ökologie/Öckologie*\n"
+                            "Teil D:\n"
+                            "Lehre vom Haushalt der Natur: *Ökologie/ÖKOLLOGIE* (Fach)\n"
+                            "Ein Musikstück: *Konzert/KONZERD*\n"
+                            "Zusatzwort: KONZERTT\n";
+
+// A pupil's road through whatever the program plays, answering from the
+// set's own content: the right form, or a wrong one for the first `wrong`
+// questions of a stage.
+struct SetRoad : Road {
+    const ExerciseSet set;
+
+    explicit SetRoad(ExerciseSet played)
+        : set(std::move(played))
+    {
+        program.play(set);
+    }
+
+    std::int32_t questions(Stage stage) const { return program.session.rules().of(stage).questions; }
+
+    bool stage(Stage which, int wrong)
+    {
+        switch (which) {
+        case Stage::A:
+            for (int i = 1; i <= questions(which); ++i) {
+                pupil.click(i <= wrong ? program.stageA->Label4 : program.stageA->Label3);
+                clock.tick(secondsPerAnswer);
+            }
+            return checkpoint(program.checkpointA, program.checkpointA->Button1);
+        case Stage::B: {
+            const auto& items = set.stage(Stage::B)->items;
+            const std::vector<TLabel*>& gaps = program.stageB->dropTargets();
+            for (std::size_t i = 0; i < items.size(); ++i) {
+                TEdit* tile = tileShowing(items[i].forms[int(i) < wrong ? 1 : 0]);
+                if (!tile)
+                    return failStep(u"no tile shows %1"_s.arg(items[i].forms[int(i) < wrong ? 1 : 0]));
+                pupil.drag(tile, gaps[i]);
+                clock.tick(secondsPerAnswer);
+            }
+            pupil.click(program.stageB->Button1);
+            return checkpoint(program.checkpointB, program.checkpointB->Button1);
+        }
+        case Stage::C:
+            for (int i = 1; i <= questions(which); ++i) {
+                pupil.click(i <= wrong ? program.stageC->Label3 : program.stageC->Label2);
+                clock.tick(secondsPerAnswer);
+            }
+            return checkpoint(program.checkpointC, program.checkpointC->Button1);
+        case Stage::D: {
+            if (QApplication::focusWidget() != program.stageD->Edit1)
+                return failStep(u"Stage D does not start with the focus in field 1"_s);
+            const auto& items = set.stage(Stage::D)->items;
+            for (std::size_t i = 0; i < items.size(); ++i) {
+                if (!pupil.type(int(i) < wrong ? u"falsch"_s : items[i].right()))
+                    return false;
+                pupil.tab();
+                clock.tick(secondsPerAnswer);
+            }
+            pupil.click(program.stageD->Button1);
+            return checkpoint(program.checkpointD, program.checkpointD->Button1);
+        }
+        }
+        return false;
+    }
+
+    TEdit* tileShowing(const QString& text) const
+    {
+        for (TEdit* tile : program.stageB->findChildren<TEdit*>()) {
+            if (tile != program.stageB->edit7 && tile->isVisible() && tile->text() == text)
+                return tile;
+        }
+        return nullptr;
+    }
+
+    bool checkpoint(Screen* screen, TButton* weiter)
+    {
+        if (!expectOnTop(screen))
+            return false;
+        pupil.click(weiter);
+        return true;
+    }
+};
+
+// The answers of a run as the teacher's table compares them: where, what
+// and whether right, with the forms' outer blanks dropped (the built-in
+// page shows one form with a leading blank that a set cannot have).
+QStringList answerLines(const Session& session)
+{
+    QStringList lines;
+    for (const GivenAnswer& answer : session.answers())
+        lines << u"%1 %2/%3 %4 %5"_s.arg(stageLetter(answer.stage))
+                     .arg(answer.pass)
+                     .arg(answer.question)
+                     .arg(answer.response.trimmed())
+                     .arg(answer.right);
+    return lines;
+}
+
+QStringList verdictLines(const Session& session)
+{
+    QStringList lines;
+    for (const PassVerdict& verdict : session.verdicts())
+        lines << u"%1 %2: %3 %4"_s.arg(stageLetter(verdict.stage))
+                     .arg(verdict.pass)
+                     .arg(verdict.points)
+                     .arg(verdict.passed);
+    return lines;
+}
+
+QString withoutBlanks(QString text)
+{
+    return text.remove(u' ');
+}
+
+}
+
+class SetPlayTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup() { expectNothingLeftBehind(); }
+
+    // The same pupil on the built-in exercise and on its export: the same
+    // questions, answers, verdicts, seconds and grade.
+    void builtInSetGivesTheBuiltInRoad()
+    {
+        struct Played {
+            QStringList answers;
+            QStringList verdicts;
+            QString seconds;
+            QString grade;
+        };
+        const auto walk = [](Road& road, const std::function<bool(Stage, int)>& stage) {
+            Played played;
+            if (!road.throughIntroduction())
+                return played;
+            // Stage B failed once, then every stage passed.
+            const std::array<std::pair<Stage, int>, 5> passes {
+                {{Stage::A, 0}, {Stage::B, 3}, {Stage::B, 0}, {Stage::C, 1}, {Stage::D, 1}}};
+            for (const auto& [which, wrong] : passes) {
+                if (!stage(which, wrong))
+                    return played;
+            }
+            if (!road.expectOnTop(road.program.result))
+                return played;
+            road.pupil.click(road.program.result->Button1);
+            played = {answerLines(road.program.session), verdictLines(road.program.session),
+                road.program.result->Label7->caption(), road.program.result->Label5->caption()};
+            return played;
+        };
+
+        Road builtIn;
+        const Played expected = walk(builtIn, [&](Stage which, int wrong) {
+            switch (which) {
+            case Stage::A:
+                return builtIn.stageA(wrong);
+            case Stage::B:
+                return builtIn.stageB(wrong);
+            case Stage::C:
+                return builtIn.stageC(wrong);
+            case Stage::D:
+                return builtIn.stageD(wrong);
+            }
+            return false;
+        });
+        QVERIFY(!expected.answers.isEmpty());
+
+        SetRoad fromFile(exampleSet(u"standard.txt"_s));
+        const Played played
+            = walk(fromFile, [&](Stage which, int wrong) { return fromFile.stage(which, wrong); });
+        QCOMPARE(played.answers, expected.answers);
+        QCOMPARE(played.verdicts, expected.verdicts);
+        QCOMPARE(played.seconds, expected.seconds);
+        QCOMPARE(played.grade, expected.grade);
+
+        // The questions as the teacher's overview names them.
+        const PlayedExercise& exercise = fromFile.program.session.exercise();
+        for (Stage stage : AllStages) {
+            for (int question = 1; question <= ruleOf(stage).questions; ++question)
+                QCOMPARE(withoutBlanks(exercise.questions[std::size_t(stage)].value(question - 1)),
+                    withoutBlanks(Program::questionText(stage, question)));
+        }
+    }
+
+    void smallSetPlaysThroughWithItsOwnRules()
+    {
+        SetRoad road(setFrom(SmallSet));
+        Program& program = road.program;
+        QCOMPARE(program.session.exercise().title, u"Klein, aber vollständig"_s);
+
+        road.pupil.click(program.title->Button1);
+        road.pupil.click(program.instructions->Button1);
+        QVERIFY(road.expectOnTop(program.practice));
+        QCOMPARE(program.practice->Label2->caption(), u"Welche Schreibweise ist richtig?"_s);
+        QVERIFY(program.practice->Label6->isVisible());
+        QVERIFY(program.practice->Label3->isHidden());
+        QVERIFY(program.practice->Label8->isHidden());
+        QCOMPARE(road.pupil.answerBox([&] { road.pupil.click(program.practice->Label4); }), u"sehr gut"_s);
+        QCOMPARE(road.pupil.answerBox([&] { road.pupil.click(program.practice->Label5); }),
+            u"leider nicht richtig"_s);
+        // The offscreen platform leaves the desk inactive once a box has
+        // gone; a window manager gives it back.
+        program.desk.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(road.pupil.window()));
+        road.pupil.click(program.practice->Button1);
+
+        // Stage A: the gap as dots, as many options as the line has.
+        QVERIFY(road.expectOnTop(program.stageA));
+        QCOMPARE(program.stageA->Label1->caption(), u"Er glaubt .... es regnet."_s);
+        QVERIFY(program.stageA->Label5->isVisible());
+        QVERIFY(program.stageA->Label6->isHidden());
+        road.pupil.click(program.stageA->Label3);
+        QCOMPARE(program.stageA->Label1->caption(), u"....  Haus ist alt."_s.remove(4, 1));
+        QVERIFY(program.stageA->Label5->isHidden());
+        // Two of three right misses the file's pass mark of three.
+        road.pupil.click(program.stageA->Label4);
+        road.pupil.click(program.stageA->Label3);
+        QVERIFY(road.expectOnTop(program.checkpointA));
+        road.pupil.click(program.checkpointA->Button1);
+        QVERIFY(road.expectOnTop(program.stageA));
+        QVERIFY(road.stage(Stage::A, 0));
+
+        // Stage B: three lines, the rest of the page hidden; each gap right
+        // of its text and the text after it right of the gap.
+        QVERIFY(road.expectOnTop(program.stageB));
+        const std::vector<TLabel*>& gaps = program.stageB->dropTargets();
+        QCOMPARE(std::ranges::count_if(gaps, [](TLabel* gap) { return gap->isVisible(); }), 3);
+        QCOMPARE(std::ranges::count_if(program.stageB->findChildren<TEdit*>(),
+                     [&](TEdit* tile) { return tile != program.stageB->edit7 && tile->isVisible(); }),
+            6);
+        for (std::size_t i = 0; i < 3; ++i) {
+            const QRect gap = gaps[i]->geometry();
+            const auto beside = [&](int x) {
+                for (TLabel* label : program.stageB->findChildren<TLabel*>()) {
+                    if (label->isVisible() && label->geometry().contains(x, gap.center().y()))
+                        return label;
+                }
+                return static_cast<TLabel*>(nullptr);
+            };
+            QVERIFY(beside(gap.left() - 3) && beside(gap.left() - 3) != gaps[i]);
+            QVERIFY(beside(gap.right() + 3) && beside(gap.right() + 3) != gaps[i]);
+        }
+        // The default pass mark is all but one: two of three lead on.
+        QVERIFY(road.stage(Stage::B, 1));
+        QVERIFY(road.stage(Stage::C, 0));
+
+        // Stage D: the misspelled words and the extra one at the top, two
+        // rows with their texts before and after the field.
+        QVERIFY(road.expectOnTop(program.stageD));
+        QStringList shown;
+        for (TLabel* label : program.stageD->findChildren<TLabel*>()) {
+            if (label->isVisible() && label->caption() == label->caption().toUpper()
+                && label->caption().size() > 3)
+                shown << label->caption();
+        }
+        shown.sort();
+        QCOMPARE(shown, (QStringList {u"KONZERD"_s, u"KONZERTT"_s, u"ÖKOLLOGIE"_s}));
+        QVERIFY(program.stageD->Edit2->isVisible());
+        QVERIFY(program.stageD->Edit3->isHidden());
+        QVERIFY(road.stage(Stage::D, 0));
+
+        // Passing the last stage leads to the result, divided by the file's
+        // divisor.
+        QVERIFY(road.expectOnTop(program.result));
+        road.pupil.click(program.result->Button1);
+        const int seconds = program.result->Label2->caption().toInt();
+        QVERIFY(seconds > 0);
+        QCOMPARE(program.result->Label7->caption(), QString::number(seconds / 3));
+        QCOMPARE(verdictLines(program.session),
+            (QStringList {u"A 1: 2 0"_s, u"A 2: 3 1"_s, u"B 1: 2 1"_s, u"C 1: 2 1"_s, u"D 1: 2 1"_s}));
+    }
+
+    // The road skips what the set leaves out, from the instructions and
+    // from each checkpoint.
+    void roadSkipsWhatTheSetLeavesOut_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QList<int>>("stages");
+        QTest::addRow("C then D, no practice") << QByteArray("Titel: t\nTeil C:\n*Rhythmus/Rytmus*\n"
+                                                             "Teil D:\nMusik: *Konzert/KONZERD*\n")
+                                               << QList<int> {int(Stage::C), int(Stage::D)};
+        QTest::addRow("D alone") << QByteArray("Titel: t\nTeil D:\nMusik: *Konzert/KONZERD*\n")
+                                 << QList<int> {int(Stage::D)};
+        QTest::addRow("practice, A, C")
+            << QByteArray("Titel: t\nProbe:\nWas? *a/b*\nTeil A:\n*Das/Dass* Haus.\n"
+                          "Teil C:\n*Rhythmus/Rytmus*\n")
+            << QList<int> {int(Stage::A), int(Stage::C)};
+        QTest::addRow("B alone") << QByteArray("Titel: t\nTeil B:\nIch *kann/kan* das.\n")
+                                 << QList<int> {int(Stage::B)};
+    }
+    void roadSkipsWhatTheSetLeavesOut()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QList<int>, stages);
+        SetRoad road(setFrom(text));
+        Program& program = road.program;
+        road.pupil.click(program.title->Button1);
+        road.pupil.click(program.instructions->Button1);
+        if (road.set.practice) {
+            QVERIFY(road.expectOnTop(program.practice));
+            road.pupil.click(program.practice->Button1);
+        }
+        const std::array<Screen*, 4> screens {program.stageA, program.stageB, program.stageC, program.stageD};
+        for (int stage : stages) {
+            QVERIFY(road.expectOnTop(screens[std::size_t(stage)]));
+            QVERIFY(road.stage(Stage(stage), 0));
+        }
+        QVERIFY(road.expectOnTop(program.result));
+        QVERIFY(program.session.figures().has_value());
+    }
+
+    // "beginnen" offers the sets; a click or the keyboard chooses one, and
+    // the run begins with it.
+    void chooserOffersTheSets_data()
+    {
+        QTest::addColumn<bool>("byKeyboard");
+        QTest::addRow("mouse") << false;
+        QTest::addRow("keyboard") << true;
+    }
+    void chooserOffersTheSets()
+    {
+        QFETCH(bool, byKeyboard);
+        Road road;
+        Program& program = road.program;
+        program.offerSets({exampleSet(u"gross-klein.txt"_s), exampleSet(u"s-ss-sz.txt"_s)});
+        road.pupil.click(program.title->Button1);
+        QVERIFY(road.expectOnTop(program.chooser));
+        QVERIFY(!program.session.begun());
+        QCOMPARE(program.chooser->titles.size(), 2U);
+        QCOMPARE(program.chooser->titles[1]->caption(), exampleSet(u"s-ss-sz.txt"_s).title);
+        QCOMPARE(program.chooser->titles[1]->accessibleName().isEmpty()
+                ? program.chooser->titles[1]->text()
+                : program.chooser->titles[1]->accessibleName(),
+            exampleSet(u"s-ss-sz.txt"_s).title);
+        if (byKeyboard) {
+            road.pupil.key(Qt::Key_Down);
+            road.pupil.key(Qt::Key_Down);
+            road.pupil.key(Qt::Key_Return);
+        } else {
+            road.pupil.click(program.chooser->titles[1]);
+        }
+        QVERIFY(road.expectOnTop(program.instructions));
+        QVERIFY(program.session.begun());
+        QCOMPARE(program.session.exercise().id, exampleSet(u"s-ss-sz.txt"_s).id);
+        // The title's "beginnen" now goes on as it always does.
+        QVERIFY(!program.offersChoice());
+    }
+};
+
+QTEST_MAIN(SetPlayTest)
+#include "tst_set_play.moc"
