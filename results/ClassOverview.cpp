@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ClassOverview.h"
 
+#include "RunJson.h"
 #include "screenkit/System.h"
 
 #include <QBuffer>
@@ -142,7 +143,7 @@ double median(std::vector<std::int32_t> values)
 
 const Grade* gradeOf(const RunSummary& run)
 {
-    return run.finished ? gradeFor(run.seconds / GradeDivisor) : nullptr;
+    return run.finished ? gradeFor(run.secondsPerQuestion) : nullptr;
 }
 
 }
@@ -154,11 +155,12 @@ RunSummary RunSummary::of(const RunRecord& run)
     summary.day = (run.begun ? *run.begun : run.figures ? run.figures->at : QDateTime()).date();
     summary.finished = run.figures.has_value();
     summary.seconds = run.figures ? run.figures->seconds : 0;
+    summary.secondsPerQuestion = run.figures ? run.figures->secondsPerQuestion() : 0;
     for (Stage stage : AllStages)
         summary.passes[std::size_t(stage)] = run.passesJudged(stage);
     std::set<std::pair<Stage, std::int32_t>> seen;
     for (const GivenAnswer& answer : run.answers) {
-        if (answer.question < 1 || answer.question > ruleOf(answer.stage).questions)
+        if (answer.question < 1 || answer.question > run.exercise.rules.of(answer.stage).questions)
             continue;
         if (seen.insert({answer.stage, answer.question}).second)
             summary.first.push_back({answer.stage, answer.question, answer.right, answer.response});
@@ -166,17 +168,26 @@ RunSummary RunSummary::of(const RunRecord& run)
     return summary;
 }
 
-Exercise::Exercise(QString title)
-    : name(std::move(title))
+Exercise::Exercise(PlayedExercise played)
+    : played(std::move(played))
 {
     for (Stage stage : AllStages)
-        questions[std::size_t(stage)].resize(std::size_t(ruleOf(stage).questions));
+        questions[std::size_t(stage)].resize(std::size_t(this->played.rules.of(stage).questions));
+}
+
+QString Exercise::title() const
+{
+    return played.builtIn() ? RunJson::BuiltInExercise : played.title;
 }
 
 void Exercise::add(const RunSummary& run)
 {
     for (const RunSummary::FirstAnswer& answer : run.first) {
-        Question& question = questions[std::size_t(answer.stage)][std::size_t(answer.question - 1)];
+        std::vector<Question>& ofStage = questions[std::size_t(answer.stage)];
+        // A run of another exercise's shape has no place here.
+        if (answer.question < 1 || std::size_t(answer.question) > ofStage.size())
+            continue;
+        Question& question = ofStage[std::size_t(answer.question - 1)];
         ++question.asked;
         if (answer.right)
             ++question.rightFirst;
@@ -222,6 +233,11 @@ QByteArray draw(
             finished += run.finished ? 1 : 0;
         }
         page.y += page.text(Margin, page.y, u"Ordner: "_s + folder, normal);
+        const PlayedExercise& played = exercise->played;
+        if (!played.builtIn())
+            page.y += page.text(Margin, page.y,
+                u"Eigene Übung, Kennung %1, Notenteiler %2"_s.arg(played.id).arg(played.rules.gradeDivisor),
+                normal);
         page.y += page.text(Margin, page.y,
             u"%1 Läufe (%2 beendet), %3 verschiedene Namen; vom %4 bis %5"_s.arg(runs.size())
                 .arg(finished)
@@ -268,12 +284,16 @@ QByteArray draw(
                 page.box(barLeft, top + 1, BarWidth * row.share, RowHeight - 2.5, BarFill);
             page.box(barLeft, top + 1, BarWidth, RowHeight - 2.5, Qt::NoBrush);
             page.text(barLeft + 2, top, percent(row.share), smallBold, BarWidth - 4);
-            page.text(textLeft, top, texts ? texts(row.stage, row.number) : QString(), small, TextWidth);
+            const QString text = !played.builtIn()
+                ? played.questions[std::size_t(row.stage)].value(row.number - 1)
+                : texts ? texts(row.stage, row.number)
+                        : QString();
+            page.text(textLeft, top, text, small, TextWidth);
             const auto most = std::ranges::max_element(
                 row.question->wrong, {}, [](const auto& wrong) { return wrong.second; });
             if (most != row.question->wrong.end())
-                page.text(wrongLeft, top, u"„%1“ %2×"_s.arg(most->first).arg(most->second), small,
-                    Right - wrongLeft);
+                page.text(wrongLeft, top, u"„%1“ %2×"_s.arg(most->first, QString::number(most->second)),
+                    small, Right - wrongLeft);
             page.y += RowHeight;
         }
 
@@ -290,7 +310,7 @@ QByteArray draw(
                 ++grades[std::size_t(
                     std::ranges::find(GradeScale, grade->low, &Grade::low) - GradeScale.begin())];
             if (run.finished)
-                perQuestion.push_back(run.seconds / GradeDivisor);
+                perQuestion.push_back(run.secondsPerQuestion);
             for (Stage stage : AllStages)
                 secondPasses[std::size_t(stage)] += run.passes[std::size_t(stage)] >= 2 ? 1 : 0;
         }
@@ -318,8 +338,10 @@ QByteArray draw(
         factsY += page.text(
             factsLeft, factsY, u"Läufe mit zweitem Durchgang (von %1):"_s.arg(runs.size()), normal);
         QStringList passes;
-        for (Stage stage : AllStages)
-            passes << u"Teil %1: %2"_s.arg(stageLetter(stage)).arg(secondPasses[std::size_t(stage)]);
+        for (Stage stage : AllStages) {
+            if (played.rules.plays(stage))
+                passes << u"Teil %1: %2"_s.arg(stageLetter(stage)).arg(secondPasses[std::size_t(stage)]);
+        }
         page.text(factsLeft, factsY, passes.join(u",  "_s), normal);
         page.y = chartTop + ChartHeight + 28;
 
@@ -354,11 +376,13 @@ QByteArray draw(
                 header();
             }
             const Grade* grade = gradeOf(*run);
-            const QStringList cells {run->name.isEmpty() ? u"ohne Namen"_s : run->name,
+            QStringList cells {run->name.isEmpty() ? u"ohne Namen"_s : run->name,
                 run->day.toString(u"dd.MM.yyyy"_s), run->finished ? decimal(run->seconds / 60.0) : u"–"_s,
-                grade ? grade->name.toString() : u"nicht beendet"_s, QString::number(run->passes[0]),
-                QString::number(run->passes[1]), QString::number(run->passes[2]),
-                QString::number(run->passes[3])};
+                grade ? grade->name.toString() : u"nicht beendet"_s};
+            // A stage the exercise leaves out has no passes to count.
+            for (Stage stage : AllStages)
+                cells << (played.rules.plays(stage) ? QString::number(run->passes[std::size_t(stage)])
+                                                    : u"–"_s);
             for (qsizetype i = 0; i < cells.size(); ++i)
                 page.text(Margin + Columns[std::size_t(i)], page.y, cells[i], small,
                     Columns[std::size_t(i) + 1] - Columns[std::size_t(i)] - 4);

@@ -32,6 +32,7 @@ struct RunSummary {
     QDate day;
     bool finished = false;
     std::int32_t seconds = 0;
+    std::int32_t secondsPerQuestion = 0; // by the exercise's own grade divisor
     std::array<std::int32_t, 4> passes {}; // judged passes per stage
     // The first answer to each question, in the order given.
     struct FirstAnswer {
@@ -45,12 +46,13 @@ struct RunSummary {
     static RunSummary of(const RunRecord& run);
 };
 
-// The runs of one exercise, gathered as they are read.
+// The runs of one exercise, gathered as they are read: the built-in one,
+// or a set, whose questions and stages are its own.
 class Exercise {
 public:
-    explicit Exercise(QString title);
+    explicit Exercise(PlayedExercise played);
     void add(const RunSummary& run);
-    const QString& title() const { return name; }
+    QString title() const;
 
 private:
     friend QByteArray draw(const std::vector<const Exercise*>&, const QString&, const QuestionTexts&);
@@ -59,12 +61,13 @@ private:
         std::int32_t rightFirst = 0;
         std::map<QString, std::int32_t> wrong;
     };
-    QString name;
+    PlayedExercise played;
     std::array<std::vector<Question>, 4> questions;
     std::vector<RunSummary> runs;
 };
 
 // The PDF of every exercise's section; `folder` is named in each head.
+// `texts` names the built-in exercise's questions; a set names its own.
 QByteArray draw(
     const std::vector<const Exercise*>& exercises, const QString& folder, const QuestionTexts& texts);
 

@@ -1,15 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ClassTable.h"
 
+#include "RunFiles.h"
 #include "RunJson.h"
 #include "Table.h"
 #include "screenkit/Disk.h"
 
+#include <QCollator>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
 #include <map>
+#include <set>
 #include <tuple>
 
 using namespace Qt::Literals::StringLiterals;
@@ -32,8 +35,31 @@ auto progressOf(const RunRecord& run)
     return std::tuple(run.ended, run.figures.has_value(), run.verdicts.size(), run.answers.size());
 }
 
+// The name of a set's table, with as many digits of its id as keep it apart
+// from another set's.
+QString tableName(const PlayedExercise& set, bool finished, qsizetype digits)
+{
+    const QString title = RunFiles::fileNamePart(set.title);
+    return (finished ? u"ergebnisse "_s : u"ergebnisse-unvollständig "_s)
+        + (title.isEmpty() ? QString() : title + u' ') + set.id.left(digits) + u".csv"_s;
+}
+
+// Whether two records describe the same set: a record made by hand may give
+// a known id other questions.
+bool sameSet(const PlayedExercise& a, const PlayedExercise& b)
+{
+    const auto sameRules = [&] {
+        return std::ranges::equal(a.rules.stages, b.rules.stages, [](const StageRule& x, const StageRule& y) {
+            return x.questions == y.questions && x.passMark == y.passMark;
+        });
+    };
+    return a.title == b.title && a.rules.gradeDivisor == b.rules.gradeDivisor && sameRules()
+        && a.questions == b.questions;
+}
+
 struct Found {
     decltype(progressOf(RunRecord {})) progress;
+    QString exercise; // the set's id; empty for the built-in exercise
     QDateTime begun;
     QByteArray row;
     ClassOverview::RunSummary summary;
@@ -66,6 +92,8 @@ public:
     }
 
     std::map<QUuid, Found> runs;
+    // Each set as the first of its runs read describes it, by id.
+    std::map<QString, PlayedExercise> sets;
     int read = 0; // run files read, copies included
     int skipped = 0;
 
@@ -86,18 +114,27 @@ private:
             skip(entry.filePath(), record.failure);
             return;
         }
-        if (record.exercise != RunJson::BuiltInExercise) {
+        const RunRecord& run = *record.run;
+        if (run.exercise.builtIn() && record.exercise != RunJson::BuiltInExercise) {
             skip(entry.filePath(), u"ein Lauf einer anderen Übung („%1“)"_s.arg(record.exercise));
             return;
         }
+        if (!run.exercise.builtIn()) {
+            const auto [known, first] = sets.try_emplace(run.exercise.id, run.exercise);
+            if (!first && !sameSet(known->second, run.exercise)) {
+                skip(entry.filePath(),
+                    u"die Übung „%1“ (%2) hatte in einem zuvor gelesenen Lauf andere Fragen"_s.arg(
+                        known->second.title, run.exercise.id));
+                return;
+            }
+        }
         ++read;
-        const RunRecord& run = *record.run;
         const auto progress = progressOf(run);
         const auto known = runs.find(run.id);
         if (known != runs.end() && known->second.progress >= progress)
             return;
-        runs[run.id] = {
-            progress, run.begun.value_or(QDateTime()), Table::row(run), ClassOverview::RunSummary::of(run)};
+        runs[run.id] = {progress, run.exercise.id, run.begun.value_or(QDateTime()), Table::row(run),
+            ClassOverview::RunSummary::of(run)};
     }
 
     void skip(const QString& path, const QString& reason)
@@ -110,6 +147,29 @@ private:
     QTextStream& errors;
 };
 
+// The tables of one exercise and its section of the overview.
+struct ExerciseTables {
+    explicit ExerciseTables(const PlayedExercise& exercise)
+        : finished(Table::start(exercise))
+        , unfinished(Table::start(exercise))
+        , overview(exercise)
+    {
+    }
+
+    QString finishedName;
+    QString unfinishedName;
+    QByteArray finished;
+    QByteArray unfinished;
+    int finishedCount = 0;
+    int unfinishedCount = 0;
+    ClassOverview::Exercise overview;
+};
+
+}
+
+QString setFileName(const PlayedExercise& set, bool finished)
+{
+    return tableName(set, finished, 8);
 }
 
 Made make(
@@ -124,25 +184,66 @@ Made make(
     Collection collection(errors);
     collection.walk(info.absoluteFilePath());
 
+    // The built-in exercise first, then the sets by their titles; each
+    // set's tables under a name no other table has.
+    std::vector<const PlayedExercise*> sets;
+    for (const auto& [id, set] : collection.sets)
+        sets.push_back(&set);
+    QCollator collator(QLocale(QLocale::German, QLocale::Germany));
+    collator.setNumericMode(true);
+    std::ranges::stable_sort(sets, [&](const PlayedExercise* a, const PlayedExercise* b) {
+        return collator.compare(a->title, b->title) < 0;
+    });
+    std::map<QString, ExerciseTables> tables;
+    std::vector<ExerciseTables*> inOrder;
+    std::set<QString> taken {FileName.toCaseFolded(), UnfinishedFileName.toCaseFolded()};
+    const auto add
+        = [&](const PlayedExercise& exercise, const QString& finishedName, const QString& unfinishedName) {
+              ExerciseTables& made = tables.try_emplace(exercise.id, exercise).first->second;
+              made.finishedName = finishedName;
+              made.unfinishedName = unfinishedName;
+              inOrder.push_back(&made);
+          };
+    add(PlayedExercise {}, FileName, UnfinishedFileName);
+    for (const PlayedExercise* set : sets) {
+        // Two sets whose ids begin alike and whose titles read alike on a
+        // file system that ignores case: the whole id keeps them apart.
+        const bool free = !taken.contains(setFileName(*set, true).toCaseFolded());
+        const qsizetype digits = free ? 8 : set->id.size();
+        add(*set, tableName(*set, true, digits), tableName(*set, false, digits));
+        taken.insert(tableName(*set, true, digits).toCaseFolded());
+    }
+
     // In the order the runs began.
     std::vector<const Found*> ordered;
     for (const auto& [id, found] : collection.runs)
         ordered.push_back(&found);
     std::ranges::stable_sort(ordered, {}, &Found::begun);
-    QByteArray finished = Table::start();
-    QByteArray unfinished = Table::start();
-    int finishedCount = 0;
-    ClassOverview::Exercise exercise(RunJson::BuiltInExercise);
     for (const Found* found : ordered) {
-        (found->summary.finished ? finished : unfinished) += found->row;
-        finishedCount += found->summary.finished ? 1 : 0;
-        exercise.add(found->summary);
+        ExerciseTables& made = tables.at(found->exercise);
+        (found->summary.finished ? made.finished : made.unfinished) += found->row;
+        ++(found->summary.finished ? made.finishedCount : made.unfinishedCount);
+        made.overview.add(found->summary);
     }
+    std::vector<const ClassOverview::Exercise*> sections;
+    for (const ExerciseTables* made : inOrder)
+        sections.push_back(&made->overview);
     const QByteArray overview
-        = ClassOverview::draw({&exercise}, QDir::toNativeSeparators(info.absoluteFilePath()), texts);
+        = ClassOverview::draw(sections, QDir::toNativeSeparators(info.absoluteFilePath()), texts);
+
     const QDir dir(into);
-    for (const auto& [name, content] : {std::pair(FileName, finished),
-             std::pair(UnfinishedFileName, unfinished), std::pair(ClassOverview::FileName, overview)}) {
+    std::vector<std::pair<QString, QByteArray>> files;
+    QStringList written;
+    for (const ExerciseTables* made : inOrder) {
+        files.emplace_back(made->finishedName, made->finished);
+        files.emplace_back(made->unfinishedName, made->unfinished);
+        // In one pass: a title may hold a "%2" of its own.
+        written << u"%1: %2 Läufe mit Ergebnis, %3 unvollständige"_s.arg(
+            QDir::toNativeSeparators(dir.filePath(made->finishedName)), QString::number(made->finishedCount),
+            QString::number(made->unfinishedCount));
+    }
+    files.emplace_back(ClassOverview::FileName, overview);
+    for (const auto& [name, content] : files) {
         if (const Disk::Failure failure = disk.replaceWhole(dir.filePath(name), content)) {
             errors << QDir::toNativeSeparators(dir.filePath(name)) << u": "_s << *failure << u'\n';
             errors.flush();
@@ -150,13 +251,8 @@ Made make(
         }
     }
     return {collection.skipped == 0 ? 0 : 1, dir.filePath(ClassOverview::FileName),
-        u"%1: %2 Läufe mit Ergebnis, %3 unvollständige (%4 Dateien gelesen, %5 übersprungen); %6"_s
-            .arg(QDir::toNativeSeparators(dir.filePath(FileName)))
-            .arg(finishedCount)
-            .arg(qsizetype(collection.runs.size()) - finishedCount)
-            .arg(collection.read)
-            .arg(collection.skipped)
-            .arg(ClassOverview::FileName)};
+        u"%1 (%2 Dateien gelesen, %3 übersprungen); %4"_s.arg(written.join(u"; "_s),
+            QString::number(collection.read), QString::number(collection.skipped), ClassOverview::FileName)};
 }
 
 }

@@ -3,7 +3,9 @@
 // every run under a folder, in sub-folders too, as collecting from pupils'
 // homes leaves them, and makes the class's table and its overview of them.
 // A run copied twice counts once, by its furthest copy. A file it cannot
-// read is named with its reason and skipped.
+// read is named with its reason and skipped. The runs of each teacher's
+// set get tables of their own, named by the set's title and id, and a
+// section of the overview after the built-in exercise's.
 #pragma once
 
 #include "ClassOverview.h"
@@ -19,12 +21,16 @@ inline const QString FileName = QStringLiteral("ergebnisse.csv");
 // The runs that never reached the result screen, apart from the table.
 inline const QString UnfinishedFileName = QStringLiteral("ergebnisse-unvollständig.csv");
 
+// A set's tables: "ergebnisse <title> <first 8 digits of its id>.csv" and
+// "ergebnisse-unvollständig …"; the title made safe for a file name.
+QString setFileName(const PlayedExercise& set, bool finished);
+
 struct Made {
     // 0 when every run file was read, 1 when some were skipped, 2 when the
     // folder could not be read or the files not written.
     int status = 2;
     QString overview; // the overview's path, once written
-    QString summary; // what was read and written, in a line
+    QString summary; // what was read and written, each table named, in a line
 };
 
 // Reads the runs under `folder` and writes both tables and the overview

@@ -4,6 +4,8 @@
 #include "screenkit/Disk.h"
 
 #include <QFileInfo>
+#include <algorithm>
+#include <array>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -11,20 +13,6 @@ namespace {
 
 // Longest name part of a file name; names longer than this are cut.
 constexpr qsizetype LongestName = 60;
-
-// A name or date as part of a file name: never a path, never hidden, and
-// nothing that a Windows share refuses.
-QString fileNamePart(const QString& text)
-{
-    static const QString refused = u"/\\:*?\"<>|"_s;
-    QString part;
-    for (const QChar c : text.trimmed())
-        part += c.category() == QChar::Other_Control || refused.contains(c) ? u'_' : c;
-    part = part.left(LongestName).trimmed();
-    while (part.startsWith(u'.'))
-        part.remove(0, 1);
-    return part;
-}
 
 QString folderReason(const QDir& folder)
 {
@@ -61,6 +49,28 @@ QString RunFiles::recordName(const QUuid& run)
 QString RunFiles::statementsName(const QUuid& run)
 {
     return recordName(run) + u"l"_s;
+}
+
+QString RunFiles::fileNamePart(const QString& text)
+{
+    static const QString refused = u"/\\:*?\"<>|"_s;
+    // Besides the controls, the marks that turn the text's direction
+    // around, which would show a name other than the file's.
+    static const std::array invisible {
+        QChar::Other_Control, QChar::Other_Format, QChar::Separator_Line, QChar::Separator_Paragraph};
+    QString part;
+    for (const QChar c : text.trimmed()) {
+        const bool unsafe
+            = refused.contains(c) || std::ranges::find(invisible, c.category()) != invisible.end();
+        part += unsafe ? QChar(u'_') : c;
+    }
+    part = part.left(LongestName);
+    // Never half a character.
+    if (!part.isEmpty() && part.back().isHighSurrogate())
+        part.chop(1);
+    // Nor hidden: no dot first, also behind blanks.
+    const auto first = std::ranges::find_if(part, [](QChar c) { return c != u'.' && !c.isSpace(); });
+    return part.sliced(first - part.begin()).trimmed();
 }
 
 std::optional<QString> RunFiles::folderReady()

@@ -31,6 +31,9 @@ public:
 
     static QString recordName(const QUuid& run);
     static QString statementsName(const QUuid& run);
+    // Outside text (a pupil's name, a set's title) as part of a file name:
+    // never a path, never hidden, nothing a Windows share refuses, bounded.
+    static QString fileNamePart(const QString& text);
 
     std::optional<QString> keepRecord(const QByteArray& record);
     std::optional<QString> appendStatement(const QByteArray& line);

@@ -4,6 +4,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
+#include <variant>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -41,6 +43,78 @@ std::optional<std::int32_t> count(const QJsonValue& value)
     return std::int32_t(number);
 }
 
+// What a set asked: its questions and pass mark per stage it plays. A stage
+// has as many questions as texts, so a text is written for each.
+QJsonObject setStages(const PlayedExercise& set)
+{
+    QJsonObject stages;
+    for (Stage stage : AllStages) {
+        if (!set.rules.plays(stage))
+            continue;
+        QStringList texts = set.questions[std::size_t(stage)];
+        texts.resize(set.rules.of(stage).questions);
+        stages[stageLetter(stage)] = QJsonObject {
+            {u"fragen"_s, QJsonArray::fromStringList(texts)},
+            {u"punkteZumWeiterkommen"_s, set.rules.of(stage).passMark},
+        };
+    }
+    return stages;
+}
+
+// The set a record names, or why it is none; every count bounded, so that
+// a record made by hand can neither grow a table without end nor name a
+// file outside its folder.
+std::variant<PlayedExercise, QString> setOf(const QJsonObject& record)
+{
+    const auto invalid = [](const QString& why) { return u"die Übung des Laufs ist ungültig: "_s + why; };
+    PlayedExercise set;
+    set.title = record[u"übung"_s].toString();
+    if (!record[u"übung"_s].isString() || set.title.trimmed().isEmpty() || set.title.size() > LongestSetTitle)
+        return invalid(u"der Titel fehlt oder ist länger als %1 Zeichen"_s.arg(LongestSetTitle));
+    static const QRegularExpression hexId(u"^[0-9a-f]{16}$"_s);
+    set.id = record[u"übungskennung"_s].toString();
+    if (!hexId.match(set.id).hasMatch())
+        return invalid(u"die Kennung ist nicht 16 Hex-Ziffern lang"_s);
+    const std::optional<std::int32_t> divisor = count(record[u"notenteiler"_s]);
+    if (!divisor || *divisor < 1 || *divisor > LargestGradeDivisor)
+        return invalid(u"der Notenteiler ist keine ganze Zahl von 1 bis %1"_s.arg(LargestGradeDivisor));
+    set.rules.gradeDivisor = *divisor;
+    const QJsonObject stages = record[u"teile"_s].toObject();
+    for (auto part = stages.begin(); part != stages.end(); ++part) {
+        if (!stageNamed(part.key()))
+            return invalid(u"einen Teil „%1“ gibt es nicht"_s.arg(part.key().left(20)));
+    }
+    for (Stage stage : AllStages) {
+        StageRule& rule = set.rules.stages[std::size_t(stage)];
+        rule = {0, 0};
+        if (!stages.contains(stageLetter(stage)))
+            continue;
+        const QJsonValue part = stages[stageLetter(stage)];
+        const QJsonArray questions = part[u"fragen"_s].toArray();
+        if (questions.isEmpty() || questions.size() > MostQuestionsPerStage)
+            return invalid(u"Teil %1 hat keine oder mehr als %2 Fragen"_s.arg(stageLetter(stage))
+                               .arg(MostQuestionsPerStage));
+        QStringList& texts = set.questions[std::size_t(stage)];
+        for (const QJsonValue& question : questions) {
+            if (!question.isString() || question.toString().size() > LongestQuestion)
+                return invalid(u"eine Frage in Teil %1 ist kein Text oder länger als %2 Zeichen"_s
+                                   .arg(stageLetter(stage))
+                                   .arg(LongestQuestion));
+            texts << question.toString();
+        }
+        rule.questions = std::int32_t(texts.size());
+        const std::optional<std::int32_t> passMark = count(part[u"punkteZumWeiterkommen"_s]);
+        if (!passMark || *passMark < 1 || *passMark > rule.questions)
+            return invalid(u"die Punkte zum Weiterkommen in Teil %1 sind keine ganze Zahl von 1 bis %2"_s
+                               .arg(stageLetter(stage))
+                               .arg(rule.questions));
+        rule.passMark = *passMark;
+    }
+    if (!set.rules.firstPlayed())
+        return invalid(u"sie hat keinen Teil"_s);
+    return set;
+}
+
 }
 
 QByteArray write(const RunRecord& run)
@@ -55,8 +129,13 @@ QByteArray write(const RunRecord& run)
         verdicts.append(QJsonObject {{u"teil"_s, stageLetter(verdict.stage)}, {u"durchgang"_s, verdict.pass},
             {u"punkte"_s, verdict.points}, {u"bestanden"_s, verdict.passed}});
     QJsonObject record {{u"programm"_s, Program}, {u"lauf"_s, run.id.toString(QUuid::WithoutBraces)},
-        {u"übung"_s, BuiltInExercise}, {u"name"_s, run.name}, {u"beendet"_s, run.ended},
-        {u"antworten"_s, answers}, {u"urteile"_s, verdicts}};
+        {u"übung"_s, run.exercise.builtIn() ? BuiltInExercise : run.exercise.title}, {u"name"_s, run.name},
+        {u"beendet"_s, run.ended}, {u"antworten"_s, answers}, {u"urteile"_s, verdicts}};
+    if (!run.exercise.builtIn()) {
+        record[u"übungskennung"_s] = run.exercise.id;
+        record[u"notenteiler"_s] = run.exercise.rules.gradeDivisor;
+        record[u"teile"_s] = setStages(run.exercise);
+    }
     if (run.begun)
         record[u"begonnen"_s] = timeText(*run.begun);
     if (run.figures)
@@ -79,6 +158,12 @@ Read read(const QByteArray& bytes)
     run.id = QUuid::fromString(record[u"lauf"_s].toString());
     if (run.id.isNull())
         return refused(u"der Lauf hat keine Kennung"_s);
+    if (record.contains(u"übungskennung"_s)) {
+        std::variant<PlayedExercise, QString> set = setOf(record);
+        if (const QString* why = std::get_if<QString>(&set))
+            return refused(*why);
+        run.exercise = std::get<PlayedExercise>(std::move(set));
+    }
     if (record.contains(u"begonnen"_s)) {
         run.begun = timeOf(record[u"begonnen"_s]);
         if (!run.begun->isValid())
@@ -108,7 +193,7 @@ Read read(const QByteArray& bytes)
         const std::optional<std::int32_t> seconds = count(figures[u"sekunden"_s]);
         if (!seconds)
             return refused(u"das Ergebnis ist unvollständig"_s);
-        run.figures = RunFigures {*seconds, timeOf(figures[u"zeit"_s])};
+        run.figures = RunFigures {*seconds, timeOf(figures[u"zeit"_s]), run.exercise.rules.gradeDivisor};
     }
     return {run, record[u"übung"_s].toString(), {}};
 }

@@ -9,7 +9,12 @@
 //                 "bestanden": bool}, ...],
 //    "ergebnis": {"sekunden": 300, "zeit": time}}
 // Times are ISO 8601 with their offset from UTC; "ergebnis" is there once
-// the result screen was reached.
+// the result screen was reached. A run of a teacher's set has the set's
+// title as "übung" and says what the set asked, so that its results can be
+// read without the set's file:
+//   "übungskennung": id, "notenteiler": 44,
+//   "teile": {"A": {"fragen": [text, ...], "punkteZumWeiterkommen": 14}, ...}
+// with a stage only when the set plays it.
 #pragma once
 
 #include "session/Session.h"
@@ -23,10 +28,19 @@ namespace RunJson {
 // The exercise whose runs these are: the one built in.
 inline const QString BuiltInExercise = QStringLiteral("Melvaro 2 intensiv");
 
+// What a set may hold and still be read: its file allows no more, and a
+// record that claims more is no run of it.
+constexpr qsizetype LongestSetTitle = 80;
+constexpr qsizetype LongestQuestion = 1000;
+constexpr std::int32_t MostQuestionsPerStage = 40;
+constexpr std::int32_t LargestGradeDivisor = 999;
+
 QByteArray write(const RunRecord& run);
 
 struct Read {
     std::optional<RunRecord> run;
+    // As the record names it: a set's title, or whatever exercise wrote it;
+    // a record without a set's part that names another is no run of ours.
     QString exercise;
     QString failure; // in German, when `run` is empty
 };

@@ -59,21 +59,37 @@ QJsonObject verb(const QString& id, const QString& display)
         {u"display"_s, QJsonObject {{u"en-US"_s, id}, {Language, display}}}};
 }
 
-QJsonObject programActivity()
+// The exercise's activity, under which its stages and questions are named:
+// the program's own for the built-in exercise, one per set otherwise, so
+// that a record store keeps the runs of different sets apart.
+QString exerciseIri(const PlayedExercise& exercise)
 {
-    return {{u"objectType"_s, u"Activity"_s}, {u"id"_s, ProgramIri},
-        {u"definition"_s,
-            QJsonObject {{u"type"_s, u"http://adlnet.gov/expapi/activities/assessment"_s},
-                {u"name"_s, languageMap(u"Melvaro 2 intensiv"_s)}}}};
+    return exercise.builtIn() ? ProgramIri : ProgramIri + u"/uebung/"_s + exercise.id;
 }
 
-QJsonObject stageActivity(Stage stage)
+QString stageIri(const PlayedExercise& exercise, Stage stage)
 {
-    return {{u"objectType"_s, u"Activity"_s},
-        {u"id"_s, ProgramIri + u"/teil-"_s + stageLetter(stage).toLower()},
+    return exerciseIri(exercise) + u"/teil-"_s + stageLetter(stage).toLower();
+}
+
+QJsonObject exerciseActivity(const PlayedExercise& exercise)
+{
+    return {{u"objectType"_s, u"Activity"_s}, {u"id"_s, exerciseIri(exercise)},
+        {u"definition"_s,
+            QJsonObject {{u"type"_s, u"http://adlnet.gov/expapi/activities/assessment"_s},
+                {u"name"_s, languageMap(exercise.builtIn() ? u"Melvaro 2 intensiv"_s : exercise.title)}}}};
+}
+
+QJsonObject stageActivity(const PlayedExercise& exercise, Stage stage)
+{
+    // A set's stage asks what its teacher chose: only the built-in one's
+    // content has a name of its own.
+    const QString name = exercise.builtIn() ? StageActivities[std::size_t(stage)].name
+                                            : u"%1, Teil %2"_s.arg(exercise.title, stageLetter(stage));
+    return {{u"objectType"_s, u"Activity"_s}, {u"id"_s, stageIri(exercise, stage)},
         {u"definition"_s,
             QJsonObject {{u"type"_s, u"http://adlnet.gov/expapi/activities/module"_s},
-                {u"name"_s, languageMap(StageActivities[std::size_t(stage)].name)}}}};
+                {u"name"_s, languageMap(name)}}}};
 }
 
 QJsonObject statement(const Session& session, const QDateTime& at, const QJsonObject& verb,
@@ -93,19 +109,22 @@ QJsonObject statement(const Session& session, const QDateTime& at, const QJsonOb
 QJsonObject answered(const Session& session, const GivenAnswer& answer)
 {
     const StageActivity& stage = StageActivities[std::size_t(answer.stage)];
+    const PlayedExercise& exercise = session.exercise();
+    QJsonObject definition {{u"type"_s, u"http://adlnet.gov/expapi/activities/cmi.interaction"_s},
+        {u"name"_s, languageMap(u"Teil %1, Frage %2"_s.arg(stageLetter(answer.stage)).arg(answer.question))},
+        {u"interactionType"_s, stage.interactionType}};
+    // A set's question, as its teacher wrote it, with the right answer.
+    const QString text = exercise.questions[std::size_t(answer.stage)].value(answer.question - 1);
+    if (!text.isEmpty())
+        definition[u"description"_s] = languageMap(text);
     const QJsonObject question {{u"objectType"_s, u"Activity"_s},
-        {u"id"_s,
-            ProgramIri + u"/teil-"_s + stageLetter(answer.stage).toLower() + u"/frage-"_s
-                + QString::number(answer.question)},
-        {u"definition"_s,
-            QJsonObject {{u"type"_s, u"http://adlnet.gov/expapi/activities/cmi.interaction"_s},
-                {u"name"_s,
-                    languageMap(u"Teil %1, Frage %2"_s.arg(stageLetter(answer.stage)).arg(answer.question))},
-                {u"interactionType"_s, stage.interactionType}}}};
+        {u"id"_s, stageIri(exercise, answer.stage) + u"/frage-"_s + QString::number(answer.question)},
+        {u"definition"_s, definition}};
     const QJsonObject result {{u"success"_s, answer.right}, {u"response"_s, answer.response}};
-    const QJsonObject context {{u"contextActivities"_s,
-                                   QJsonObject {{u"parent"_s, QJsonArray {stageActivity(answer.stage)}},
-                                       {u"grouping"_s, QJsonArray {programActivity()}}}},
+    const QJsonObject context {
+        {u"contextActivities"_s,
+            QJsonObject {{u"parent"_s, QJsonArray {stageActivity(exercise, answer.stage)}},
+                {u"grouping"_s, QJsonArray {exerciseActivity(exercise)}}}},
         {u"extensions"_s, QJsonObject {{ProgramIri + u"/durchgang"_s, answer.pass}}}};
     return statement(session, answer.at, verb(u"answered"_s, u"beantwortete"_s), question, result, context);
 }
@@ -118,8 +137,8 @@ QJsonObject completed(const Session& session)
         extensions[ProgramIri + u"/note"_s] = grade->name.toString();
     const QJsonObject result {{u"completion"_s, true}, {u"duration"_s, u"PT%1S"_s.arg(figures.seconds)},
         {u"extensions"_s, extensions}};
-    return statement(
-        session, session.now(), verb(u"completed"_s, u"schloss ab"_s), programActivity(), result, {});
+    return statement(session, session.now(), verb(u"completed"_s, u"schloss ab"_s),
+        exerciseActivity(session.exercise()), result, {});
 }
 
 QByteArray line(const QJsonObject& statement)

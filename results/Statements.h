@@ -3,7 +3,8 @@
 // repeats included, and one "completed" when the run ends. All of a run
 // share its id as their registration; the actor is the run's account, with
 // the name typed for the certificate once there is one, and carries nothing
-// else about the pupil.
+// else about the pupil. The built-in exercise's activities are named under
+// ProgramIri, a set's under ProgramIri/uebung/<the set's id>.
 #pragma once
 
 #include <QJsonObject>

@@ -15,15 +15,30 @@ namespace {
 const QString Separator = u";"_s;
 const QByteArray LineBreak = "\r\n";
 
-QStringList header()
+// The stages the exercise plays: a set may leave some out.
+std::vector<Stage> playedStages(const RunRules& rules)
+{
+    std::vector<Stage> played;
+    for (Stage stage : AllStages) {
+        if (rules.plays(stage))
+            played.push_back(stage);
+    }
+    return played;
+}
+
+QStringList header(const PlayedExercise& exercise)
 {
     QStringList names {
         u"Datum"_s, u"Beginn"_s, u"Ende"_s, u"Name"_s, u"Sekunden"_s, u"Sekunden pro Frage"_s, u"Note"_s};
-    for (Stage stage : AllStages)
+    const std::vector<Stage> played = playedStages(exercise.rules);
+    for (Stage stage : played)
         names << stageLetter(stage) + u" Durchgänge"_s << stageLetter(stage) + u" Punkte"_s;
-    for (Stage stage : AllStages) {
-        for (int question = 1; question <= ruleOf(stage).questions; ++question)
-            names << stageLetter(stage) + QString::number(question);
+    for (Stage stage : played) {
+        const QStringList& texts = exercise.questions[std::size_t(stage)];
+        for (int question = 1; question <= exercise.rules.of(stage).questions; ++question) {
+            const QString text = texts.value(question - 1);
+            names << stageLetter(stage) + QString::number(question) + (text.isEmpty() ? text : u' ' + text);
+        }
     }
     names << u"Lauf"_s;
     return names;
@@ -52,13 +67,14 @@ QStringList fields(const RunRecord& run)
     std::array<PassVerdict, AllStages.size()> last {};
     for (const PassVerdict& verdict : run.verdicts)
         last[std::size_t(verdict.stage)] = verdict;
-    for (Stage stage : AllStages) {
+    const std::vector<Stage> played = playedStages(run.exercise.rules);
+    for (Stage stage : played) {
         const PassVerdict& verdict = last[std::size_t(stage)];
         cells << QString::number(verdict.pass) << QString::number(verdict.points);
     }
-    for (Stage stage : AllStages) {
+    for (Stage stage : played) {
         const int pass = last[std::size_t(stage)].pass;
-        for (int question = 1; question <= ruleOf(stage).questions; ++question)
+        for (int question = 1; question <= run.exercise.rules.of(stage).questions; ++question)
             cells << (answeredRight(run, stage, pass, question) ? u"1"_s : u"0"_s);
     }
     cells << run.id.toString(QUuid::WithoutBraces);
@@ -75,9 +91,9 @@ QByteArray line(const QStringList& cells)
 
 }
 
-QByteArray start()
+QByteArray start(const PlayedExercise& exercise)
 {
-    return "\xEF\xBB\xBF" + line(header());
+    return "\xEF\xBB\xBF" + line(header(exercise));
 }
 
 QByteArray row(const RunRecord& run)

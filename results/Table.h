@@ -2,8 +2,12 @@
 // The class's results table: one row per run, as LibreOffice and Excel
 // open it under German settings (UTF-8 with a byte order mark, ";" between
 // fields, quoting as RFC 4180). The teacher's side makes it from the runs'
-// records; its last column holds the run's id.
+// records; its last column holds the run's id. A table holds the runs of
+// one exercise: its columns are those of the stages and questions the
+// exercise asks.
 #pragma once
+
+#include "session/Rules.h"
 
 #include <QByteArray>
 #include <QString>
@@ -15,8 +19,9 @@ namespace Table {
 inline const QString FileName = QStringLiteral("ergebnisse.csv");
 
 // The byte order mark and the header row: what a new file starts with.
-QByteArray start();
-// The run's row, with its line break.
+// A set's question columns carry the question's text after its number.
+QByteArray start(const PlayedExercise& exercise = {});
+// The run's row, with its line break; in the columns of its own exercise.
 QByteArray row(const RunRecord& run);
 
 // A field as the table holds it: a text that a spreadsheet would take for a

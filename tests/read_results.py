@@ -3,7 +3,8 @@
 """Reads a results folder as a teacher's tools do and prints it as JSON:
 the tables the teacher's side made through Python's csv module (UTF-8 with
 its byte order mark, ";" between fields), every statement line of every
-run through the json module.
+run through the json module. "tables" holds every table of the folder by
+its file name, those of the teachers' sets too.
 
     read_results.py FOLDER
 """
@@ -25,6 +26,7 @@ def main() -> int:
     table = folder / "ergebnisse.csv"
     out = {"bom": table.exists() and table.read_bytes().startswith(b"\xef\xbb\xbf"),
            "table": read_table(table), "unfinished": read_table(folder / "ergebnisse-unvollständig.csv"),
+           "tables": {path.name: read_table(path) for path in sorted(folder.glob("ergebnisse*.csv"))},
            "statements": [], "broken": [], "runs": 0}
     for statements in sorted(folder.rglob("lauf-*.jsonl")):
         out["runs"] += 1
