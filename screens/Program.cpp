@@ -139,6 +139,13 @@ void Program::showChoice()
     desk.ShowScreen(*chooser);
 }
 
+void Program::beginWith(const ExerciseSet& set)
+{
+    play(set);
+    desk.CloseScreen(*chooser);
+    title->Button1Click();
+}
+
 void Program::showAfterInstructions()
 {
     // A set without a practice question goes straight to its first stage.

@@ -78,6 +78,8 @@ public:
     void offerSets(std::vector<ExerciseSet> sets);
     bool offersChoice() const;
     void showChoice();
+    // The chosen set is played, and "beginnen" goes on as without a choice.
+    void beginWith(const ExerciseSet& set);
     void showFirstStage();
     Screen& screenAfter(Stage passed);
     // What entering a screen of the road takes besides showing it: the

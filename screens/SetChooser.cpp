@@ -2,7 +2,6 @@
 #include "SetChooser.h"
 
 #include "Program.h"
-#include "Title.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -47,7 +46,5 @@ void SetChooser::TitleClick(std::size_t set)
     if (hasChosen)
         return;
     hasChosen = true;
-    program.play(sets.at(set));
-    program.desk.CloseScreen(*this);
-    program.title->Button1Click();
+    program.beginWith(sets.at(set));
 }
