@@ -211,6 +211,8 @@ fi
 x86_64-w64-mingw32-strip --strip-unneeded "$stage"/*.exe "$stage"/*.dll "$stage"/*/*.dll
 cp "$MELVARO_SOURCE/LICENSE" "$stage/LICENSE.txt"
 cp -r "$MELVARO_SOURCE/packaging/windows/richtlinien" "$stage/richtlinien"
+# The example sets, beside the program.
+cp -r "$MELVARO_SOURCE/uebungen" "$stage/uebungen"
 
 zip_file="$build/Melvaro2-$version-win64.zip"
 rm -f "$zip_file"

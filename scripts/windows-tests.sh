@@ -58,7 +58,7 @@ user_menu="$WINEPREFIX/drive_c/users/${USER:-$(id -un)}/AppData/Roaming/Microsof
 shortcuts=("Melvaro 2.lnk" "Melvaro 2 – Auswertung.lnk")
 installed="$WINEPREFIX/drive_c/Program Files/Melvaro2"
 installed_files=(Melvaro2.exe Qt6Widgets.dll platforms/qwindows.dll richtlinien/Melvaro2.admx
-    richtlinien/de-DE/Melvaro2.adml richtlinien/en-US/Melvaro2.adml)
+    richtlinien/de-DE/Melvaro2.adml richtlinien/en-US/Melvaro2.adml uebungen/standard.txt)
 
 # $1 what, $2 the start menu folder; the files and shortcuts are there and
 # the installed program starts.

@@ -128,17 +128,20 @@ private:
     QString machineFolder;
 };
 
-// What readOptions and readSetting gave, under the names of the settings.
+// What readOptions and readExerciseChoice gave, under the names of the
+// settings.
 QVariantMap chosen(const QStringList& arguments)
 {
     const ResultsOptions options = readOptions(QStringList {u"Melvaro2"_s} + arguments);
+    const ExerciseChoice exercise = readExerciseChoice(QStringList {u"Melvaro2"_s} + arguments);
     return {
         {u"results/folder"_s, options.resultsFolder},
         {u"lrs/endpoint"_s, options.store.endpoint},
         {u"lrs/username"_s, options.store.username},
         {u"lrs/password"_s, options.store.password},
         {u"lrs/allowInsecure"_s, options.store.allowInsecure},
-        {u"uebung/datei"_s, readSetting(u"uebung/datei"_s)},
+        {u"uebung/datei"_s, exercise.file},
+        {u"uebung/ordner"_s, exercise.folder},
     };
 }
 
@@ -215,6 +218,24 @@ private Q_SLOTS:
                    {u"uebung/datei"_s, u"diktat.txt"_s}}
             << QStringList {locked.arg(u"results/folder"_s, u"%user"_s),
                    locked.arg(u"results/folder"_s, u"%machine"_s), locked.arg(u"uebung/datei"_s, u"%user"_s)};
+        QTest::newRow("--uebung over the settings' set and folder")
+            << QVariantMap()
+            << QVariantMap {{u"uebung/datei"_s, u"eigene.txt"_s}, {u"uebung/ordner"_s, folder(u"srv/sets"_s)}}
+            << QVariantMap() << QStringList {u"--uebung"_s, u"stick.txt"_s}
+            << QVariantMap {{u"uebung/datei"_s, u"stick.txt"_s}, {u"uebung/ordner"_s, QString()}}
+            << QStringList();
+        QTest::newRow("the settings' set over their folder")
+            << QVariantMap() << QVariantMap {{u"uebung/ordner"_s, folder(u"srv/sets"_s)}}
+            << QVariantMap {{u"uebung/datei"_s, u"klasse.txt"_s}} << QStringList()
+            << QVariantMap {{u"uebung/datei"_s, u"klasse.txt"_s}, {u"uebung/ordner"_s, QString()}}
+            << QStringList();
+        QTest::newRow("a policy's folder over --uebung and the user's set")
+            << QVariantMap {{u"uebung/ordner"_s, folder(u"srv/sets"_s)}}
+            << QVariantMap {{u"uebung/datei"_s, u"eigene.txt"_s}} << QVariantMap()
+            << QStringList {u"--uebung"_s, u"stick.txt"_s}
+            << QVariantMap {{u"uebung/datei"_s, QString()}, {u"uebung/ordner"_s, folder(u"srv/sets"_s)}}
+            << QStringList {
+                   u"Melvaro2: Die Übung ist durch eine Richtlinie festgelegt; --uebung wird nicht beachtet."_s};
         QTest::newRow("policy over --results")
             << QVariantMap {{u"results/folder"_s, folder(u"srv/abgabe/5a"_s)}} << QVariantMap()
             << QVariantMap() << QStringList {u"--results"_s, folder(u"media/stick"_s)}

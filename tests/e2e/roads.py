@@ -595,6 +595,14 @@ def package(arguments):
     if teacher_fields.get("Exec") != f"{program.name} --auswertung-fenster":
         raise RoadFailure(f"the teacher's entry does not start the overview: {teacher_fields}")
     findings += tool_findings(["desktop-file-validate", str(teacher)], lambda line: True)
+    # The example sets come with the program, and its checker accepts each.
+    sets = sorted((root / "usr/share/melvaro2/uebungen").glob("*.txt"))
+    if "standard.txt" not in [path.name for path in sets]:
+        raise RoadFailure("the package does not install the example sets under usr/share/melvaro2/uebungen")
+    for path in sets:
+        checked = subprocess.run([str(program), "--pruefen", str(path)], capture_output=True, text=True)
+        if checked.returncode != 0:
+            raise RoadFailure(f"the installed checker refuses {path.name}: {checked.stdout}{checked.stderr}")
     # man prints the page on stdout and groff's warnings on stderr.
     page = tool_output(["man", "--warnings", "-E", "UTF-8", "-l", str(manual)], MANROFFSEQ="", MANWIDTH="80")
     findings += [f"man: {line}" for line in page.stderr.splitlines()]
