@@ -154,7 +154,7 @@ QString refusal(const QString& file, const std::vector<SetError>& errors)
         text += u'\n' + errors[i].text();
     if (errors.size() > Shown)
         text += u"\n… und %1 weitere"_s.arg(errors.size() - Shown);
-    return text + u"\n\nAlle Fehler nennt: Melvaro2 --pruefen DATEI"_s;
+    return text + u"\n\nAlle Fehler nennt: Melvaro2 --pruefen \"%1\""_s.arg(QDir::toNativeSeparators(file));
 }
 
 // The sets of a folder that the checker accepts, in the order of their

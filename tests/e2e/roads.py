@@ -405,6 +405,47 @@ def a11y(arguments):
         expect_all_named(session, 4, "Stage A")
 
 
+def sets(arguments):
+    """A teacher's sets from outside: a set with an error is never played
+    (a box names it and the program ends with status 1); a folder of sets in
+    the settings makes "beginnen" offer their titles, each read by a screen
+    reader, and Down and Enter choose one and begin the run."""
+    out = Path(arguments.out)
+    broken = fresh_folder(out / "kaputt") / "übung.txt"
+    broken.write_text("Titel: Kaputt\nTeil B:\nIch kann *einigermaßen/einigermassen/x* gut.\n", encoding="cp1252")
+    with Session(arguments.display, arguments.out) as session:
+        session.start_program([arguments.program, "--uebung", str(broken)])
+        session.screenshot("refused.png", session.imported_frame())
+        session.key("Return")
+        expect_exit_status(session, 1)
+
+    config = fresh_folder(out / "config")
+    (config / "Melvaro2").mkdir()
+    (config / "Melvaro2" / "Melvaro2.conf").write_text(f"[uebung]\nordner={REPOSITORY / 'uebungen'}\n")
+    titles = [line.split(":", 1)[1].strip() for path in sorted((REPOSITORY / "uebungen").glob("*.txt"))
+              for line in path.read_text(encoding="utf-8").splitlines() if line.startswith("Titel:")]
+    with Session(arguments.display, arguments.out) as session:
+        session.start_accessibility_bus()
+        session.start_program([arguments.program], XDG_CONFIG_HOME=str(config))
+        screens.wait_for(session, 1)
+        session.key("Return")  # "beginnen"
+
+        def offered(objects):
+            return all(any(o["name"] == title for o in objects) for title in titles)
+
+        wait_to_hear(session, offered, f"the sets' titles {titles}")
+        session.screenshot("chooser.png", session.imported_frame())
+        session.key("Down")
+        wait_to_hear(session, lambda objects: any(o["name"] == titles[0] and "focused" in o["states"]
+                                                  for o in objects), f"{titles[0]!r} to be reported focused")
+        session.key("Return")
+        screens.wait_for(session, 2)
+        session.key("alt+F4")
+        screens.wait_for(session, 1)
+        session.key("alt+F4")
+        expect_exit_status(session)
+
+
 BLACK = (0, 0, 0)
 
 
@@ -679,6 +720,7 @@ ROADS = {
     "private": road_private,
     "overview_window": overview_window,
     "a11y": a11y,
+    "sets": sets,
     "tour": tour,
     "wayland": wayland,
     "package": package,
