@@ -262,7 +262,11 @@ def overview_window(arguments):
     """The teacher's menu entry: Qt's folder dialog takes a folder of runs
     typed into it, the table and the class overview are written there, the
     notice says where, and the program ends."""
-    folder = fresh_folder(Path(arguments.out) / "klasse 5a")
+    # The dialog opens in the documents folder, where the pupil's folder is
+    # typed by its name: a long path typed under load races the dialog's
+    # completer, which then takes keys of its own.
+    home = fresh_folder(Path(arguments.out) / "home")
+    folder = fresh_folder(home / "Documents" / "klasse 5a")
     for number, name in enumerate(["Anna", "Ben"], start=1):
         run = {"programm": "Melvaro2", "lauf": f"00000000-0000-4000-8000-00000000000{number}",
                "übung": "Melvaro 2 intensiv", "begonnen": "2026-12-16T08:00:00.000+01:00", "name": name,
@@ -272,10 +276,10 @@ def overview_window(arguments):
         (folder / f"lauf-{number}.json").write_text(json.dumps(run, ensure_ascii=False), encoding="utf-8")
     with Session(arguments.display, arguments.out) as session:
         # No viewer on the test machine: opening the overview goes nowhere.
-        session.start_program([arguments.program, "--auswertung-fenster"], BROWSER="true")
+        session.start_program([arguments.program, "--auswertung-fenster"], BROWSER="true", HOME=str(home))
         session.wait_for_focus()
         session.key("ctrl+a")
-        session.type(str(folder))
+        session.type(folder.name)
         session.screenshot("dialog.png", session.imported_frame())
         session.key("Return")
         overview = folder / "Klassenübersicht.pdf"
