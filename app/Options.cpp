@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Options.h"
 
-#include "screenkit/System.h"
+#include "platform/System.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

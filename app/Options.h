@@ -11,28 +11,11 @@
 // teacher's --auswertung and --pruefen.
 #pragma once
 
+#include "results/Destinations.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariant>
-
-// The school's learning record store (xAPI), keyed as stores hand out keys:
-// a key and a secret for HTTP Basic.
-struct StoreSettings {
-    QString endpoint = {}; // such as https://lrs.schule.example/xAPI/; empty: none
-    QString username = {};
-    QString password = {}; // from the settings files only, never the command line
-    // Plain HTTP to a host other than this machine.
-    bool allowInsecure = false;
-};
-
-struct ResultsOptions {
-    // Where results are kept; empty when they are not.
-    QString resultsFolder = {};
-    // The folder lies inside the user's own home: it is made when missing.
-    // A shared folder that is missing is a failure to tell.
-    bool makeResultsFolder = false;
-    StoreSettings store = {};
-};
 
 // What the command line asks for, read before any window can be opened.
 struct CommandLine {

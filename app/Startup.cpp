@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Startup.h"
 
-#include "Program.h"
+#include "Options.h"
 #include "exercises/SetFormat.h"
+#include "platform/Desktop.h"
+#include "platform/Disk.h"
 #include "results/ClassTable.h"
-#include "results/Options.h"
 #include "results/Results.h"
-#include "screenkit/Desktop.h"
-#include "screenkit/Disk.h"
 #include "screenkit/Fonts.h"
+#include "screens/Program.h"
 
 #include <QApplication>
 #include <QDir>

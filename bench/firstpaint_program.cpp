@@ -3,7 +3,7 @@
 // at the first paint of the title screen (offscreen, callgrind).
 #include "FirstPaint.h"
 
-#include "screens/Startup.h"
+#include "app/Startup.h"
 
 #include <optional>
 

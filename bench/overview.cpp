@@ -7,9 +7,9 @@
 //                                     them, as --auswertung does, and says
 //                                     how long it took and the peak memory
 // The two are separate processes, so the peak is the reading's alone.
+#include "platform/Disk.h"
 #include "results/ClassTable.h"
 #include "results/RunJson.h"
-#include "screenkit/Disk.h"
 #include "screenkit/Fonts.h"
 #include "screens/Program.h"
 

@@ -3,9 +3,9 @@
 // Stage B brought to the top before the desk is shown, so that the drag
 // benchmark can drag its tiles without answering Stage A first. The title
 // screen stays beneath, as on the road.
+#include "app/Startup.h"
 #include "screens/Program.h"
 #include "screens/StageB.h"
-#include "screens/Startup.h"
 
 int main(int argc, char* argv[])
 {

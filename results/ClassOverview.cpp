@@ -2,7 +2,7 @@
 #include "ClassOverview.h"
 
 #include "RunJson.h"
-#include "screenkit/System.h"
+#include "platform/System.h"
 
 #include <QBuffer>
 #include <QCollator>

@@ -4,7 +4,7 @@
 #include "RunFiles.h"
 #include "RunJson.h"
 #include "Table.h"
-#include "screenkit/Disk.h"
+#include "platform/Disk.h"
 
 #include <QCollator>
 #include <QDir>

@@ -15,7 +15,7 @@
 // sees none of it.
 #pragma once
 
-#include "Options.h"
+#include "Destinations.h"
 #include "screenkit/Platform.h"
 
 #include <QDir>

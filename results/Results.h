@@ -8,7 +8,7 @@
 // of failures, after the handler under way.
 #pragma once
 
-#include "Options.h"
+#include "Destinations.h"
 #include "Writer.h"
 #include "screenkit/Platform.h"
 

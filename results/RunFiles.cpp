@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "RunFiles.h"
 
-#include "screenkit/Disk.h"
+#include "platform/Disk.h"
+#include "session/Session.h"
 
 #include <QFileInfo>
 #include <algorithm>
@@ -43,7 +44,7 @@ RunFiles::~RunFiles()
 
 QString RunFiles::recordName(const QUuid& run)
 {
-    return u"lauf-"_s + run.toString(QUuid::WithoutBraces) + u".json"_s;
+    return u"lauf-"_s + runIdText(run) + u".json"_s;
 }
 
 QString RunFiles::statementsName(const QUuid& run)

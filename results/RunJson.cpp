@@ -128,7 +128,7 @@ QByteArray write(const RunRecord& run)
     for (const PassVerdict& verdict : run.verdicts)
         verdicts.append(QJsonObject {{u"teil"_s, stageLetter(verdict.stage)}, {u"durchgang"_s, verdict.pass},
             {u"punkte"_s, verdict.points}, {u"bestanden"_s, verdict.passed}});
-    QJsonObject record {{u"programm"_s, Program}, {u"lauf"_s, run.id.toString(QUuid::WithoutBraces)},
+    QJsonObject record {{u"programm"_s, Program}, {u"lauf"_s, runIdText(run.id)},
         {u"übung"_s, run.exercise.builtIn() ? BuiltInExercise : run.exercise.title}, {u"name"_s, run.name},
         {u"beendet"_s, run.ended}, {u"antworten"_s, answers}, {u"urteile"_s, verdicts}};
     if (!run.exercise.builtIn()) {

@@ -45,9 +45,7 @@ QString timestamp(const QDateTime& at)
 QJsonObject actor(const Session& session)
 {
     QJsonObject agent {{u"objectType"_s, u"Agent"_s},
-        {u"account"_s,
-            QJsonObject {
-                {u"homePage"_s, ProgramIri}, {u"name"_s, session.id.toString(QUuid::WithoutBraces)}}}};
+        {u"account"_s, QJsonObject {{u"homePage"_s, ProgramIri}, {u"name"_s, runIdText(session.id)}}}};
     if (!session.name().isEmpty())
         agent[u"name"_s] = session.name();
     return agent;
@@ -96,7 +94,7 @@ QJsonObject statement(const Session& session, const QDateTime& at, const QJsonOb
     const QJsonObject& object, const QJsonObject& result, const QJsonObject& context)
 {
     QJsonObject withRun = context;
-    withRun[u"registration"_s] = session.id.toString(QUuid::WithoutBraces);
+    withRun[u"registration"_s] = runIdText(session.id);
     withRun[u"platform"_s] = u"Melvaro 2"_s;
     withRun[u"language"_s] = Language;
     return {{u"id"_s, QUuid::createUuid().toString(QUuid::WithoutBraces)}, {u"actor"_s, actor(session)},

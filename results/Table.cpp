@@ -77,7 +77,7 @@ QStringList fields(const RunRecord& run)
         for (int question = 1; question <= run.exercise.rules.of(stage).questions; ++question)
             cells << (answeredRight(run, stage, pass, question) ? u"1"_s : u"0"_s);
     }
-    cells << run.id.toString(QUuid::WithoutBraces);
+    cells << runIdText(run.id);
     return cells;
 }
 

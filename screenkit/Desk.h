@@ -4,7 +4,7 @@
 // widget, the widget calls its handler through dispatch(), and a failure in a
 // handler ends that handler and shows the error box.
 //
-//   main.cpp -> Program (screens/) -> Desk, Screen, widgets (screenkit/) -> Qt
+//   app/main.cpp -> Program (screens/) -> Desk, Screen, widgets (screenkit/) -> Qt
 //
 // The pupil's input. The desk's one input filter sees every event of the
 // program before the widget it is for and asks the kit's input rules, in

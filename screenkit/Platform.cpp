@@ -2,7 +2,7 @@
 #include "Platform.h"
 
 #include "Printing.h"
-#include "System.h"
+#include "platform/System.h"
 
 #include <QTimer>
 

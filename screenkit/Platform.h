@@ -4,7 +4,7 @@
 // took (benchmarks), the wall clock, and the disk results are written to.
 #pragma once
 
-#include "Disk.h"
+#include "platform/Disk.h"
 
 #include <QDateTime>
 #include <chrono>

@@ -4,7 +4,7 @@
 #include "Dialogs.h"
 #include "Errors.h"
 #include "Fonts.h"
-#include "System.h"
+#include "platform/System.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

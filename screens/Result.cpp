@@ -35,12 +35,13 @@ Result::Result(Program& program)
 void Result::Button1Click()
 {
     TotalSeconds = program.session.ElapsedSeconds;
-    SecondsPerQuestion = TotalSeconds / program.session.rules().gradeDivisor;
+    // The session divides by the exercise's grade divisor.
+    program.session.showFigures(TotalSeconds);
+    SecondsPerQuestion = program.session.figures()->secondsPerQuestion();
     Label2->setCaption(IntToStr(TotalSeconds));
     Label7->setCaption(IntToStr(SecondsPerQuestion));
     if (const Grade* grade = gradeFor(SecondsPerQuestion))
         Label5->setCaption(grade->sentence.toString());
-    program.session.showFigures(TotalSeconds);
 }
 
 CertificateFigures Result::certificateFigures() const

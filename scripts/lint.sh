@@ -2,8 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The house rules a machine can check, run by run-tests.sh before the build:
 # every C++ source formatted by .clang-format, the shell scripts clean
-# (shellcheck), the kit free of the screens (screenkit/ includes nothing
-# from screens/), and each screen keeping to its own widgets.
+# (shellcheck), each layer including only the layers below it, and each
+# screen keeping to its own widgets.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -25,17 +25,26 @@ if ! shellcheck --external-sources "${scripts[@]}"; then
     status=1
 fi
 
-if grep -rnE '#[[:space:]]*include[[:space:]]*[<"]([^">]*/)?(screens/|results/|Unit[0-9]+\.h|Program\.h|Startup\.h)' screenkit/; then
-    echo "lint: screenkit/ must not include screens/ or results/ (main.cpp -> screens/ -> results/ -> session/ -> screenkit/ -> Qt)" >&2
-    status=1
-fi
-if grep -rnE '#[[:space:]]*include[[:space:]]*"(screens|results|exercises)/' session/ screenkit/ || grep -rnE '#[[:space:]]*include[[:space:]]*"(screens|exercises)/' results/; then
-    echo "lint: session/ and screenkit/ must not include results/, exercises/ or screens/, results/ neither exercises/ nor screens/" >&2
-    status=1
-fi
-# The sets' parser sits beside results/, below the screens.
-if grep -rnE '#[[:space:]]*include[[:space:]]*"(screens|results)/' exercises/; then
-    echo "lint: exercises/ must not include screens/ or results/ (screens/ -> exercises/ -> session/)" >&2
+# The layers, each including only those below it:
+#   app/ -> screens/ -> exercises/, results/ -> session/ -> screenkit/ -> platform/ -> Qt
+include_of() { # the folders a layer must not include
+    local layer=$1
+    shift
+    local pattern
+    pattern=$(IFS='|'; echo "$*")
+    if grep -rnE "#[[:space:]]*include[[:space:]]*\"($pattern)/" "$layer/"; then
+        echo "lint: $layer/ must not include $*" >&2
+        status=1
+    fi
+}
+include_of platform screenkit session results exercises screens app
+include_of screenkit session results exercises screens app
+include_of session results exercises screens app
+include_of results exercises screens app
+include_of exercises results screens app
+include_of screens app
+if grep -rnE '#[[:space:]]*include[[:space:]]*"(Unit[0-9]+|Program|Startup)\.h"' platform/ screenkit/ session/ results/ exercises/; then
+    echo "lint: only the screens and the start-up know the program and its start" >&2
     status=1
 fi
 # A screen calls another's entry points (program.stageD->restart()), never

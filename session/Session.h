@@ -17,6 +17,12 @@
 #include <optional>
 #include <vector>
 
+// A run's id as files, tables and statements spell it.
+inline QString runIdText(const QUuid& id)
+{
+    return id.toString(QUuid::WithoutBraces);
+}
+
 struct GivenAnswer {
     Stage stage;
     std::int32_t pass; // 1 for the stage's first pass

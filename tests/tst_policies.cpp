@@ -3,7 +3,7 @@
 // line: on Linux a file under a root of the test's own, on Windows (under
 // Wine) the real registry key HKLM\Software\Policies\Melvaro2.
 #include "Helpers.h"
-#include "results/Options.h"
+#include "app/Options.h"
 
 #include <QDir>
 #include <QRegularExpression>

@@ -7,7 +7,7 @@
 // store cannot be made to give (401, 204, a redirect, no connection at all)
 // come from a small local server. Back-off runs on manual timers.
 #include "Road.h"
-#include "results/Options.h"
+#include "app/Options.h"
 #include "results/RecordStore.h"
 #include "results/Results.h"
 #include "results/Statements.h"

@@ -10,8 +10,8 @@
 // their own whatever their titles.
 #include "Reference.h"
 #include "Road.h"
+#include "app/Options.h"
 #include "results/ClassTable.h"
-#include "results/Options.h"
 #include "results/Results.h"
 #include "results/RunFiles.h"
 #include "results/RunJson.h"
