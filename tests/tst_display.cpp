@@ -180,6 +180,34 @@ private Q_SLOTS:
         QCOMPARE(page.edit->font(), designFont);
     }
 
+    // A gap's blank is as wide as its spaces at the layout's width of a
+    // space, scaled with the page like everything else.
+    void blanksOfSpacesScaleWithThePage_data()
+    {
+        QTest::addColumn<QSize>("display");
+        QTest::newRow("1024 x 768") << QSize(1024, 768);
+        QTest::newRow("800 x 600") << QSize(800, 600);
+        QTest::newRow("1920 x 1080") << QSize(1920, 1080);
+        QTest::newRow("3840 x 2160") << QSize(3840, 2160);
+    }
+    void blanksOfSpacesScaleWithThePage()
+    {
+        QFETCH(QSize, display);
+        constexpr int Spaces = 25;
+        constexpr int SpaceWidth = 4;
+        Page page;
+        TLabel* gap = page.screen->addLabel({.left = 248,
+            .top = 48,
+            .height = 19,
+            .caption = QString(Spaces, u' '),
+            .font = {.face = u"Arial"_s, .height = -16, .bold = true},
+            .spaceWidth = SpaceWidth});
+        showAt(page.desk, display);
+        const qreal scale = page.desk.designArea().scale();
+        QTRY_VERIFY2(std::abs(gap->width() - Spaces * SpaceWidth * scale) <= 2,
+            qPrintable(u"%1 pixels at scale %2"_s.arg(gap->width()).arg(scale)));
+    }
+
     void textIsDrawnAtTheScaledSize_data()
     {
         QTest::addColumn<QSize>("display");

@@ -187,6 +187,24 @@ private Q_SLOTS:
         QCOMPARE(label->width(), QFontMetrics(label->font()).horizontalAdvance(u"abcdef"_s));
     }
 
+    // The focus frame goes with its widget: hidden with it, and back when
+    // the widget is shown again while still marked.
+    void focusFrameHidesWithItsWidget()
+    {
+        Fixture f;
+        Pupil pupil(f.desk);
+        pupil.start();
+        f.desk.ShowScreen(*f.second);
+        f.first->setMarked(true);
+        QVERIFY(!f.first->focusFrameRect().isEmpty());
+        f.first->setVisible(false);
+        QVERIFY(f.first->focusFrameRect().isEmpty());
+        f.first->setVisible(true);
+        QVERIFY(f.first->focusFrameRect().contains(f.first->geometry()));
+        f.first->setMarked(false);
+        QVERIFY(f.first->focusFrameRect().isEmpty());
+    }
+
     void showRunsOnShowOnlyFromHidden()
     {
         Fixture f;

@@ -446,6 +446,8 @@ private Q_SLOTS:
             << QStringList {u"Edit1"_s, u"text"_s, u"gap 1"_s} << u""_s << u""_s << 0 << 1;
         QTest::newRow("a right click on the gap")
             << QStringList {u"Edit1"_s, u"right click gap 1"_s, u"gap 1"_s} << u""_s << u""_s << 0 << 1;
+        QTest::newRow("a right click on the tile holds nothing")
+            << QStringList {u"right click Edit1"_s, u"gap 1"_s} << u""_s << u""_s << 0 << 0;
         QTest::newRow("Escape") << QStringList {u"Edit1"_s, u"Escape"_s, u"gap 1"_s} << u""_s << u""_s << 0
                                 << 1;
         QTest::newRow("TAB") << QStringList {u"Edit1"_s, u"TAB"_s, u"gap 1"_s} << u""_s << u""_s << 0 << 1;
@@ -480,6 +482,8 @@ private Q_SLOTS:
                 pupil.clickAt(Background);
             else if (step == u"right click gap 1"_s)
                 pupil.click(form.Label29, Qt::RightButton);
+            else if (step == u"right click Edit1"_s)
+                pupil.click(form.Edit1, Qt::RightButton);
             else if (step == u"double Edit1"_s)
                 pupil.doubleClick(form.Edit1);
             else
