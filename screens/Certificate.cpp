@@ -48,17 +48,33 @@ void Certificate::Button1Click()
 {
     const QString name = Edit1->text();
     const QString date = DateToStr(QDate::currentDate());
+    const bool keptAsPdf = program.results && program.results->keepsCertificates();
+    if (const std::optional<QString> failure = print(name, date, keptAsPdf)) {
+        program.desk.ShowError(*failure);
+        keepPdf(name, date, [this](const QString& path) {
+            program.desk.ShowMessage(u"Die Urkunde ist als PDF gespeichert:\n"_s + path);
+        });
+        return;
+    }
+    if (keptAsPdf)
+        keepPdf(name, date, [](const QString&) {});
+    program.endRun();
+}
+
+// The page did not go out: "drucken" comes back as a failure at the start
+// leaves it, with the keyboard focus if it had it, so that Enter or Space
+// press it again. The printing system's failure goes on to the handler's
+// caller, unless the page is kept as a PDF: then it is returned, for the
+// handler to tell before it says where the PDF is.
+std::optional<QString> Certificate::print(const QString& name, const QString& date, bool keptAsPdf)
+{
     const std::unique_ptr<Printer> printer = program.desk.platform.defaultPrinter();
-    // The page did not go out: "drucken" comes back as a failure at the
-    // start leaves it, with the keyboard focus if it had it, so that Enter
-    // or Space press it again.
     const bool hadFocus = rememberedFocus() == Button1;
     const auto offerAgain = [&] {
         Button1->setVisible(true);
         if (hadFocus)
             program.desk.FocusButton(*Button1);
     };
-    const bool keptAsPdf = program.results && program.results->keepsCertificates();
     try {
         printer->beginJob();
         drawPage(*printer, name, date);
@@ -68,18 +84,12 @@ void Certificate::Button1Click()
         offerAgain();
         if (!keptAsPdf)
             throw;
-        program.desk.ShowError(failure.text());
-        keepPdf(name, date, [this](const QString& path) {
-            program.desk.ShowMessage(u"Die Urkunde ist als PDF gespeichert:\n"_s + path);
-        });
-        return;
+        return failure.text();
     } catch (...) {
         offerAgain();
         throw;
     }
-    if (keptAsPdf)
-        keepPdf(name, date, [](const QString&) {});
-    program.endRun();
+    return std::nullopt;
 }
 
 void Certificate::keepPdf(const QString& name, const QString& date, std::function<void(const QString&)> kept)
@@ -101,7 +111,9 @@ void Certificate::drawPage(Printer& printer, const QString& name, const QString&
     printer.setFont(Face, 14);
     printer.drawText(Left, 1100, u"hat beim heutigen Übungsprogramm"_s);
     printer.setFont(Face, 20);
-    printer.drawText(Left, 1400, u"Melvaro 2 intensiv"_s);
+    // A teacher's set is named by its title.
+    const PlayedExercise& exercise = program.session.exercise();
+    printer.drawText(Left, 1400, exercise.builtIn() ? u"Melvaro 2 intensiv"_s : exercise.title);
     printer.setFont(Face, 14);
     printer.drawText(Left, 1700, u"für die richtige Beantwortung einer Frage:"_s);
     printer.setFont(Face, 18);

@@ -4,6 +4,7 @@
 #include "screenkit/Screen.h"
 
 #include <functional>
+#include <optional>
 
 class Printer;
 class Program;
@@ -27,6 +28,9 @@ public:
     QString typedName() const;
 
 private:
+    // One try at printing the page; the failure to tell when it failed and
+    // the page is kept as a PDF.
+    std::optional<QString> print(const QString& name, const QString& date, bool keptAsPdf);
     // The page as a PDF in the results folder; `kept` hears where.
     void keepPdf(const QString& name, const QString& date, std::function<void(const QString&)> kept);
     // The nine lines of the printed page.

@@ -10,6 +10,7 @@
 #include "Pupil.h"
 #include "Road.h"
 #include "exercises/SetFormat.h"
+#include "screens/Certificate.h"
 #include "screens/CheckpointA.h"
 #include "screens/CheckpointB.h"
 #include "screens/CheckpointC.h"
@@ -334,6 +335,18 @@ private Q_SLOTS:
         QCOMPARE(program.result->Label7->caption(), QString::number(seconds / 3));
         QCOMPARE(verdictLines(program.session),
             (QStringList {u"A 1: 2 0"_s, u"A 2: 3 1"_s, u"B 1: 2 1"_s, u"C 1: 2 1"_s, u"D 1: 2 1"_s}));
+
+        // The certificate names the set where it names the exercise.
+        road.pupil.click(program.result->Button2);
+        QVERIFY(road.expectOnTop(program.certificate));
+        road.pupil.click(program.certificate->Button1);
+        const auto drawn = [&](const QString& text) {
+            return std::ranges::any_of(road.recorder.calls, [&](const PrintRecorder::Call& call) {
+                return call.kind == PrintRecorder::Call::DrawText && call.text == text;
+            });
+        };
+        QVERIFY(drawn(u"Klein, aber vollständig"_s));
+        QVERIFY(!drawn(u"Melvaro 2 intensiv"_s));
     }
 
     // The road skips what the set leaves out, from the instructions and
