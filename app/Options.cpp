@@ -246,19 +246,19 @@ CommandLine readCommandLine(const QStringList& arguments)
     return {};
 }
 
-ResultsOptions readOptions(const QStringList& arguments)
+Destinations readOptions(const QStringList& arguments)
 {
     Parser p;
     p.parser.process(arguments);
     const Levels levels;
 
-    ResultsOptions options;
+    Destinations options;
     const QString folder = p.parser.isSet(p.results)
         ? levels.overridden(u"results/folder"_s, u"--results"_s, p.parser.value(p.results), sameFolder)
         : levels.value(u"results/folder"_s, sameFolder).toString();
     if (!folder.isEmpty()) {
-        options.resultsFolder = QDir(expandedFolder(folder)).absolutePath();
-        options.makeResultsFolder = insideHome(options.resultsFolder);
+        options.folder = QDir(expandedFolder(folder)).absolutePath();
+        options.makeFolder = insideHome(options.folder);
     }
     const QString endpoint = levels.value(u"lrs/endpoint"_s).toString();
     // The user's own file gives nothing that goes with a store a policy

@@ -33,7 +33,7 @@ CommandLine readCommandLine(const QStringList& arguments);
 // The options for the exercise, from the command line and the settings.
 // The record store's key and allowInsecure go only with the settings' own
 // store, and never come from the user's file for a store a policy names.
-ResultsOptions readOptions(const QStringList& arguments);
+Destinations readOptions(const QStringList& arguments);
 
 // The exercise a start plays: a set file (--uebung, else uebung/datei), or
 // a choice among the sets in a folder (uebung/ordner); the built-in

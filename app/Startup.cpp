@@ -6,9 +6,10 @@
 #include "platform/Desktop.h"
 #include "platform/Disk.h"
 #include "results/ClassTable.h"
-#include "results/Results.h"
+#include "results/RunKeeper.h"
 #include "screenkit/Fonts.h"
 #include "screens/Program.h"
+#include "screens/SetChooser.h"
 
 #include <QApplication>
 #include <QDir>
@@ -166,6 +167,12 @@ std::vector<ExerciseSet> setsIn(const QString& folder)
     const QFileInfoList files = QDir(folder).entryInfoList(
         {u"*.txt"_s, u"*.TXT"_s}, QDir::Files | QDir::Readable, QDir::Name | QDir::IgnoreCase);
     for (const QFileInfo& file : files) {
+        if (sets.size() == SetChooser::MostSets) {
+            errors << QDir::toNativeSeparators(folder)
+                   << u": mehr als %1 Übungen ohne Fehler; die übrigen werden nicht angeboten\n"_s.arg(
+                          SetChooser::MostSets);
+            break;
+        }
         SetFormat::Read read = checkSetFile(file.filePath());
         if (read.errors.empty())
             sets.push_back(std::move(read.set));
@@ -215,14 +222,14 @@ int runProgram(int argc, char* argv[], const std::function<void()>& applicationR
     nameTheProgram();
     if (readCommandLine(QApplication::arguments()).mode == CommandLine::Mode::ClassTableWindow)
         return classOverviewWindow();
-    const ResultsOptions options = readOptions(QApplication::arguments());
+    const Destinations options = readOptions(QApplication::arguments());
     if (applicationReady)
         applicationReady();
     // A hook that needs the screens gets them all before the desk shows.
     Program program(Platform::system(), programReady ? Building::allFirst : Building::titleFirst);
     if (!chooseExercise(program, readExerciseChoice(QApplication::arguments())))
         return 1;
-    if (Results::wanted(options))
+    if (RunKeeper::wanted(options))
         program.keepResults(options);
     // The run's end for its results first, then the event loop's. exit(),
     // not quit(): quit() asks every window to close first, and the desk

@@ -8,7 +8,7 @@
 #include "screens/Result.h"
 #include "tests/Road.h"
 
-#include "results/Results.h"
+#include "results/RunKeeper.h"
 
 #include <QTcpServer>
 #include <QTemporaryDir>

@@ -64,6 +64,9 @@ const Place StageDListWord {OptionBold, PageWidth - 2 * 40};
 // pairs in two bands, as the built-in page has them.
 constexpr int StageBFirstLine = 48;
 constexpr int StageBLinePitch = 32;
+constexpr int StageBLineHeight = 24;
+// The stage's "weiter" button, right of the sentences.
+constexpr QRect StageBWeiter {904, 256, 75, 25};
 constexpr int StageBTileWidth = 113;
 constexpr int StageBTileHeight = 26;
 constexpr int StageBColumns = 7;
@@ -139,10 +142,18 @@ std::vector<SetError> SetWidths::check(const ExerciseSet& set)
         }
     }
     if (const auto& b = set.stage(Stage::B)) {
-        for (const SetItem& item : b->items) {
-            const SetLayout::GapLine line = SetLayout::stageBLine(item, 0);
+        for (std::size_t i = 0; i < b->items.size(); ++i) {
+            const SetItem& item = b->items[i];
+            const SetLayout::GapLine line = SetLayout::stageBLine(item, int(i));
             const int width = line.afterLeft - line.beforeLeft + widthOf(StageBSentence.font, item.after);
-            measure.fits(item.line, width, StageBSentence.width, u"der Satz"_s, OnThePage);
+            // The lines beside "weiter" end before it.
+            const bool besideWeiter
+                = line.top < StageBWeiter.bottom() && line.top + StageBLineHeight > StageBWeiter.top();
+            if (besideWeiter)
+                measure.fits(item.line, width, StageBWeiter.left() - StageBGapRoom - line.beforeLeft,
+                    u"der Satz"_s, u"neben »weiter«"_s);
+            else
+                measure.fits(item.line, width, StageBSentence.width, u"der Satz"_s, OnThePage);
             measure.formsFit(item, StageBTile, OnItsTile);
         }
     }

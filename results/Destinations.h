@@ -16,11 +16,11 @@ struct StoreSettings {
     bool allowInsecure = false;
 };
 
-struct ResultsOptions {
+struct Destinations {
     // Where results are kept; empty when they are not.
-    QString resultsFolder = {};
+    QString folder = {};
     // The folder lies inside the user's own home: it is made when missing.
     // A shared folder that is missing is a failure to tell.
-    bool makeResultsFolder = false;
+    bool makeFolder = false;
     StoreSettings store = {};
 };

@@ -4,7 +4,7 @@
 #include "Program.h"
 #include "Result.h"
 #include "Title.h"
-#include "results/Results.h"
+#include "results/RunKeeper.h"
 #include "screenkit/Errors.h"
 #include "screenkit/Printing.h"
 

@@ -16,7 +16,7 @@
 #include "StageD.h"
 #include "Title.h"
 #include "exercises/SetFormat.h"
-#include "results/Results.h"
+#include "results/RunKeeper.h"
 
 #include <QTimer>
 
@@ -81,9 +81,9 @@ void Program::start()
     desk.showOnDisplay();
 }
 
-void Program::keepResults(const ResultsOptions& options)
+void Program::keepResults(const Destinations& options)
 {
-    results = std::make_unique<Results>(options, session, desk.platform);
+    results = std::make_unique<RunKeeper>(options, session, desk.platform);
     results->failed = [this](const QString& text) {
         // Not in the middle of a handler: a drop or an answer finishes
         // first. At the end of the program there is no later.

@@ -33,10 +33,10 @@ class CheckpointD;
 class Result;
 class Certificate;
 class SetChooser;
-class Results;
+class RunKeeper;
 class Screen;
 struct ExerciseSet;
-struct ResultsOptions;
+struct Destinations;
 
 // How start-up creates the screens: all of them before the desk is shown,
 // or the title screen alone first, the others just after its first paint,
@@ -57,7 +57,7 @@ public:
     // Keeps the run's results from now on where the options say: in a
     // folder, in a learning record store, or both. A failure to write into
     // the folder is told in an error box once the handler under way is done.
-    void keepResults(const ResultsOptions& options);
+    void keepResults(const Destinations& options);
     // The end of the run for its results: the name typed for the
     // certificate is final. Only the first call counts.
     void endRun();
@@ -89,7 +89,7 @@ public:
     Desk desk;
     Session session;
     // Null unless results are kept.
-    std::unique_ptr<Results> results;
+    std::unique_ptr<RunKeeper> results;
 
     Title* title = nullptr;
     Instructions* instructions = nullptr;

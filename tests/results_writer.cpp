@@ -6,7 +6,7 @@
 // Each run answers every question of every stage once (every third one
 // wrong, so each stage is passed only at a second pass) and ends with the
 // name, which may hold anything a pupil can type.
-#include "results/Results.h"
+#include "results/RunKeeper.h"
 #include "session/Session.h"
 
 #include <QCoreApplication>
@@ -19,7 +19,7 @@ namespace {
 void oneRun(const QString& folder, const QString& name)
 {
     Session session;
-    Results results({.resultsFolder = folder}, session);
+    RunKeeper results({.folder = folder}, session);
     bool failed = false;
     results.failed = [&failed](const QString&) { failed = true; };
     session.begin();

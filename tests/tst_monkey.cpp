@@ -7,8 +7,8 @@
 #include "Helpers.h"
 #include "Invariants.h"
 #include "Road.h"
-#include "results/Results.h"
 #include "results/RunJson.h"
+#include "results/RunKeeper.h"
 #include "screens/Certificate.h"
 #include "screens/Instructions.h"
 #include "screens/Practice.h"
@@ -35,10 +35,10 @@ int setting(const char* name, int fallback)
 
 class Monkey {
 public:
-    Monkey(std::uint32_t seed, int events, const QString& resultsFolder)
+    Monkey(std::uint32_t seed, int events, const QString& folder)
         : seed(seed)
         , events(events)
-        , resultsFolder(resultsFolder)
+        , folder(folder)
         , random(seed)
     {
     }
@@ -73,7 +73,7 @@ private:
         road = std::make_unique<Road>();
         program = &road->program;
         pupil = &road->pupil;
-        program->keepResults({.resultsFolder = resultsFolder});
+        program->keepResults({.folder = folder});
         program->results->failed = [this](const QString& text) { fault = u"results: "_s + text; };
         const int place = int(seed % 8);
         if (place >= 1) {
@@ -285,7 +285,7 @@ private:
 
     std::uint32_t seed;
     int events;
-    QString resultsFolder;
+    QString folder;
     bool pointerLast = false; // the last event of the action was a pointer event on the desk
     QString fault; // what the action itself found broken
     std::mt19937 random;

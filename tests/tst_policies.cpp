@@ -132,10 +132,10 @@ private:
 // settings.
 QVariantMap chosen(const QStringList& arguments)
 {
-    const ResultsOptions options = readOptions(QStringList {u"Melvaro2"_s} + arguments);
+    const Destinations options = readOptions(QStringList {u"Melvaro2"_s} + arguments);
     const ExerciseChoice exercise = readExerciseChoice(QStringList {u"Melvaro2"_s} + arguments);
     return {
-        {u"results/folder"_s, options.resultsFolder},
+        {u"results/folder"_s, options.folder},
         {u"lrs/endpoint"_s, options.store.endpoint},
         {u"lrs/username"_s, options.store.username},
         {u"lrs/password"_s, options.store.password},

@@ -9,7 +9,7 @@
 #include "Road.h"
 #include "app/Options.h"
 #include "results/RecordStore.h"
-#include "results/Results.h"
+#include "results/RunKeeper.h"
 #include "results/Statements.h"
 #include "screens/Result.h"
 #include "screens/StageA.h"
@@ -251,7 +251,7 @@ private Q_SLOTS:
         LocalServer down("HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\n\r\n");
         Session session;
         {
-            Results results({.store = {.endpoint = down.endpoint()}}, session);
+            RunKeeper results({.store = {.endpoint = down.endpoint()}}, session);
             for (int question = 1; question <= 15; ++question)
                 session.recordAnswer(Stage::A, question, u"dass"_s, true);
             results.finish(std::chrono::seconds(5));
@@ -516,7 +516,7 @@ private Q_SLOTS:
         LocalServer refusing("HTTP/1.1 401 Unauthorized\r\nContent-Length: 0\r\n\r\n");
         Session session;
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"lehnt den Schlüssel ab \\(401\\)"_s));
-        Results results(
+        RunKeeper results(
             {.store = {.endpoint = refusing.endpoint(), .username = u"k"_s, .password = u"s"_s}}, session);
         session.recordAnswer(Stage::A, 1, u"dass"_s, true);
         QTRY_VERIFY(results.store()->idle());
@@ -533,7 +533,7 @@ private Q_SLOTS:
             + elsewhere.endpoint().toUtf8() + "statements\r\nContent-Length: 0\r\n\r\n");
         Session session;
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"antwortet 307"_s));
-        Results results(
+        RunKeeper results(
             {.store = {.endpoint = redirecting.endpoint(), .username = u"k"_s, .password = u"s"_s}}, session);
         session.recordAnswer(Stage::A, 1, u"dass"_s, true);
         QTRY_VERIFY(results.store()->idle());

@@ -10,6 +10,7 @@
 #include "Pupil.h"
 #include "Road.h"
 #include "exercises/SetFormat.h"
+#include "exercises/SetWidths.h"
 #include "screens/Certificate.h"
 #include "screens/CheckpointA.h"
 #include "screens/CheckpointB.h"
@@ -347,6 +348,35 @@ private Q_SLOTS:
         };
         QVERIFY(drawn(u"Klein, aber vollständig"_s));
         QVERIFY(!drawn(u"Melvaro 2 intensiv"_s));
+    }
+
+    // Stage B's sentences beside its "weiter" must end before it; the same
+    // sentence fits higher up.
+    void stageBLinesEndBeforeWeiter()
+    {
+        const QByteArray longLine = "Wir haben uns gestern alle zusammen *verabredet/verabreded* und sind "
+                                    "dann gemeinsam gegangen.\n";
+        const QByteArray shortLine = "Ich *kann/kan* es.\n";
+        const auto errors = [](const QByteArray& text) {
+            QStringList said;
+            for (const SetError& error : SetWidths::check(SetFormat::parse(text).set))
+                said << error.text();
+            return said;
+        };
+        QCOMPARE(errors("Titel: T\nTeil B:\n" + longLine + shortLine.repeated(7)), QStringList());
+        const QStringList beside = errors("Titel: T\nTeil B:\n" + shortLine.repeated(6) + longLine);
+        QCOMPARE(beside.size(), 1);
+        QVERIFY2(beside.front().startsWith(u"Zeile 9: der Satz passt nicht neben »weiter«"_s),
+            qPrintable(beside.front()));
+
+        // Played, no line runs under the button.
+        SetRoad road(setFrom("Titel: T\nTeil B:\n" + longLine + shortLine.repeated(13)));
+        road.program.desk.ShowScreen(*road.program.stageB);
+        const QRect weiter = road.program.stageB->Button1->geometry();
+        for (TLabel* label : road.program.stageB->findChildren<TLabel*>()) {
+            if (label->isVisible())
+                QVERIFY2(!label->geometry().intersects(weiter), qPrintable(label->caption()));
+        }
     }
 
     // The road skips what the set leaves out, from the instructions and

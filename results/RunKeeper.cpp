@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Results.h"
+#include "RunKeeper.h"
 
 #include "RecordStore.h"
 #include "RunFiles.h"
@@ -14,30 +14,29 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-struct Results::LatestRecord {
+struct RunKeeper::LatestRecord {
     std::mutex mutex;
     QByteArray bytes;
     bool waiting = false; // a write is posted and has not taken it yet
 };
 
-Results::Results(const ResultsOptions& options, Session& session, const Platform& platform)
+RunKeeper::RunKeeper(const Destinations& options, Session& session, const Platform& platform)
     : session(session)
 {
-    if (!options.resultsFolder.isEmpty()) {
-        files = std::make_shared<RunFiles>(
-            options.resultsFolder, options.makeResultsFolder, session.id, platform.disk);
+    if (!options.folder.isEmpty()) {
+        files = std::make_shared<RunFiles>(options.folder, options.makeFolder, session.id, platform.disk);
         latest = std::make_shared<LatestRecord>();
         writer = std::make_unique<Writer>();
     }
     if (!options.store.endpoint.isEmpty())
-        sent = RecordStore::open(options.store, platform);
+        recordStore = RecordStore::open(options.store, platform);
     session.answered
         = [this](const GivenAnswer& answer) { statement(Statements::answered(this->session, answer)); };
     session.changed = [this] { keepRecord(); };
     session.runEnded = [this] { statement(Statements::completed(this->session)); };
 }
 
-Results::~Results()
+RunKeeper::~RunKeeper()
 {
     session.answered = {};
     session.changed = {};
@@ -56,12 +55,12 @@ Results::~Results()
     }
 }
 
-bool Results::wanted(const ResultsOptions& options)
+bool RunKeeper::wanted(const Destinations& options)
 {
-    return !options.resultsFolder.isEmpty() || !options.store.endpoint.isEmpty();
+    return !options.folder.isEmpty() || !options.store.endpoint.isEmpty();
 }
 
-void Results::keepRecord()
+void RunKeeper::keepRecord()
 {
     if (!writer)
         return;
@@ -83,16 +82,16 @@ void Results::keepRecord()
         reportOf(Kind::Record));
 }
 
-void Results::statement(const QJsonObject& made)
+void RunKeeper::statement(const QJsonObject& xapi)
 {
     if (writer)
-        writer->post([files = files, line = Statements::line(made)] { return files->appendStatement(line); },
+        writer->post([files = files, line = Statements::line(xapi)] { return files->appendStatement(line); },
             reportOf(Kind::Statements));
-    if (sent)
-        sent->send(made);
+    if (recordStore)
+        recordStore->send(xapi);
 }
 
-void Results::keepCertificate(const QString& name, const QString& date,
+void RunKeeper::keepCertificate(const QString& name, const QString& date,
     const std::function<void(Printer&)>& draw, std::function<void(const QString&)> kept)
 {
     if (!writer)
@@ -124,7 +123,7 @@ void Results::keepCertificate(const QString& name, const QString& date,
         });
 }
 
-Writer::Reported Results::reportOf(Kind kind)
+Writer::Reported RunKeeper::reportOf(Kind kind)
 {
     return [this, kind](const std::optional<QString>& failure) {
         if (!failure) {
@@ -138,12 +137,12 @@ Writer::Reported Results::reportOf(Kind kind)
     };
 }
 
-bool Results::idle() const
+bool RunKeeper::idle() const
 {
-    return (!writer || writer->idle()) && (!sent || sent->idle());
+    return (!writer || writer->idle()) && (!recordStore || recordStore->idle());
 }
 
-void Results::finish(std::chrono::milliseconds grace)
+void RunKeeper::finish(std::chrono::milliseconds grace)
 {
     if (writer) {
         writer->post([files = files] { return files->close(); }, reportOf(Kind::Statements));
@@ -152,6 +151,6 @@ void Results::finish(std::chrono::milliseconds grace)
                 u"Die Ergebnisse sind nicht vollständig gespeichert: der Ordner „%1“ antwortet nicht."_s.arg(
                     QDir::toNativeSeparators(files->folder().absolutePath())));
     }
-    if (sent)
-        sent->finish(grace);
+    if (recordStore)
+        recordStore->finish(grace);
 }

@@ -25,18 +25,18 @@ class RecordStore;
 class RunFiles;
 class Session;
 
-class Results {
+class RunKeeper {
 public:
     // The platform gives the disk the files go to, and the store its timers
     // and clock.
-    Results(const ResultsOptions& options, Session& session, const Platform& platform = Platform::system());
+    RunKeeper(const Destinations& options, Session& session, const Platform& platform = Platform::system());
     // Unhooks the session, then waits a little for the files under way.
-    ~Results();
-    Results(const Results&) = delete;
-    Results& operator=(const Results&) = delete;
+    ~RunKeeper();
+    RunKeeper(const RunKeeper&) = delete;
+    RunKeeper& operator=(const RunKeeper&) = delete;
 
     // Whether the options turn anything on.
-    static bool wanted(const ResultsOptions& options);
+    static bool wanted(const Destinations& options);
 
     // The certificate as a PDF in the results folder, drawn now and written
     // beside the GUI thread; `kept` hears its path once it is there. Nothing
@@ -61,7 +61,7 @@ public:
     // store has taken what it could.
     bool idle() const;
 
-    RecordStore* store() const { return sent.get(); }
+    RecordStore* store() const { return recordStore.get(); }
 
 private:
     // The files a run writes, each failing and recovering on its own (a
@@ -69,11 +69,11 @@ private:
     enum class Kind { Record, Statements, Certificate };
     Writer::Reported reportOf(Kind kind);
     void keepRecord();
-    void statement(const QJsonObject& made);
+    void statement(const QJsonObject& xapi);
 
     Session& session;
     std::shared_ptr<RunFiles> files;
-    std::unique_ptr<RecordStore> sent;
+    std::unique_ptr<RecordStore> recordStore;
     // The latest record, taken by the writer when it comes to it: a burst
     // of changes is one write.
     struct LatestRecord;
