@@ -306,11 +306,6 @@ ExerciseChoice readExerciseChoice(const QStringList& arguments)
     return {.folder = file(levels.value(u"uebung/ordner"_s))};
 }
 
-QVariant readSetting(const QString& key)
-{
-    return Levels().value(key);
-}
-
 QString expandedFolder(const QString& setting)
 {
     QString folder = setting;

@@ -15,7 +15,6 @@
 
 #include <QString>
 #include <QStringList>
-#include <QVariant>
 
 // What the command line asks for, read before any window can be opened.
 struct CommandLine {
@@ -44,11 +43,6 @@ struct ExerciseChoice {
     QString folder = {};
 };
 ExerciseChoice readExerciseChoice(const QStringList& arguments);
-
-// A setting without a command-line option (such as the exercise set's
-// uebung/datei and uebung/ordner): the policy's value where it sets one,
-// else the first file's from the user's to the machine's.
-QVariant readSetting(const QString& key);
 
 // A folder setting with the user named in it: a leading ~, $HOME, $USER
 // (and %USERNAME%, %USERPROFILE% on Windows) become the user's own.
