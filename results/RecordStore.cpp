@@ -3,11 +3,9 @@
 
 #include <QEventLoop>
 #include <QFile>
-#include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkReply>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QTimer>
@@ -33,9 +31,28 @@ void say(const QString& text)
     qWarning().noquote() << text;
 }
 
+// 127.0.0.0/8 as a dotted quad, the form QUrl gives every IPv4 host in.
+bool loopbackIPv4(QStringView host)
+{
+    const QList<QStringView> parts = host.split(u'.');
+    if (parts.size() != 4)
+        return false;
+    for (QStringView part : parts) {
+        bool number = false;
+        if (part.toUInt(&number) > 255 || !number)
+            return false;
+    }
+    return parts.front() == u"127";
+}
+
+// Said without Qt's network library, which only a run that sends loads.
+// QUrl gives an IPv6 host compressed and in lower case, without brackets.
 bool thisMachine(const QString& host)
 {
-    return host.compare(u"localhost"_s, Qt::CaseInsensitive) == 0 || QHostAddress(host).isLoopback();
+    if (host.compare(u"localhost"_s, Qt::CaseInsensitive) == 0 || host == u"::1"_s)
+        return true;
+    const QStringView mapped = u"::ffff:";
+    return loopbackIPv4(host.startsWith(mapped) ? QStringView(host).mid(mapped.size()) : QStringView(host));
 }
 
 // The endpoint's statements resource, whether the endpoint ends in "/" or not.
@@ -106,11 +123,14 @@ RecordStore::RecordStore(
     , refused(rejected)
     , backOff(FirstBackOff)
 {
-    // The key goes to the endpoint and nowhere else: no redirect is
-    // followed.
-    network.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
-    connect(
-        &network, &QNetworkAccessManager::finished, this, [this](QNetworkReply* reply) { answered(reply); });
+    // The key goes to the endpoint and nowhere else: the client follows no
+    // redirect.
+    std::variant<std::unique_ptr<HttpClient>, QString> client = HttpClient::load();
+    if (const QString* missing = std::get_if<QString>(&client))
+        say(u"Der Lernstand-Speicher bekommt keine Aussagen: %1. Sie warten in „%2“."_s.arg(
+            *missing, waiting.path()));
+    else
+        network = std::move(std::get<std::unique_ptr<HttpClient>>(client));
     // What an earlier run left goes first, from folders closed to others
     // even where an earlier version left them open.
     QMetaObject::invokeMethod(
@@ -131,11 +151,7 @@ RecordStore::~RecordStore()
     // outbox for the next start.
     keepMade();
     // A request under way is dropped; its batch stays in the outbox.
-    if (underWay) {
-        disconnect(&network, nullptr, this, nullptr);
-        underWay->abort();
-        underWay->deleteLater();
-    }
+    network.reset();
 }
 
 // The handler that made the statement goes on at once; the statement is
@@ -203,7 +219,7 @@ QStringList RecordStore::sendable() const
 
 bool RecordStore::idle() const
 {
-    return made.isEmpty() && !underWay && (later || sendable().isEmpty());
+    return made.isEmpty() && !underWay && (!network || later || sendable().isEmpty());
 }
 
 void RecordStore::finish(std::chrono::milliseconds grace)
@@ -225,7 +241,7 @@ void RecordStore::finish(std::chrono::milliseconds grace)
 
 void RecordStore::sendNext()
 {
-    if (underWay)
+    if (underWay || !network)
         return;
     QJsonArray all;
     batch.clear();
@@ -247,24 +263,21 @@ void RecordStore::sendNext()
     }
     if (batch.isEmpty())
         return;
-    QNetworkRequest request(statements);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, u"application/json"_s);
-    request.setRawHeader("X-Experience-API-Version", "1.0.3");
-    request.setRawHeader("Authorization", authorization);
-    request.setTransferTimeout(int(AnswerWait.count()));
-    underWay = network.post(request, QJsonDocument(all).toJson(QJsonDocument::Compact));
+    underWay = true;
+    network->post(statements,
+        {{"Content-Type", "application/json"}, {"X-Experience-API-Version", "1.0.3"},
+            {"Authorization", authorization}},
+        QJsonDocument(all).toJson(QJsonDocument::Compact), AnswerWait,
+        [this](const HttpAnswer& answer) { answered(answer); });
 }
 
-void RecordStore::answered(QNetworkReply* reply)
+void RecordStore::answered(const HttpAnswer& reply)
 {
-    reply->deleteLater();
-    if (reply != underWay)
-        return;
-    underWay = nullptr;
+    underWay = false;
     // No HTTP status at all: no connection, no name, no TLS, or no answer
     // in time.
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const QByteArray answer = reply->readAll();
+    const int status = reply.status;
+    const QByteArray& answer = reply.body;
     qsizetype sent = 0;
     for (const Kept& file : std::as_const(batch))
         sent += file.statements.size();
@@ -321,7 +334,7 @@ void RecordStore::answered(QNetworkReply* reply)
     } else if (status == 0) {
         if (!outOfReachSaid)
             say(u"Der Lernstand-Speicher „%1“ ist nicht zu erreichen (%2); die Aussagen warten."_s.arg(
-                shown(statements), reply->errorString()));
+                shown(statements), reply.error));
         outOfReachSaid = true;
     } else {
         say(u"Der Lernstand-Speicher „%1“ antwortet %2; die Aussagen warten."_s.arg(shown(statements))

@@ -16,18 +16,17 @@
 #pragma once
 
 #include "Destinations.h"
+#include "platform/Http.h"
 #include "screenkit/Platform.h"
 
 #include <QDir>
 #include <QJsonArray>
-#include <QNetworkAccessManager>
 #include <QSet>
 #include <QUrl>
 #include <chrono>
 #include <memory>
 
 class QJsonObject;
-class QNetworkReply;
 
 class RecordStore : public QObject {
 public:
@@ -61,7 +60,7 @@ private:
 
     bool keepMade();
     void sendNext();
-    void answered(QNetworkReply* reply);
+    void answered(const HttpAnswer& answer);
     void tryLater();
     void backOffOver();
     bool split();
@@ -75,11 +74,13 @@ private:
     QByteArray authorization;
     QDir waiting;
     QDir refused;
-    QNetworkAccessManager network;
+    // Null where the network module could not be loaded (said once): the
+    // statements then wait in the outbox for a start that has it.
+    std::unique_ptr<HttpClient> network;
     std::unique_ptr<RunningTimer> later; // while backing off
     QJsonArray made; // made by the handler under way, not yet in the outbox
     std::chrono::milliseconds backOff;
-    QNetworkReply* underWay = nullptr;
+    bool underWay = false;
     QList<Kept> batch; // the files of the request under way
     // After a refused batch, its statements go one file at a time.
     qsizetype alone = 0;

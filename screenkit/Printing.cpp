@@ -4,13 +4,12 @@
 #include "Dialogs.h"
 #include "Errors.h"
 #include "Fonts.h"
+#include "platform/PrintQueue.h"
 #include "platform/System.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrinter>
-#include <QPrinterInfo>
 #include <optional>
 
 using namespace Qt::Literals::StringLiterals;
@@ -19,6 +18,7 @@ namespace {
 
 const QString NoDefaultPrinter = u"Zur Zeit ist kein Standard-Drucker gewählt"_s;
 const QString InvalidPrinter = u"Ausgewählter Drucker ist ungültig"_s;
+const QString NoPrintModule = u"Drucken ist nicht möglich, denn ein Teil des Programms fehlt (%1)"_s;
 
 // Used when the printer names no resolution of its own.
 constexpr int FallbackResolution = 600;
@@ -86,11 +86,11 @@ struct SystemReport {
 // Device pixels are the printer's own: a page laid out in device pixels
 // assumes the printer's resolution, not the 1200 dpi of Qt's
 // high-resolution pipeline, at which the lines would crowd together.
-int ownResolution(const QPrinterInfo& info)
+int ownResolution(const PrintQueue& queue)
 {
-    if (const std::optional<int> resolution = System::printerResolution(info.printerName()))
+    if (const std::optional<int> resolution = System::printerResolution(queue.name()))
         return *resolution;
-    const QList<int> resolutions = info.supportedResolutions();
+    const QList<int> resolutions = queue.supportedResolutions();
     return resolutions.size() == 1 ? resolutions.front() : FallbackResolution;
 }
 
@@ -102,15 +102,17 @@ class QtPrinter final : public PageRecorder {
 public:
     void beginJob() override
     {
-        const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-        // QPrinter on a null printer info silently picks the first queue.
-        if (info.isNull())
+        std::variant<std::unique_ptr<PrintQueue>, QString> found = PrintQueue::systemDefault();
+        // An installation without its print module cannot print, and says
+        // which file it misses.
+        if (const QString* missing = std::get_if<QString>(&found))
+            throw ScreenError(NoPrintModule.arg(*missing));
+        const std::unique_ptr<PrintQueue> queue = std::move(std::get<std::unique_ptr<PrintQueue>>(found));
+        if (!queue)
             throw ScreenError(NoDefaultPrinter);
-        // A stopped or unreachable queue reports an error state.
-        if (info.state() == QPrinter::Error)
+        if (queue->inError())
             throw ScreenError(InvalidPrinter);
-        printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
-        printer->setResolution(ownResolution(info));
+        printer = queue->open(ownResolution(*queue));
         page.clear();
     }
 
@@ -136,7 +138,7 @@ private:
         return text.isEmpty() ? InvalidPrinter : text;
     }
 
-    std::unique_ptr<QPrinter> printer;
+    std::unique_ptr<QPaintDevice> printer;
 };
 
 class PdfPrinter final : public PageRecorder {

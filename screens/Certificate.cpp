@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Certificate.h"
 
-#include "Program.h"
-#include "Result.h"
-#include "Title.h"
 #include "results/RunKeeper.h"
+#include "screenkit/Desk.h"
 #include "screenkit/Errors.h"
 #include "screenkit/Printing.h"
+#include "session/Rules.h"
+#include "session/Session.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -19,9 +19,12 @@ const QString Face = u"arial"_s;
 
 }
 
-Certificate::Certificate(Program& program)
-    : Screen(program.desk, {.background = clBtnFace})
-    , program(program)
+Certificate::Certificate(Desk& desk, Session& session, Screen& title, std::function<RunKeeper*()> keeper)
+    : Screen(desk, {.background = clBtnFace})
+    , desk(desk)
+    , session(session)
+    , title(title)
+    , keeper(std::move(keeper))
 {
     Label1 = addLabel({.left = 408, .top = 280, .caption = u"Dein Name bitte!"_s});
     Button1 = addButton(
@@ -36,7 +39,7 @@ Certificate::Certificate(Program& program)
     Button2->OnClick = [this] { Button2Click(); };
     // The results keep the name as it is typed: a run left at the end of a
     // lesson still has it.
-    Edit1->OnChange = [this] { this->program.session.nameTyped(Edit1->text()); };
+    Edit1->OnChange = [this] { this->session.nameTyped(Edit1->text()); };
 }
 
 // Every text goes to the page exactly as it stands. A failure ends the
@@ -48,17 +51,18 @@ void Certificate::Button1Click()
 {
     const QString name = Edit1->text();
     const QString date = DateToStr(QDate::currentDate());
-    const bool keptAsPdf = program.results && program.results->keepsCertificates();
+    const RunKeeper* results = keeper();
+    const bool keptAsPdf = results && results->keepsCertificates();
     if (const std::optional<QString> failure = print(name, date, keptAsPdf)) {
-        program.desk.ShowError(*failure);
+        desk.ShowError(*failure);
         keepPdf(name, date, [this](const QString& path) {
-            program.desk.ShowMessage(u"Die Urkunde ist als PDF gespeichert:\n"_s + path);
+            desk.ShowMessage(u"Die Urkunde ist als PDF gespeichert:\n"_s + path);
         });
         return;
     }
     if (keptAsPdf)
         keepPdf(name, date, [](const QString&) {});
-    program.endRun();
+    session.end();
 }
 
 // The page did not go out: "drucken" comes back as a failure at the start
@@ -68,12 +72,12 @@ void Certificate::Button1Click()
 // handler to tell before it says where the PDF is.
 std::optional<QString> Certificate::print(const QString& name, const QString& date, bool keptAsPdf)
 {
-    const std::unique_ptr<Printer> printer = program.desk.platform.defaultPrinter();
+    const std::unique_ptr<Printer> printer = desk.platform.defaultPrinter();
     const bool hadFocus = rememberedFocus() == Button1;
     const auto offerAgain = [&] {
         Button1->setVisible(true);
         if (hadFocus)
-            program.desk.FocusButton(*Button1);
+            desk.FocusButton(*Button1);
     };
     try {
         printer->beginJob();
@@ -94,13 +98,8 @@ std::optional<QString> Certificate::print(const QString& name, const QString& da
 
 void Certificate::keepPdf(const QString& name, const QString& date, std::function<void(const QString&)> kept)
 {
-    program.results->keepCertificate(
+    keeper()->keepCertificate(
         name, date, [&](Printer& page) { drawPage(page, name, date); }, std::move(kept));
-}
-
-QString Certificate::typedName() const
-{
-    return Edit1->text();
 }
 
 void Certificate::drawPage(Printer& printer, const QString& name, const QString& date)
@@ -112,21 +111,24 @@ void Certificate::drawPage(Printer& printer, const QString& name, const QString&
     printer.drawText(Left, 1100, u"hat beim heutigen Übungsprogramm"_s);
     printer.setFont(Face, 20);
     // A teacher's set is named by its title.
-    const PlayedExercise& exercise = program.session.exercise();
+    const PlayedExercise& exercise = session.exercise();
     printer.drawText(Left, 1400, exercise.builtIn() ? u"Melvaro 2 intensiv"_s : exercise.title);
     printer.setFont(Face, 14);
     printer.drawText(Left, 1700, u"für die richtige Beantwortung einer Frage:"_s);
     printer.setFont(Face, 18);
-    const CertificateFigures figures = program.result->certificateFigures();
-    printer.drawText(Left, 2000, figures.secondsPerQuestion);
+    // The figures as the result screen shows them: blanks until
+    // "Ergebnis:" has been pressed.
+    const std::optional<RunFigures> figures = session.shownFigures();
+    const Grade* grade = figures ? gradeFor(figures->secondsPerQuestion()) : nullptr;
+    printer.drawText(Left, 2000, figures ? IntToStr(figures->secondsPerQuestion()) : u" "_s);
     printer.setFont(Face, 14);
     printer.drawText(Left, 2200, u"Sekunden benötigt."_s);
-    printer.drawText(Left, 2500, figures.gradeSentence);
+    printer.drawText(Left, 2500, grade ? grade->sentence.toString() : u" "_s);
     // The name is read again for the foot of the page.
     printer.drawText(Left, 2800, Edit1->text());
 }
 
 void Certificate::Button2Click()
 {
-    program.desk.CloseScreen(*program.title);
+    desk.CloseScreen(title);
 }

@@ -6,15 +6,20 @@
 #include <functional>
 #include <optional>
 
+class Desk;
 class Printer;
-class Program;
+class RunKeeper;
+class Session;
 
 // The certificate screen: the pupil types a name and prints one page with
 // the date, the name, the seconds per question and the grade sentence of
 // the result screen; "drucken" goes once the page has gone to the printer.
+// It knows the run by its session, the program's end by the title screen,
+// and where the page is kept as a PDF by the run's keeper of results, none
+// unless results are kept.
 class Certificate : public Screen {
 public:
-    explicit Certificate(Program& program);
+    Certificate(Desk& desk, Session& session, Screen& title, std::function<RunKeeper*()> keeper);
 
     TLabel* Label1;
     TButton* Button1;
@@ -23,9 +28,6 @@ public:
 
     void Button1Click();
     void Button2Click();
-
-    // The name field's text, for the results of the run.
-    QString typedName() const;
 
 private:
     // One try at printing the page; the failure to tell when it failed and
@@ -36,5 +38,8 @@ private:
     // The nine lines of the printed page.
     void drawPage(Printer& printer, const QString& name, const QString& date);
 
-    Program& program;
+    Desk& desk;
+    Session& session;
+    Screen& title;
+    std::function<RunKeeper*()> keeper;
 };

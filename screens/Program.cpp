@@ -25,7 +25,9 @@ Program::Program(Platform platform, Building building)
 {
     title = create<Title>();
     desk.setMainScreen(*title);
-    desk.OnEnd = [this] { endRun(); };
+    // The end of the program ends the run for its results, with the name
+    // as typed for the certificate.
+    desk.OnEnd = [this] { session.end(); };
     if (building == Building::titleFirst) {
         desk.ShowScreen(*title);
         desk.buildAfterFirstPaint([this] {
@@ -54,7 +56,7 @@ void Program::createAfterTitle()
     stageD = create<StageD>();
     checkpointD = create<CheckpointD>();
     result = create<Result>();
-    certificate = create<Certificate>();
+    certificate = shown(new Certificate(desk, session, *title, [this] { return results.get(); }));
     desk.ShowScreen(*title);
     if (setToPlay)
         playOnScreens(*std::exchange(setToPlay, nullptr));
@@ -63,11 +65,15 @@ void Program::createAfterTitle()
 // The screens are children of the desk and go with it.
 Program::~Program() = default;
 
-// A screen visible at creation is shown as the last step of its own
-// creation, on-show handler included, before the next one exists.
 template <typename Form> Form* Program::create()
 {
-    auto* form = new Form(*this);
+    return shown(new Form(*this));
+}
+
+// A screen visible at creation is shown as the last step of its own
+// creation, on-show handler included, before the next one exists.
+template <typename Form> Form* Program::shown(Form* form)
+{
     if (form->visibleAtCreation())
         desk.ShowScreen(*form);
     return form;
@@ -92,13 +98,6 @@ void Program::keepResults(const Destinations& options)
         else
             QTimer::singleShot(0, &desk, [this, text] { desk.ShowError(text); });
     };
-}
-
-void Program::endRun()
-{
-    // Without the certificate screen (closed before the start-up's second
-    // half) no name was typed.
-    session.end(certificate ? certificate->typedName() : QString());
 }
 
 void Program::play(const ExerciseSet& set)

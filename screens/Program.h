@@ -58,10 +58,6 @@ public:
     // folder, in a learning record store, or both. A failure to write into
     // the folder is told in an error box once the handler under way is done.
     void keepResults(const Destinations& options);
-    // The end of the run for its results: the name typed for the
-    // certificate is final. Only the first call counts.
-    void endRun();
-
     // Plays a teacher's set instead of the built-in exercise: its questions
     // on the same screens, its stages in their order, its pass marks and
     // grade divisor. Before the first "beginnen"; a set the checker
@@ -112,6 +108,7 @@ public:
 
 private:
     template <typename Form> Form* create();
+    template <typename Form> Form* shown(Form* form);
     void createAfterTitle();
     Screen& stageScreen(Stage stage) const;
     void playOnScreens(const ExerciseSet& set);

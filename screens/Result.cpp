@@ -44,11 +44,6 @@ void Result::Button1Click()
         Label5->setCaption(grade->sentence.toString());
 }
 
-CertificateFigures Result::certificateFigures() const
-{
-    return {.secondsPerQuestion = Label7->caption(), .gradeSentence = Label5->caption()};
-}
-
 void Result::Button2Click()
 {
     program.desk.ShowScreen(*program.certificate);

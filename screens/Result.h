@@ -7,13 +7,6 @@
 
 class Program;
 
-// What the certificate prints of the result, as the screen shows it: blanks
-// until "Ergebnis:" has been pressed.
-struct CertificateFigures {
-    QString secondsPerQuestion;
-    QString gradeSentence;
-};
-
 // The result screen: on request the seconds since "beginnen", the seconds
 // per question and the grade they make; then "ja" for the certificate or
 // "nein" to end the program.
@@ -24,9 +17,9 @@ public:
     TLabel* Label1;
     TLabel* Label2; // TotalSeconds
     TLabel* Label3;
-    TLabel* Label5; // the grade sentence, printed on the certificate
+    TLabel* Label5; // the grade sentence
     TLabel* Label6;
-    TLabel* Label7; // SecondsPerQuestion, printed on the certificate
+    TLabel* Label7; // SecondsPerQuestion
     TLabel* Label4;
     TButton* Button1;
     TButton* Button2;
@@ -39,8 +32,6 @@ public:
     void Button1Click();
     void Button2Click();
     void Button3Click();
-
-    CertificateFigures certificateFigures() const;
 
 private:
     Program& program;

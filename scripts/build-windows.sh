@@ -171,14 +171,16 @@ cmake -S "$MELVARO_SOURCE" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_CROSSCOMPILING_EMULATOR=/usr/lib/wine/wine64
 cmake --build "$build" --parallel 2
 
-# Melvaro2-win64/: the program, the DLLs it loads (found by walking the
-# imports from the .exe and the plugins), Qt's plugins for the screen, the
+# Melvaro2-win64/: the program, its modules, the DLLs they load (found by
+# walking the imports from the .exe, the modules and the plugins), Qt's plugins for the screen, the
 # style and the images, the licence and the Group Policy templates.
 version=$(sed -n 's/^project(Melvaro2 VERSION \([0-9.]*\) .*/\1/p' "$MELVARO_SOURCE/CMakeLists.txt")
 stage="$build/Melvaro2-win64"
 rm -rf "$stage"
 mkdir -p "$stage"
 cp "$build/Melvaro2.exe" "$stage/"
+# The parts it loads only when a run prints or sends to a record store.
+cp "$build"/melvaro2-*.dll "$stage/"
 # Windows' printing is part of Qt6PrintSupport.dll itself.
 for plugin in platforms/qwindows.dll styles/qwindowsvistastyle.dll \
     imageformats/qgif.dll imageformats/qico.dll imageformats/qjpeg.dll; do
@@ -187,7 +189,7 @@ for plugin in platforms/qwindows.dll styles/qwindowsvistastyle.dll \
 done
 dll_dirs=("$qt/bin" "$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll)")"
     "$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libwinpthread-1.dll)")")
-pending=("$stage/Melvaro2.exe" "$stage"/*/*.dll)
+pending=("$stage/Melvaro2.exe" "$stage"/melvaro2-*.dll "$stage"/*/*.dll)
 while [ ${#pending[@]} -gt 0 ]; do
     binary=${pending[0]}
     pending=("${pending[@]:1}")

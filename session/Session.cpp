@@ -50,6 +50,7 @@ void Session::begin()
 void Session::showFigures(std::int32_t seconds)
 {
     run.figures = RunFigures {.seconds = seconds, .at = now(), .gradeDivisor = rules().gradeDivisor};
+    figuresShown = true;
     tellChanged();
 }
 
@@ -62,11 +63,10 @@ void Session::nameTyped(const QString& text)
     tellChanged();
 }
 
-void Session::end(const QString& typedName)
+void Session::end()
 {
     if (run.ended || !run.figures)
         return;
-    run.name = typedName.trimmed();
     run.ended = true;
     tellChanged();
     if (runEnded)

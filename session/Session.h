@@ -109,10 +109,13 @@ public:
     // The run ends once, at the first of: a printed certificate, or the end
     // of the program after the result screen was reached. The name is the
     // one typed for the certificate, blank when none was.
-    void end(const QString& typedName);
+    void end();
 
     std::optional<QDateTime> begun() const { return run.begun; }
     std::optional<RunFigures> figures() const { return run.figures; }
+    // The figures the result screen shows, none until "Ergebnis:" has been
+    // pressed; the certificate prints them.
+    std::optional<RunFigures> shownFigures() const { return figuresShown ? run.figures : std::nullopt; }
     // The typed name without the blanks around it; empty until one is typed.
     const QString& name() const { return run.name; }
     const RunRecord& record() const { return run; }
@@ -130,4 +133,5 @@ private:
     void tellChanged() const;
 
     RunRecord run {.id = id};
+    bool figuresShown = false;
 };

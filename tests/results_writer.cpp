@@ -35,7 +35,8 @@ void oneRun(const QString& folder, const QString& name)
         }
         session.ElapsedSeconds += 100;
     }
-    session.end(name);
+    session.nameTyped(name);
+    session.end();
     results.finish(std::chrono::seconds(30));
     if (failed)
         throw std::runtime_error("a write failed");

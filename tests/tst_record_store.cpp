@@ -582,6 +582,13 @@ private Q_SLOTS:
         QTest::newRow("http, this machine") << u"http://127.0.0.1:8080/xAPI/"_s << false << true;
         QTest::newRow("http, localhost") << u"http://localhost/xAPI"_s << false << true;
         QTest::newRow("http, IPv6 loopback") << u"http://[::1]:8080/xAPI/"_s << false << true;
+        QTest::newRow("http, IPv6 loopback in full") << u"http://[0:0:0:0:0:0:0:1]/xAPI/"_s << false << true;
+        QTest::newRow("http, IPv4 loopback in IPv6") << u"http://[::ffff:127.0.0.1]/xAPI/"_s << false << true;
+        QTest::newRow("http, loopback net") << u"http://127.8.9.10/xAPI/"_s << false << true;
+        QTest::newRow("http, short loopback") << u"http://127.1/xAPI/"_s << false << true;
+        QTest::newRow("http, named like loopback") << u"http://127.0.0.1.example/xAPI/"_s << false << false;
+        QTest::newRow("http, IPv6 elsewhere") << u"http://[::2]/xAPI/"_s << false << false;
+        QTest::newRow("http, next to loopback") << u"http://128.0.0.1/xAPI/"_s << false << false;
         QTest::newRow("http, elsewhere") << u"http://lrs.schule.example/xAPI/"_s << false << false;
         QTest::newRow("http, elsewhere, allowed") << u"http://lrs.schule.example/xAPI/"_s << true << true;
         QTest::newRow("key in the address") << u"https://k:s@lrs.schule.example/xAPI/"_s << false << false;

@@ -703,7 +703,7 @@ private Q_SLOTS:
             s.program.keepResults({.folder = folder.path()});
             s.program.desk.ShowScreen(*s.program.stageA);
             QVERIFY(s.stageA(0));
-            s.program.endRun(); // the program ends on Stage B
+            s.program.desk.OnEnd(); // the program ends on Stage B
         }
         const ReadBack back = readBack(folder.path());
         QCOMPARE(back.table.size(), 1);
@@ -1064,7 +1064,11 @@ private Q_SLOTS:
                 session.judgePass(stage);
                 session.ElapsedSeconds += 60 * pupil;
             }
-            session.end(pupil >= 24 ? QString() : u"Kind %1"_s.arg(pupil));
+            // The pupils who reached the certificate, but the last two,
+            // typed a name.
+            if (pupil < 24 && stages == 4)
+                session.nameTyped(u"Kind %1"_s.arg(pupil));
+            session.end();
             results.finish(std::chrono::seconds(10));
         }
         // A copy of the first group, as collecting twice leaves it.
@@ -1253,7 +1257,8 @@ private Q_SLOTS:
                 session.ElapsedSeconds += 60;
                 QVERIFY(session.judgePass(stage));
             }
-            session.end(u"Anna"_s);
+            session.nameTyped(u"Anna"_s);
+            session.end();
             results.finish(std::chrono::seconds(10));
         }
         QCOMPARE(recordIn(folder.path(), session.id).value_or(RunRecord {}).exercise.id, set.id);

@@ -2,6 +2,9 @@
 // The screen layer's rules, each on a small desk of the test's own.
 #include "Helpers.h"
 #include "Pupil.h"
+#include "platform/Http.h"
+#include "platform/Modules.h"
+#include "platform/PrintQueue.h"
 #include "screenkit/Dialogs.h"
 #include "screenkit/Errors.h"
 #include "screenkit/Screen.h"
@@ -173,6 +176,23 @@ class ScreenKitTest : public QObject {
 private Q_SLOTS:
     // Nothing a test leaves behind may reach the next one.
     void cleanup() { expectNothingLeftBehind(); }
+
+    // The parts loaded when first needed come from the program's own folder;
+    // one that is not there is named, and nothing is loaded in its place.
+    void modulesLoadFromTheProgramsFolder()
+    {
+        const auto missing = Modules::entry(u"fehlt"_s);
+        QVERIFY(std::holds_alternative<QString>(missing));
+        QVERIFY2(
+            std::get<QString>(missing).contains(u"melvaro2-fehlt"_s), qPrintable(std::get<QString>(missing)));
+        QVERIFY2(std::get<QString>(missing).contains(QCoreApplication::applicationDirPath()),
+            qPrintable(std::get<QString>(missing)));
+        const auto client = HttpClient::load();
+        QVERIFY(std::holds_alternative<std::unique_ptr<HttpClient>>(client));
+        QVERIFY(std::get<std::unique_ptr<HttpClient>>(client) != nullptr);
+        // No default printer offscreen, but the print module answers.
+        QVERIFY(std::holds_alternative<std::unique_ptr<PrintQueue>>(PrintQueue::systemDefault()));
+    }
 
     void labelsAreMeasuredWhenTheirScreenComesToTheTop()
     {

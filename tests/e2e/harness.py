@@ -448,6 +448,25 @@ class Session(contextlib.AbstractContextManager):
 
         self.wait_until(focused, "the keyboard focus on the program's window", timeout=timeout)
 
+    def wait_until_idle(self, quiet=0.5, timeout=30.0):
+        """Until the program has used no processor time for `quiet` seconds:
+        its start-up, which goes on after the first paint (the other screens
+        are built and prepared), is over."""
+        def ticks():
+            fields = Path(f"/proc/{self.program_pid}/stat").read_text().rsplit(")", 1)[1].split()
+            return int(fields[11]) + int(fields[12])  # utime, stime
+
+        deadline = time.monotonic() + timeout
+        last, since = ticks(), time.monotonic()
+        while time.monotonic() - since < quiet:
+            if time.monotonic() > deadline:
+                raise RoadFailure(f"the program was still busy after {timeout} s")
+            time.sleep(0.05)
+            self.check_running()
+            now = ticks()
+            if now != last:
+                last, since = now, time.monotonic()
+
     def visible_windows(self):
         result = self._run(["xdotool", "search", "--onlyvisible", "--pid", str(self.program_pid)], check=False)
         return result.stdout.split()

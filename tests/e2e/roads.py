@@ -657,10 +657,24 @@ def package(arguments):
     if findings:
         raise RoadFailure("the package has findings:\n" + "\n".join(findings))
 
+    # The record store's network part and the printer's part are modules
+    # the installed program loads from its own library folder; a statement
+    # waiting in the outbox makes it load the network module at the start.
+    modules = {path.name for path in (root / "usr/lib").rglob("melvaro2-*.so")}
+    if modules != {"melvaro2-network.so", "melvaro2-print.so"}:
+        raise RoadFailure(f"the package installs the modules {sorted(modules)}")
     with Session(arguments.display, out) as session:
-        session.start_program([str(program)])
+        outbox = session.work / "data/Melvaro2/outbox"
+        outbox.mkdir(parents=True)
+        (outbox / "0-waiting.json").write_text('[{"id": "6f1c1b52-79a5-4a6a-8d0a-3b1f6c1e2d3a"}]')
+        session.start_program([str(program), "--lrs", "http://127.0.0.1:9/xAPI/"])
         session.screenshot("installed-title.png", screens.wait_for(session, 1))
+        session.wait_until(lambda: "ist nicht zu erreichen" in session.program_log(),
+                           "the installed program's try to reach the store")
         session.wait_for_focus()
+        # A pupil's Alt+F4 comes after the start-up; under the sanitizers
+        # its second half takes a while after the first paint.
+        session.wait_until_idle()
         session.key("alt+F4")
         expect_exit_status(session)
 
