@@ -38,9 +38,7 @@ public:
     // destroying the client.
     virtual void abort() = 0;
 
-    // A client from the network module, or why there is none.
+    // A client from the network module, whose entry point makes one, or
+    // why there is none.
     static std::variant<std::unique_ptr<HttpClient>, QString> load();
 };
-
-// The network module's entry point.
-using HttpClientEntry = HttpClient* (*)();

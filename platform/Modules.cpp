@@ -43,7 +43,8 @@ std::variant<QFunctionPointer, QString> entry(const QString& name)
     // A program without its application object has no folder of its own.
     if (!QCoreApplication::instance())
         return u"%1: kein Programmordner"_s.arg(fileName(name));
-    for (const QString& folder : folders()) {
+    const QStringList searched = folders();
+    for (const QString& folder : searched) {
         const QString path = QDir(folder).filePath(fileName(name));
         if (!QFileInfo(path).isFile())
             continue;
@@ -54,7 +55,7 @@ std::variant<QFunctionPointer, QString> entry(const QString& name)
             return function;
         return u"%1: %2 fehlt"_s.arg(path, QString::fromLatin1(EntryPoint));
     }
-    return u"%1 fehlt in %2"_s.arg(fileName(name), folders().join(u", "_s));
+    return u"%1 fehlt in %2"_s.arg(fileName(name), searched.join(u", "_s));
 }
 
 }

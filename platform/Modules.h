@@ -13,6 +13,7 @@
 
 #include <QFunctionPointer>
 #include <QString>
+#include <memory>
 #include <variant>
 
 namespace Modules {
@@ -24,5 +25,16 @@ inline constexpr const char* EntryPoint = "melvaro2_module_entry";
 // The entry point of module `name` (melvaro2-<name>), or why it could not
 // be loaded. A module loaded once stays loaded.
 std::variant<QFunctionPointer, QString> entry(const QString& name);
+
+// What the entry point of module `name` makes (`Interface* entry()`, null
+// allowed), or why the module could not be loaded.
+template <typename Interface> std::variant<std::unique_ptr<Interface>, QString> make(const QString& name)
+{
+    const std::variant<QFunctionPointer, QString> found = entry(name);
+    if (const QString* failure = std::get_if<QString>(&found))
+        return *failure;
+    using Entry = Interface* (*)();
+    return std::unique_ptr<Interface>(reinterpret_cast<Entry>(std::get<QFunctionPointer>(found))());
+}
 
 }

@@ -21,11 +21,7 @@ public:
     // printer.
     virtual std::unique_ptr<QPaintDevice> open(int resolution) = 0;
 
-    // The default printer; a null one where none is chosen; or why the
-    // print module could not be loaded.
+    // The default printer, which the print module's entry point makes; a
+    // null one where none is chosen; or why the module could not be loaded.
     static std::variant<std::unique_ptr<PrintQueue>, QString> systemDefault();
 };
-
-// The print module's entry point: the default printer, null where none is
-// chosen.
-using PrintQueueEntry = PrintQueue* (*)();

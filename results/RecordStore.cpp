@@ -123,14 +123,6 @@ RecordStore::RecordStore(
     , refused(rejected)
     , backOff(FirstBackOff)
 {
-    // The key goes to the endpoint and nowhere else: the client follows no
-    // redirect.
-    std::variant<std::unique_ptr<HttpClient>, QString> client = HttpClient::load();
-    if (const QString* missing = std::get_if<QString>(&client))
-        say(u"Der Lernstand-Speicher bekommt keine Aussagen: %1. Sie warten in „%2“."_s.arg(
-            *missing, waiting.path()));
-    else
-        network = std::move(std::get<std::unique_ptr<HttpClient>>(client));
     // What an earlier run left goes first, from folders closed to others
     // even where an earlier version left them open.
     QMetaObject::invokeMethod(
@@ -219,7 +211,7 @@ QStringList RecordStore::sendable() const
 
 bool RecordStore::idle() const
 {
-    return made.isEmpty() && !underWay && (!network || later || sendable().isEmpty());
+    return made.isEmpty() && !underWay && (networkMissing || later || sendable().isEmpty());
 }
 
 void RecordStore::finish(std::chrono::milliseconds grace)
@@ -241,7 +233,7 @@ void RecordStore::finish(std::chrono::milliseconds grace)
 
 void RecordStore::sendNext()
 {
-    if (underWay || !network)
+    if (underWay || networkMissing)
         return;
     QJsonArray all;
     batch.clear();
@@ -261,7 +253,7 @@ void RecordStore::sendNext()
             all.append(statement);
         batch.append({name, kept});
     }
-    if (batch.isEmpty())
+    if (batch.isEmpty() || !loadNetwork())
         return;
     underWay = true;
     network->post(statements,
@@ -269,6 +261,25 @@ void RecordStore::sendNext()
             {"Authorization", authorization}},
         QJsonDocument(all).toJson(QJsonDocument::Compact), AnswerWait,
         [this](const HttpAnswer& answer) { answered(answer); });
+}
+
+// Qt's network library is loaded with the first batch, not with the store:
+// a run whose outbox is empty loads it at its first answer, after the start.
+// The key goes to the endpoint and nowhere else: the client follows no
+// redirect.
+bool RecordStore::loadNetwork()
+{
+    if (network)
+        return true;
+    std::variant<std::unique_ptr<HttpClient>, QString> client = HttpClient::load();
+    if (const QString* missing = std::get_if<QString>(&client)) {
+        say(u"Der Lernstand-Speicher bekommt keine Aussagen: %1. Sie warten in „%2“."_s.arg(
+            *missing, waiting.path()));
+        networkMissing = true;
+        return false;
+    }
+    network = std::move(std::get<std::unique_ptr<HttpClient>>(client));
+    return true;
 }
 
 void RecordStore::answered(const HttpAnswer& reply)

@@ -60,6 +60,7 @@ private:
 
     bool keepMade();
     void sendNext();
+    bool loadNetwork();
     void answered(const HttpAnswer& answer);
     void tryLater();
     void backOffOver();
@@ -74,9 +75,11 @@ private:
     QByteArray authorization;
     QDir waiting;
     QDir refused;
-    // Null where the network module could not be loaded (said once): the
-    // statements then wait in the outbox for a start that has it.
+    // Null until the first batch goes.
     std::unique_ptr<HttpClient> network;
+    // The network module could not be loaded (said once): the statements
+    // wait in the outbox for a start that has it.
+    bool networkMissing = false;
     std::unique_ptr<RunningTimer> later; // while backing off
     QJsonArray made; // made by the handler under way, not yet in the outbox
     std::chrono::milliseconds backOff;
