@@ -298,15 +298,26 @@ class Session(contextlib.AbstractContextManager):
         self.wait_until(ready, "the X server")
         # Without -noreset the map would be lost when the last client goes.
         self._run(["setxkbmap", "de"])
+        # xdotool's first key moves the keyboard over to the XTEST device,
+        # which the server announces as a new keyboard map; openbox then
+        # lets go of its shortcuts and grabs them again, and an Alt+F4 in
+        # between reaches the program as two plain keys. One key now, before
+        # anyone listens, makes that move once and for all.
+        self._run(["xdotool", "key", "shift"])
 
     def _start_window_manager(self):
-        self._spawn("openbox", ["openbox", "--sm-disable"])
+        # openbox names itself on the root window before it has grabbed its
+        # keys: a pupil's Alt+F4 sent in between would reach the program as
+        # two plain keys. It runs the startup command only once it is all set.
+        ready = self.work / "openbox-ready"
+        openbox = self._spawn("openbox", ["openbox", "--sm-disable", "--startup", f"touch {ready}"])
 
-        def managed():
-            result = self._run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False)
-            return "window id" in result.stdout
+        def running():
+            if openbox.poll() is not None:
+                raise RoadFailure(f"openbox ended with status {openbox.returncode}: {self._log('openbox')}")
+            return ready.exists()
 
-        self.wait_until(managed, "the window manager")
+        self.wait_until(running, "the window manager")
 
     # ---- a private CUPS server ---------------------------------------------
 
@@ -447,25 +458,6 @@ class Session(contextlib.AbstractContextManager):
             return self._run(["xdotool", "getwindowfocus"], check=False).stdout.strip() == self.window
 
         self.wait_until(focused, "the keyboard focus on the program's window", timeout=timeout)
-
-    def wait_until_idle(self, quiet=0.5, timeout=30.0):
-        """Until the program has used no processor time for `quiet` seconds:
-        its start-up, which goes on after the first paint (the other screens
-        are built and prepared), is over."""
-        def ticks():
-            fields = Path(f"/proc/{self.program_pid}/stat").read_text().rsplit(")", 1)[1].split()
-            return int(fields[11]) + int(fields[12])  # utime, stime
-
-        deadline = time.monotonic() + timeout
-        last, since = ticks(), time.monotonic()
-        while time.monotonic() - since < quiet:
-            if time.monotonic() > deadline:
-                raise RoadFailure(f"the program was still busy after {timeout} s")
-            time.sleep(0.05)
-            self.check_running()
-            now = ticks()
-            if now != last:
-                last, since = now, time.monotonic()
 
     def visible_windows(self):
         result = self._run(["xdotool", "search", "--onlyvisible", "--pid", str(self.program_pid)], check=False)

@@ -672,9 +672,6 @@ def package(arguments):
         session.wait_until(lambda: "ist nicht zu erreichen" in session.program_log(),
                            "the installed program's try to reach the store")
         session.wait_for_focus()
-        # A pupil's Alt+F4 comes after the start-up; under the sanitizers
-        # its second half takes a while after the first paint.
-        session.wait_until_idle()
         session.key("alt+F4")
         expect_exit_status(session)
 
