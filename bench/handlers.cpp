@@ -49,8 +49,8 @@ private Q_SLOTS:
         s.stageB(0);
         s.stageC(0);
         s.stageD(0);
-        s.pupil.click(s.program.result->Button1);
-        s.pupil.click(s.program.result->Button2);
+        s.pupil.click(findScreen<Result>(s.program)->Button1);
+        s.pupil.click(findScreen<Result>(s.program)->Button2);
         s.pupil.tab();
         s.pupil.type(u"Jürgen Weiß"_s);
         QVERIFY(!milliseconds.empty());

@@ -5,9 +5,10 @@
 // screen stays beneath, as on the road.
 #include "app/Startup.h"
 #include "screens/Program.h"
-#include "screens/StageB.h"
+#include "session/Rules.h"
 
 int main(int argc, char* argv[])
 {
-    return runProgram(argc, argv, {}, [](Program& program) { program.desk.ShowScreen(*program.stageB); });
+    return runProgram(
+        argc, argv, {}, [](Program& program) { program.desk.ShowScreen(program.stage(Stage::B)); });
 }

@@ -7,9 +7,10 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-CheckpointA::CheckpointA(Program& program)
+CheckpointA::CheckpointA(Program& program, StageA& stage)
     : Screen(program.desk, {.background = 16765695})
     , program(program)
+    , stage(stage)
 {
     const FontSpec arial {.face = u"Arial"_s, .height = -21, .colour = clRed};
     Label1 = addLabel({.left = 224,
@@ -45,7 +46,7 @@ CheckpointA::CheckpointA(Program& program)
 void CheckpointA::Button1Click()
 {
     Session& session = program.session;
-    Screen& next = session.judgePass(Stage::A) ? program.screenAfter(Stage::A) : *program.stageA;
+    Screen& next = session.judgePass(Stage::A) ? program.screenAfter(Stage::A) : stage;
     program.desk.ShowScreen(next);
     program.desk.CloseScreen(*this);
     session.Score = 0;

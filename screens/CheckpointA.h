@@ -4,12 +4,13 @@
 #include "screenkit/Screen.h"
 
 class Program;
+class StageA;
 
 // The checkpoint after Stage A: a pass that reaches the pass mark leads on
 // to Stage B, any other runs Stage A again from its first sentence.
 class CheckpointA : public Screen {
 public:
-    explicit CheckpointA(Program& program);
+    CheckpointA(Program& program, StageA& stage);
 
     TLabel* Label1;
     TImage* Image1; // the dancer
@@ -20,4 +21,5 @@ public:
 
 private:
     Program& program;
+    StageA& stage;
 };

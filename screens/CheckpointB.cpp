@@ -7,9 +7,10 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-CheckpointB::CheckpointB(Program& program)
+CheckpointB::CheckpointB(Program& program, StageB& stage)
     : Screen(program.desk, {.background = 16771538})
     , program(program)
+    , stage(stage)
 {
     const FontSpec heading {.face = u"Arial"_s, .height = -19, .colour = clRed};
     Image1 = addImage({.left = 528,
@@ -53,9 +54,9 @@ void CheckpointB::Button1Click()
     Session& session = program.session;
     const bool passed = session.judgePass(Stage::B);
     program.desk.CloseScreen(*this);
-    Screen& next = passed ? program.screenAfter(Stage::B) : *program.stageB;
+    Screen& next = passed ? program.screenAfter(Stage::B) : stage;
     program.desk.ShowScreen(next);
     session.Score = 0;
-    program.stageB->showScore();
+    stage.showScore();
     program.entered(next);
 }

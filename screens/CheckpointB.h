@@ -4,13 +4,14 @@
 #include "screenkit/Screen.h"
 
 class Program;
+class StageB;
 
 // The checkpoint after Stage B: a pass that reaches the pass mark leads on
 // to Stage C, any other sends the pupil through Stage B again with the
 // points back at 0.
 class CheckpointB : public Screen {
 public:
-    explicit CheckpointB(Program& program);
+    CheckpointB(Program& program, StageB& stage);
 
     TImage* Image1;
     TLabel* Label1;
@@ -22,4 +23,5 @@ public:
 
 private:
     Program& program;
+    StageB& stage;
 };

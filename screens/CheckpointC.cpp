@@ -3,14 +3,14 @@
 
 #include "Program.h"
 #include "StageC.h"
-#include "StageD.h"
 #include "session/Rules.h"
 
 using namespace Qt::Literals::StringLiterals;
 
-CheckpointC::CheckpointC(Program& program)
+CheckpointC::CheckpointC(Program& program, StageC& stage)
     : Screen(program.desk, {.background = 8454143, .visibleAtCreation = true})
     , program(program)
+    , stage(stage)
 {
     Label1 = addLabel({.left = 168,
         .top = 136,
@@ -28,7 +28,7 @@ void CheckpointC::Button1Click()
 {
     Session& session = program.session;
     if (!session.judgePass(Stage::C)) {
-        program.desk.ShowScreen(*program.stageC);
+        program.desk.ShowScreen(stage);
         program.desk.CloseScreen(*this);
         session.Score = 0;
         return;

@@ -4,6 +4,7 @@
 #include "screenkit/Screen.h"
 
 class Program;
+class StageC;
 
 // The checkpoint after Stage C: "weiter" runs the stage again below its
 // pass mark, otherwise moves on to Stage D with the focus in its first
@@ -12,7 +13,7 @@ class Program;
 // lay visible beneath the other screens since start-up.
 class CheckpointC : public Screen {
 public:
-    explicit CheckpointC(Program& program);
+    CheckpointC(Program& program, StageC& stage);
 
     TLabel* Label1;
     TButton* Button1;
@@ -21,4 +22,5 @@ public:
 
 private:
     Program& program;
+    StageC& stage;
 };

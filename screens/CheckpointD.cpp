@@ -2,15 +2,15 @@
 #include "CheckpointD.h"
 
 #include "Program.h"
-#include "Result.h"
 #include "StageD.h"
 #include "session/Rules.h"
 
 using namespace Qt::Literals::StringLiterals;
 
-CheckpointD::CheckpointD(Program& program)
+CheckpointD::CheckpointD(Program& program, StageD& stage)
     : Screen(program.desk, {.background = 16771538})
     , program(program)
+    , stage(stage)
 {
     Label1 = addLabel({.left = 144,
         .top = 232,
@@ -28,11 +28,10 @@ void CheckpointD::Button1Click()
     Session& session = program.session;
     if (session.judgePass(Stage::D)) {
         // Passed: the points stay as they are.
-        program.desk.ShowScreen(*program.result);
+        program.desk.ShowScreen(program.result());
         program.desk.CloseScreen(*this);
         return;
     }
-    StageD& stage = *program.stageD;
     program.desk.ShowScreen(stage);
     stage.focusFirstField();
     program.desk.CloseScreen(*this);

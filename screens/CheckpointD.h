@@ -4,13 +4,14 @@
 #include "screenkit/Screen.h"
 
 class Program;
+class StageD;
 
 // The checkpoint after Stage D: a pass that reaches the pass mark leads to
 // the result screen, any other sends the pupil through Stage D again with
 // blank fields.
 class CheckpointD : public Screen {
 public:
-    explicit CheckpointD(Program& program);
+    CheckpointD(Program& program, StageD& stage);
 
     TLabel* Label1;
     TButton* Button1;
@@ -19,4 +20,5 @@ public:
 
 private:
     Program& program;
+    StageD& stage;
 };

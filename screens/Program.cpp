@@ -23,18 +23,19 @@
 Program::Program(Platform platform, Building building)
     : desk(std::move(platform))
 {
-    title = create<Title>();
-    desk.setMainScreen(*title);
+    screens.title = create<Title>();
+    desk.setMainScreen(*screens.title);
     // The end of the program ends the run for its results, with the name
     // as typed for the certificate.
     desk.OnEnd = [this] { session.end(); };
     if (building == Building::titleFirst) {
-        desk.ShowScreen(*title);
+        desk.ShowScreen(*screens.title);
         desk.buildAfterFirstPaint([this] {
             createAfterTitle();
             // In the order of the road, while the pupil reads the title.
-            desk.prepareAhead({instructions, practice, stageA, checkpointA, stageB, checkpointB, stageC,
-                checkpointC, stageD, checkpointD, result, certificate});
+            desk.prepareAhead({screens.instructions, screens.practice, screens.stageA, screens.checkpointA,
+                screens.stageB, screens.checkpointB, screens.stageC, screens.checkpointC, screens.stageD,
+                screens.checkpointD, screens.result, screens.certificate});
         });
     } else {
         createAfterTitle();
@@ -45,19 +46,20 @@ Program::Program(Platform platform, Building building)
 // creation may have covered it.
 void Program::createAfterTitle()
 {
-    stageB = create<StageB>();
-    instructions = create<Instructions>();
-    practice = create<Practice>();
-    stageA = create<StageA>();
-    checkpointA = create<CheckpointA>();
-    checkpointB = create<CheckpointB>();
-    stageC = create<StageC>();
-    checkpointC = create<CheckpointC>();
-    stageD = create<StageD>();
-    checkpointD = create<CheckpointD>();
-    result = create<Result>();
-    certificate = shown(new Certificate(desk, session, *title, [this] { return results.get(); }));
-    desk.ShowScreen(*title);
+    screens.stageB = create<StageB>();
+    screens.instructions = create<Instructions>();
+    screens.practice = create<Practice>();
+    screens.stageA = create<StageA>();
+    screens.checkpointA = create<CheckpointA>(*screens.stageA);
+    screens.checkpointB = create<CheckpointB>(*screens.stageB);
+    screens.stageC = create<StageC>();
+    screens.checkpointC = create<CheckpointC>(*screens.stageC);
+    screens.stageD = create<StageD>();
+    screens.checkpointD = create<CheckpointD>(*screens.stageD);
+    screens.result = create<Result>();
+    screens.certificate
+        = shown(new Certificate(desk, session, *screens.title, [this] { return results.get(); }));
+    desk.ShowScreen(*screens.title);
     if (setToPlay)
         playOnScreens(*std::exchange(setToPlay, nullptr));
 }
@@ -65,9 +67,9 @@ void Program::createAfterTitle()
 // The screens are children of the desk and go with it.
 Program::~Program() = default;
 
-template <typename Form> Form* Program::create()
+template <typename Form, typename... Given> Form* Program::create(Given&... given)
 {
-    return shown(new Form(*this));
+    return shown(new Form(*this, given...));
 }
 
 // A screen visible at creation is shown as the last step of its own
@@ -103,7 +105,7 @@ void Program::keepResults(const Destinations& options)
 void Program::play(const ExerciseSet& set)
 {
     session.play(playedExercise(set));
-    if (certificate)
+    if (screens.certificate)
         playOnScreens(set);
     else
         setToPlay = std::make_unique<ExerciseSet>(set);
@@ -112,44 +114,44 @@ void Program::play(const ExerciseSet& set)
 void Program::playOnScreens(const ExerciseSet& set)
 {
     if (set.practice)
-        practice->play(*set.practice);
+        screens.practice->play(*set.practice);
     if (const auto& part = set.stage(Stage::A))
-        stageA->play(*part);
+        screens.stageA->play(*part);
     if (const auto& part = set.stage(Stage::B))
-        stageB->play(*part);
+        screens.stageB->play(*part);
     if (const auto& part = set.stage(Stage::C))
-        stageC->play(*part);
+        screens.stageC->play(*part);
     if (const auto& part = set.stage(Stage::D))
-        stageD->play(*part);
+        screens.stageD->play(*part);
 }
 
 void Program::offerSets(std::vector<ExerciseSet> sets)
 {
-    chooser = new SetChooser(*this, std::move(sets));
+    screens.chooser = new SetChooser(*this, std::move(sets));
 }
 
 bool Program::offersChoice() const
 {
-    return chooser && !chooser->chosen();
+    return screens.chooser && !screens.chooser->chosen();
 }
 
 void Program::showChoice()
 {
-    desk.ShowScreen(*chooser);
+    desk.ShowScreen(*screens.chooser);
 }
 
 void Program::beginWith(const ExerciseSet& set)
 {
     play(set);
-    desk.CloseScreen(*chooser);
-    title->Button1Click();
+    desk.CloseScreen(*screens.chooser);
+    screens.title->Button1Click();
 }
 
 void Program::showAfterInstructions()
 {
     // A set without a practice question goes straight to its first stage.
     if (session.exercise().practice)
-        desk.ShowScreen(*practice);
+        desk.ShowScreen(*screens.practice);
     else
         showFirstStage();
 }
@@ -157,7 +159,7 @@ void Program::showAfterInstructions()
 void Program::showFirstStage()
 {
     const std::optional<Stage> first = session.rules().firstPlayed();
-    Screen& screen = first ? stageScreen(*first) : *result;
+    Screen& screen = first ? stage(*first) : result();
     desk.ShowScreen(screen);
     entered(screen);
 }
@@ -165,19 +167,46 @@ void Program::showFirstStage()
 Screen& Program::screenAfter(Stage passed)
 {
     const std::optional<Stage> next = session.rules().playedAfter(passed);
-    return next ? stageScreen(*next) : *result;
+    return next ? stage(*next) : result();
 }
 
 void Program::entered(Screen& screen)
 {
-    if (&screen == stageD)
-        stageD->focusFirstField();
+    if (&screen == screens.stageD)
+        screens.stageD->focusFirstField();
 }
 
-Screen& Program::stageScreen(Stage stage) const
+Screen& Program::title() const
 {
-    const std::array<Screen*, 4> stages {stageA, stageB, stageC, stageD};
+    return *screens.title;
+}
+
+Screen& Program::instructions() const
+{
+    return *screens.instructions;
+}
+
+Screen& Program::stage(Stage stage) const
+{
+    const std::array<Screen*, 4> stages {screens.stageA, screens.stageB, screens.stageC, screens.stageD};
     return *stages[std::size_t(stage)];
+}
+
+Screen& Program::checkpoint(Stage stage) const
+{
+    const std::array<Screen*, 4> checkpoints {
+        screens.checkpointA, screens.checkpointB, screens.checkpointC, screens.checkpointD};
+    return *checkpoints[std::size_t(stage)];
+}
+
+Screen& Program::result() const
+{
+    return *screens.result;
+}
+
+Screen& Program::certificate() const
+{
+    return *screens.certificate;
 }
 
 QString Program::questionText(Stage stage, std::int32_t question)

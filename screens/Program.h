@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // One run of the exercise program: the desk, the session (points, clock
 // count, random numbers, every answer given), and the thirteen screens
-// created in their fixed order. Screens reach each other through it to
-// show and close one another, and call each other's entry points
-// (stageB->showScore(), stageD->restart()); none touches another's
-// widgets.
+// created in their fixed order. A screen shows and closes another by its
+// role on the road (program.checkpoint(Stage::A), program.result()); the
+// only entry points one screen calls on another are its own stage's, which
+// a checkpoint is given when it is made (stage.showScore(),
+// stage.restart()). None touches another's widgets.
 //
 // The road: title -> instructions -> practice -> stage A / checkpoint A ->
 // stage B / checkpoint B -> stage C / checkpoint C -> stage D /
@@ -82,36 +83,47 @@ public:
     // keyboard focus into Stage D's first field.
     void entered(Screen& screen);
 
+    // The road's screens by role, for showing and closing them; once the
+    // start-up has created them.
+    Screen& title() const;
+    Screen& instructions() const;
+    Screen& stage(Stage stage) const;
+    Screen& checkpoint(Stage stage) const;
+    Screen& result() const;
+    Screen& certificate() const;
+
     Desk desk;
     Session session;
     // Null unless results are kept.
     std::unique_ptr<RunKeeper> results;
 
-    Title* title = nullptr;
-    Instructions* instructions = nullptr;
-    Practice* practice = nullptr;
-    StageA* stageA = nullptr;
-    CheckpointA* checkpointA = nullptr;
-    StageB* stageB = nullptr;
-    CheckpointB* checkpointB = nullptr;
-    StageC* stageC = nullptr;
-    CheckpointC* checkpointC = nullptr;
-    StageD* stageD = nullptr;
-    CheckpointD* checkpointD = nullptr;
-    Result* result = nullptr;
-    Certificate* certificate = nullptr;
-    // Null unless sets are offered.
-    SetChooser* chooser = nullptr;
-
     // A question's text with its right answer, from the stage's table.
     static QString questionText(Stage stage, std::int32_t question);
 
 private:
-    template <typename Form> Form* create();
+    template <typename Form, typename... Given> Form* create(Given&... given);
     template <typename Form> Form* shown(Form* form);
     void createAfterTitle();
-    Screen& stageScreen(Stage stage) const;
     void playOnScreens(const ExerciseSet& set);
+
+    // Children of the desk, which deletes them.
+    struct Screens {
+        Title* title = nullptr;
+        Instructions* instructions = nullptr;
+        Practice* practice = nullptr;
+        StageA* stageA = nullptr;
+        CheckpointA* checkpointA = nullptr;
+        StageB* stageB = nullptr;
+        CheckpointB* checkpointB = nullptr;
+        StageC* stageC = nullptr;
+        CheckpointC* checkpointC = nullptr;
+        StageD* stageD = nullptr;
+        CheckpointD* checkpointD = nullptr;
+        Result* result = nullptr;
+        Certificate* certificate = nullptr;
+        // Null unless sets are offered.
+        SetChooser* chooser = nullptr;
+    } screens;
 
     // A set chosen before the start-up's second half created its screens.
     std::unique_ptr<ExerciseSet> setToPlay;

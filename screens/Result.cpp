@@ -1,9 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Result.h"
 
-#include "Certificate.h"
 #include "Program.h"
-#include "Title.h"
 #include "session/Rules.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -46,11 +44,11 @@ void Result::Button1Click()
 
 void Result::Button2Click()
 {
-    program.desk.ShowScreen(*program.certificate);
+    program.desk.ShowScreen(program.certificate());
     program.desk.CloseScreen(*this);
 }
 
 void Result::Button3Click()
 {
-    program.desk.CloseScreen(*program.title);
+    program.desk.CloseScreen(program.title());
 }

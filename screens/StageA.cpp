@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "StageA.h"
 
-#include "CheckpointA.h"
 #include "Program.h"
 #include "exercises/ExerciseSet.h"
 #include "session/Rules.h"
@@ -142,7 +141,7 @@ void StageA::Button1Click()
     }
     if (QuestionIndex == count + 1) {
         program.desk.CloseScreen(*this);
-        program.desk.ShowScreen(*program.checkpointA);
+        program.desk.ShowScreen(program.checkpoint(Stage::A));
     }
 }
 

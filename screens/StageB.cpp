@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "StageB.h"
 
-#include "CheckpointB.h"
 #include "Program.h"
 #include "exercises/SetWidths.h"
 #include "session/Rules.h"
@@ -319,7 +318,7 @@ void StageB::Edit1EndDrag(QWidget* target)
 // once so that it is ready should the checkpoint send the pupil back.
 void StageB::Button1Click()
 {
-    program.desk.ShowScreen(*program.checkpointB);
+    program.desk.ShowScreen(program.checkpoint(Stage::B));
     program.desk.CloseScreen(*this);
     for (std::size_t i = 0; i < linesInPlay; ++i)
         (this->*Lines[i].gap.label)->setCaption(blank(repeatBlanks[i]));

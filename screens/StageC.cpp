@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "StageC.h"
 
-#include "CheckpointC.h"
 #include "Program.h"
 #include "exercises/ExerciseSet.h"
 #include "session/Rules.h"
@@ -150,7 +149,7 @@ void StageC::Button1Click()
     }
     if (QuestionIndex == count + 1) {
         program.desk.CloseScreen(*this);
-        program.desk.ShowScreen(*program.checkpointC);
+        program.desk.ShowScreen(program.checkpoint(Stage::C));
     }
 }
 

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "StageD.h"
 
-#include "CheckpointD.h"
 #include "Program.h"
 #include "exercises/SetWidths.h"
 #include "session/Rules.h"
@@ -293,7 +292,7 @@ void StageD::showScore()
 
 void StageD::Button1Click()
 {
-    program.desk.ShowScreen(*program.checkpointD);
+    program.desk.ShowScreen(program.checkpoint(Stage::D));
     program.desk.CloseScreen(*this);
 }
 

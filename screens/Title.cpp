@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Title.h"
 
-#include "Instructions.h"
 #include "Program.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -31,7 +30,7 @@ void Title::Button1Click()
         return;
     }
     program.session.begin();
-    program.desk.ShowScreen(*program.instructions);
+    program.desk.ShowScreen(program.instructions());
     // A clock that is on already keeps its rhythm and its count.
     Timer1->setEnabled(true);
 }

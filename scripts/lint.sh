@@ -47,9 +47,9 @@ if grep -rnE '#[[:space:]]*include[[:space:]]*"(Unit[0-9]+|Program|Startup)\.h"'
     echo "lint: only the screens and the start-up know the program and its start" >&2
     status=1
 fi
-# A screen calls another's entry points (program.stageD->restart()), never
-# its widgets (program.stageD->Edit1).
-if grep -rnE 'program(\.|->)[A-Za-z]+->(Label|Edit|edit|Button|Image|Timer)[0-9]' screens/; then
+# A screen calls the entry points of a screen it was given (stage.restart()),
+# never its widgets (stage.Edit1); its own it names bare.
+if grep -rnE '[A-Za-z_)]+(\.|->)(Label|Edit|edit|Button|Image|Timer)[0-9]+([^A-Za-z0-9_]|$)' screens/; then
     echo "lint: a screen reaches a widget of another screen; give that screen an entry point" >&2
     status=1
 fi

@@ -176,9 +176,11 @@ namespace {
 
 std::array<Screen*, 13> screensOf(const Program& program)
 {
-    return {program.title, program.instructions, program.practice, program.stageA, program.checkpointA,
-        program.stageB, program.checkpointB, program.stageC, program.stageD, program.checkpointC,
-        program.checkpointD, program.result, program.certificate};
+    return {findScreen<Title>(program), findScreen<Instructions>(program), findScreen<Practice>(program),
+        findScreen<StageA>(program), findScreen<CheckpointA>(program), findScreen<StageB>(program),
+        findScreen<CheckpointB>(program), findScreen<StageC>(program), findScreen<StageD>(program),
+        findScreen<CheckpointC>(program), findScreen<CheckpointD>(program), findScreen<Result>(program),
+        findScreen<Certificate>(program)};
 }
 
 }

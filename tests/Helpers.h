@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What several suites share besides the pupil: a timer supply the test ticks
 // itself, the box watcher, the check that nothing outlives a test, clock
-// readings for the stages' random draws, and the screens by number.
+// readings for the stages' random draws, and the screens by class and by
+// number.
 #pragma once
 
 #include <QProcess>
 
 #include "screenkit/Platform.h"
+#include "screens/Program.h"
 
 #include <QString>
 #include <QTimer>
@@ -15,9 +17,7 @@
 #include <functional>
 #include <memory>
 
-class Program;
 class QDialog;
-class Screen;
 
 // A timer supply whose timers tick only when the test says so, so that no
 // test waits for the wall clock.
@@ -71,6 +71,17 @@ void expectNothingLeftBehind(const char* file = __builtin_FILE(), int line = __b
 // A clock reading after which the first draw below 4 gives the rotation
 // (1 to 4).
 std::uint32_t clockFor(int rotation);
+
+// A screen of the program by its class, found among the desk's children as
+// Qt's own tests find a widget; null before the start-up has made it.
+template <typename Form> Form* findScreen(const Program& program)
+{
+    for (QObject* child : program.desk.children()) {
+        if (auto* form = dynamic_cast<Form*>(child))
+            return form;
+    }
+    return nullptr;
+}
 
 // The screens in the order of their numbers in the layout tables, 1 to 13.
 Screen* screenNumber(Program& program, int number);

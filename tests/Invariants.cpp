@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Invariants.h"
 
+#include "Helpers.h"
+
 #include "screens/CheckpointC.h"
 #include "screens/StageA.h"
 #include "screens/StageB.h"
@@ -40,13 +42,14 @@ QString checkInvariants(const Program& program)
         if (screen->isHidden())
             return u"a screen counted as visible is hidden"_s;
     }
-    if (std::find(visible.begin(), visible.end(), program.title) == visible.end())
+    if (std::find(visible.begin(), visible.end(), findScreen<Title>(program)) == visible.end())
         return u"the title screen is not visible"_s;
     // Beneath the top only the title screen and the two screens visible from
     // start-up may lie.
     for (std::size_t i = 1; i < visible.size(); ++i) {
         const Screen* screen = visible[i];
-        if (screen != program.title && screen != program.stageB && screen != program.checkpointC)
+        if (screen != findScreen<Title>(program) && screen != findScreen<StageB>(program)
+            && screen != findScreen<CheckpointC>(program))
             return u"a page lies beneath another page"_s;
     }
     // A tile a tap left held waits for a tap on a gap of its own screen.
@@ -66,14 +69,18 @@ QString checkInvariants(const Program& program)
     const auto inRange = [](std::int32_t value, std::int32_t low, std::int32_t high) {
         return low <= value && value <= high;
     };
-    if (!inRange(program.stageA->QuestionIndex, 0, 16) || !inRange(program.stageA->Rotation, 0, 4))
+    if (!inRange(findScreen<StageA>(program)->QuestionIndex, 0, 16)
+        || !inRange(findScreen<StageA>(program)->Rotation, 0, 4))
         return u"Stage A counters out of range"_s;
-    if (!inRange(program.stageC->QuestionIndex, 0, 16) || !inRange(program.stageC->Rotation, 0, 4))
+    if (!inRange(findScreen<StageC>(program)->QuestionIndex, 0, 16)
+        || !inRange(findScreen<StageC>(program)->Rotation, 0, 4))
         return u"Stage C counters out of range"_s;
     // A stage screen on top is always at one of its questions.
-    if (desk.activeScreen() == program.stageA && !inRange(program.stageA->QuestionIndex, 1, 15))
+    if (desk.activeScreen() == findScreen<StageA>(program)
+        && !inRange(findScreen<StageA>(program)->QuestionIndex, 1, 15))
         return u"Stage A is on top without a sentence"_s;
-    if (desk.activeScreen() == program.stageC && !inRange(program.stageC->QuestionIndex, 1, 15))
+    if (desk.activeScreen() == findScreen<StageC>(program)
+        && !inRange(findScreen<StageC>(program)->QuestionIndex, 1, 15))
         return u"Stage C is on top without a word"_s;
     return {};
 }

@@ -34,7 +34,7 @@ Road::Road(std::function<void(std::chrono::nanoseconds)> handlerTimed, Building 
         building)
 {
     // The title screen's first paint brings the rest of a title-first start.
-    if (pupil.start() && !QTest::qWaitFor([this] { return program.certificate != nullptr; }))
+    if (pupil.start() && !QTest::qWaitFor([this] { return findScreen<Certificate>(program) != nullptr; }))
         failStep(u"the screens after the title were not created after its first paint"_s);
 }
 
@@ -51,63 +51,63 @@ bool Road::expectOnTop(const Screen* screen)
 // Label3 always holds the right filler.
 bool Road::throughIntroduction()
 {
-    pupil.click(program.title->Button1);
-    if (!expectOnTop(program.instructions))
+    pupil.click(findScreen<Title>(program)->Button1);
+    if (!expectOnTop(findScreen<Instructions>(program)))
         return false;
-    pupil.click(program.instructions->Button1);
-    if (!expectOnTop(program.practice))
+    pupil.click(findScreen<Instructions>(program)->Button1);
+    if (!expectOnTop(findScreen<Practice>(program)))
         return false;
-    pupil.click(program.practice->Button1);
-    return expectOnTop(program.stageA);
+    pupil.click(findScreen<Practice>(program)->Button1);
+    return expectOnTop(findScreen<StageA>(program));
 }
 
 bool Road::stageA(int wrong)
 {
-    StageA& stage = *program.stageA;
+    StageA& stage = *findScreen<StageA>(program);
     for (int sentence = 1; sentence <= 15; ++sentence) {
         pupil.click(sentence <= wrong ? stage.Label4 : stage.Label3);
         clock.tick(secondsPerAnswer);
     }
-    if (!expectOnTop(program.checkpointA))
+    if (!expectOnTop(findScreen<CheckpointA>(program)))
         return false;
-    pupil.click(program.checkpointA->Button1);
+    pupil.click(findScreen<CheckpointA>(program)->Button1);
     return true;
 }
 
 // Each right tile onto its gap, or the wrong one for the first gaps.
 bool Road::stageB(int wrong)
 {
-    StageB& stage = *program.stageB;
+    StageB& stage = *findScreen<StageB>(program);
     int gap = 0;
     for (const reference::StageBGap& row : reference::StageBGaps) {
         pupil.drag(stage.*(++gap <= wrong ? row.wrong : row.right), stage.*row.gap);
         clock.tick(secondsPerAnswer);
     }
     pupil.click(stage.Button1);
-    if (!expectOnTop(program.checkpointB))
+    if (!expectOnTop(findScreen<CheckpointB>(program)))
         return false;
-    pupil.click(program.checkpointB->Button1);
+    pupil.click(findScreen<CheckpointB>(program)->Button1);
     return true;
 }
 
 // Label2 always holds the right form.
 bool Road::stageC(int wrong)
 {
-    StageC& stage = *program.stageC;
+    StageC& stage = *findScreen<StageC>(program);
     for (int word = 1; word <= 15; ++word) {
         pupil.click(word <= wrong ? stage.Label3 : stage.Label2);
         clock.tick(secondsPerAnswer);
     }
-    if (!expectOnTop(program.checkpointC))
+    if (!expectOnTop(findScreen<CheckpointC>(program)))
         return false;
-    pupil.click(program.checkpointC->Button1);
+    pupil.click(findScreen<CheckpointC>(program)->Button1);
     return true;
 }
 
 // The focus starts in field 1; each answer is left with TAB.
 bool Road::stageD(int wrong)
 {
-    if (QApplication::focusWidget() != program.stageD->Edit1)
+    if (QApplication::focusWidget() != findScreen<StageD>(program)->Edit1)
         return failStep(u"Stage D does not start with the focus in field 1"_s);
     for (int field = 1; field <= 14; ++field) {
         if (!pupil.type(field <= wrong
@@ -117,9 +117,9 @@ bool Road::stageD(int wrong)
         pupil.tab();
         clock.tick(secondsPerAnswer);
     }
-    pupil.click(program.stageD->Button1);
-    if (!expectOnTop(program.checkpointD))
+    pupil.click(findScreen<StageD>(program)->Button1);
+    if (!expectOnTop(findScreen<CheckpointD>(program)))
         return false;
-    pupil.click(program.checkpointD->Button1);
+    pupil.click(findScreen<CheckpointD>(program)->Button1);
     return true;
 }

@@ -26,13 +26,13 @@ private Q_SLOTS:
         Program program(clock.platform());
         Pupil pupil(program);
         pupil.start();
-        QVERIFY(!program.title->Timer1->enabled());
+        QVERIFY(!findScreen<Title>(program)->Timer1->enabled());
         clock.tick(5);
         QCOMPARE(program.session.ElapsedSeconds, 0);
-        QCOMPARE(QApplication::focusWidget(), program.title->Button1);
+        QCOMPARE(QApplication::focusWidget(), findScreen<Title>(program)->Button1);
         pupil.key(Qt::Key_Space); // the only button holds the focus
-        QCOMPARE(program.desk.activeScreen(), program.instructions);
-        QVERIFY(program.title->Timer1->enabled());
+        QCOMPARE(program.desk.activeScreen(), findScreen<Instructions>(program));
+        QVERIFY(findScreen<Title>(program)->Timer1->enabled());
         QCOMPARE(clock.running(), 1);
         QCOMPARE(program.session.ElapsedSeconds, 0);
         clock.tick();
@@ -46,7 +46,7 @@ private Q_SLOTS:
         Program program(clock.platform());
         Pupil pupil(program);
         pupil.start();
-        pupil.click(program.title->Button1);
+        pupil.click(findScreen<Title>(program)->Button1);
         QCOMPARE(clock.lastInterval(), std::chrono::milliseconds(1000));
         clock.tick(3);
         QCOMPARE(program.session.ElapsedSeconds, 3);
@@ -59,12 +59,12 @@ private Q_SLOTS:
         Program program(clock.platform());
         Pupil pupil(program);
         pupil.start();
-        pupil.click(program.title->Button1);
+        pupil.click(findScreen<Title>(program)->Button1);
         clock.tick(2);
         pupil.closeRequest(); // uncovers the title screen
-        QCOMPARE(program.desk.activeScreen(), program.title);
-        pupil.click(program.title->Button1);
-        QCOMPARE(program.desk.activeScreen(), program.instructions);
+        QCOMPARE(program.desk.activeScreen(), findScreen<Title>(program));
+        pupil.click(findScreen<Title>(program)->Button1);
+        QCOMPARE(program.desk.activeScreen(), findScreen<Instructions>(program));
         QCOMPARE(clock.started(), 1);
         QCOMPARE(clock.running(), 1);
         QCOMPARE(program.session.ElapsedSeconds, 2);
@@ -79,17 +79,17 @@ private Q_SLOTS:
         Program program(clock.platform());
         Pupil pupil(program);
         pupil.start();
-        const QString shown = pupil.answerBox([&] { pupil.click(program.title->Button1); });
+        const QString shown = pupil.answerBox([&] { pupil.click(findScreen<Title>(program)->Button1); });
         QCOMPARE(shown, u"Nicht genügend Timer verfügbar."_s);
-        QCOMPARE(program.desk.activeScreen(), program.instructions);
-        QVERIFY(program.title->Timer1->enabled());
+        QCOMPARE(program.desk.activeScreen(), findScreen<Instructions>(program));
+        QVERIFY(findScreen<Title>(program)->Timer1->enabled());
         QCOMPARE(clock.running(), 0);
         clock.tick(2);
         QCOMPARE(program.session.ElapsedSeconds, 0);
         // Counted as on: a second "beginnen" does not try again.
         pupil.closeRequest();
-        QCOMPARE(pupil.answerBoxes([&] { pupil.click(program.title->Button1); }), QStringList());
-        QCOMPARE(program.desk.activeScreen(), program.instructions);
+        QCOMPARE(pupil.answerBoxes([&] { pupil.click(findScreen<Title>(program)->Button1); }), QStringList());
+        QCOMPARE(program.desk.activeScreen(), findScreen<Instructions>(program));
     }
 
     void closingTheTitleScreenEndsTheProgram()
@@ -106,11 +106,11 @@ private Q_SLOTS:
         Program program;
         Pupil pupil(program);
         pupil.start();
-        pupil.click(program.title->Button1);
-        pupil.click(program.instructions->Button1);
-        QCOMPARE(program.desk.activeScreen(), program.practice);
-        QVERIFY(program.instructions->isHidden());
-        QCOMPARE(QApplication::focusWidget(), program.practice->Button1);
+        pupil.click(findScreen<Title>(program)->Button1);
+        pupil.click(findScreen<Instructions>(program)->Button1);
+        QCOMPARE(program.desk.activeScreen(), findScreen<Practice>(program));
+        QVERIFY(findScreen<Instructions>(program)->isHidden());
+        QCOMPARE(QApplication::focusWidget(), findScreen<Practice>(program)->Button1);
     }
 
     void practiceOptionsAnswerWithTheirMessage_data()
@@ -130,9 +130,9 @@ private Q_SLOTS:
         Program program;
         Pupil pupil(program);
         pupil.start();
-        program.desk.ShowScreen(*program.practice);
+        program.desk.ShowScreen(*findScreen<Practice>(program));
         TLabel* label = nullptr;
-        for (TLabel* candidate : program.practice->findChildren<TLabel*>()) {
+        for (TLabel* candidate : findScreen<Practice>(program)->findChildren<TLabel*>()) {
             if (candidate->caption() == option)
                 label = candidate;
         }
@@ -143,7 +143,7 @@ private Q_SLOTS:
             pupil.click(label);
         }),
             (QStringList {message, message}));
-        QCOMPARE(program.desk.activeScreen(), program.practice);
+        QCOMPARE(program.desk.activeScreen(), findScreen<Practice>(program));
     }
 
     void practiceKeysReachOnlyWeiter()
@@ -151,11 +151,11 @@ private Q_SLOTS:
         Program program;
         Pupil pupil(program);
         pupil.start();
-        program.desk.ShowScreen(*program.practice);
+        program.desk.ShowScreen(*findScreen<Practice>(program));
         pupil.tab(3);
-        QCOMPARE(QApplication::focusWidget(), program.practice->Button1);
+        QCOMPARE(QApplication::focusWidget(), findScreen<Practice>(program)->Button1);
         pupil.key(Qt::Key_Return);
-        QCOMPARE(program.desk.activeScreen(), program.stageA);
+        QCOMPARE(program.desk.activeScreen(), findScreen<StageA>(program));
         QCOMPARE(program.session.Score, 0);
     }
 
@@ -167,17 +167,17 @@ private Q_SLOTS:
         Program program(clock.platform());
         Pupil pupil(program);
         pupil.start();
-        pupil.click(program.title->Button1);
-        pupil.click(program.instructions->Button1);
+        pupil.click(findScreen<Title>(program)->Button1);
+        pupil.click(findScreen<Instructions>(program)->Button1);
         int seenInTheBox = -1;
-        Pupil::answerEachBox([&] { pupil.click(program.practice->Label4); },
+        Pupil::answerEachBox([&] { pupil.click(findScreen<Practice>(program)->Label4); },
             [&](QDialog&) {
                 clock.tick();
                 seenInTheBox = program.session.ElapsedSeconds;
             });
         QCOMPARE(seenInTheBox, 1);
         QCOMPARE(program.session.ElapsedSeconds, 1);
-        QCOMPARE(program.desk.activeScreen(), program.practice);
+        QCOMPARE(program.desk.activeScreen(), findScreen<Practice>(program));
     }
 };
 

@@ -436,13 +436,13 @@ private Q_SLOTS:
         program.desk.setGeometry(QRect(QPoint(0, 0), display));
         QTRY_COMPARE(program.desk.size(), display);
         const qreal scale = program.desk.designArea().scale();
-        for (Screen* screen : std::initializer_list<Screen*> {
-                 program.practice, program.stageA, program.stageB, program.stageC}) {
+        for (Screen* screen : std::initializer_list<Screen*> {findScreen<Practice>(program),
+                 findScreen<StageA>(program), findScreen<StageB>(program), findScreen<StageC>(program)}) {
             program.desk.ShowScreen(*screen);
             const QStringList faults = frameFaults(*screen, scale);
             QVERIFY2(faults.isEmpty(), qPrintable(faults.mid(0, 20).join(u'\n')));
         }
-        StageB& stageB = *program.stageB;
+        StageB& stageB = *findScreen<StageB>(program);
         program.desk.ShowScreen(stageB);
         // Each gap takes the longer word of its pair, carried there by keys.
         for (std::size_t i = 0; i < reference::StageBGaps.size(); ++i) {
@@ -565,7 +565,7 @@ private Q_SLOTS:
         Program program;
         Pupil pupil(program);
         pupil.start();
-        Practice& form = *program.practice;
+        Practice& form = *findScreen<Practice>(program);
         program.desk.ShowScreen(form);
         QCOMPARE(walkDown(pupil, form, 6),
             (QStringList {u"a) Interesse"_s, u"b )Interese"_s, u"c) Interreße"_s, u"d) Intteresse"_s,
@@ -575,7 +575,7 @@ private Q_SLOTS:
         QCOMPARE(program.desk.activeScreen(), &form);
         // Without a highlight Enter is "weiter".
         pupil.key(Qt::Key_Return);
-        QCOMPARE(program.desk.activeScreen(), program.stageA);
+        QCOMPARE(program.desk.activeScreen(), findScreen<StageA>(program));
     }
 
     void stageOptionsByKeysInEveryLayout_data()
@@ -598,12 +598,13 @@ private Q_SLOTS:
         Pupil pupil(program);
         pupil.start();
         program.session.random.clock = [clock = clockFor(rotation)] { return clock; };
-        Screen* screen = stageC ? static_cast<Screen*>(program.stageC) : program.stageA;
+        Screen* screen
+            = stageC ? static_cast<Screen*>(findScreen<StageC>(program)) : findScreen<StageA>(program);
         const QList<TLabel*> options = stageC
-            ? QList<TLabel*> {program.stageC->Label2, program.stageC->Label3, program.stageC->Label4,
-                program.stageC->Label5}
-            : QList<TLabel*> {program.stageA->Label3, program.stageA->Label4, program.stageA->Label5,
-                program.stageA->Label6};
+            ? QList<TLabel*> {findScreen<StageC>(program)->Label2, findScreen<StageC>(program)->Label3,
+                findScreen<StageC>(program)->Label4, findScreen<StageC>(program)->Label5}
+            : QList<TLabel*> {findScreen<StageA>(program)->Label3, findScreen<StageA>(program)->Label4,
+                findScreen<StageA>(program)->Label5, findScreen<StageA>(program)->Label6};
         TLabel* right = options.front();
         program.desk.ShowScreen(*screen);
         const auto answerRightByKeys = [&] {
@@ -617,7 +618,8 @@ private Q_SLOTS:
         };
         answerRightByKeys();
         QCOMPARE(program.session.Score, 1);
-        QCOMPARE(stageC ? program.stageC->Rotation : program.stageA->Rotation, rotation);
+        QCOMPARE(
+            stageC ? findScreen<StageC>(program)->Rotation : findScreen<StageA>(program)->Rotation, rotation);
         QVERIFY(!screen->highlighted());
         answerRightByKeys();
         QCOMPARE(program.session.Score, 2);
@@ -627,7 +629,9 @@ private Q_SLOTS:
             pupil.key(Qt::Key_Up);
         pupil.key(Qt::Key_Return);
         QCOMPARE(program.session.Score, 2);
-        QCOMPARE(stageC ? program.stageC->QuestionIndex : program.stageA->QuestionIndex, 4);
+        QCOMPARE(
+            stageC ? findScreen<StageC>(program)->QuestionIndex : findScreen<StageA>(program)->QuestionIndex,
+            4);
     }
 
     void stageBTilesByKeys()
@@ -638,7 +642,7 @@ private Q_SLOTS:
         Program program(platform);
         Pupil pupil(program);
         pupil.start();
-        StageB& form = *program.stageB;
+        StageB& form = *findScreen<StageB>(program);
         program.session.Score = 0;
         program.desk.ShowScreen(form);
         // Edit1 cancelled by Escape and by TAB: a beep each, no gap filled.

@@ -77,11 +77,11 @@ private:
         program->results->failed = [this](const QString& text) { fault = u"results: "_s + text; };
         const int place = int(seed % 8);
         if (place >= 1) {
-            pupil->click(program->title->Button1);
-            pupil->click(program->instructions->Button1);
+            pupil->click(findScreen<Title>(*program)->Button1);
+            pupil->click(findScreen<Instructions>(*program)->Button1);
         }
         if (place >= 2)
-            pupil->click(program->practice->Button1);
+            pupil->click(findScreen<Practice>(*program)->Button1);
         if (place >= 3)
             road->stageA(0);
         if (place >= 4)
@@ -91,8 +91,8 @@ private:
         if (place >= 6)
             road->stageD(0);
         if (place >= 7) {
-            pupil->click(program->result->Button1);
-            pupil->click(program->result->Button2);
+            pupil->click(findScreen<Result>(*program)->Button1);
+            pupil->click(findScreen<Result>(*program)->Button2);
         }
     }
 
@@ -116,7 +116,8 @@ private:
     // leaves them out so that it covers the rest.
     bool ends(const QWidget* widget) const
     {
-        return widget == program->result->Button3 || widget == program->certificate->Button2;
+        return widget == findScreen<Result>(*program)->Button3
+            || widget == findScreen<Certificate>(*program)->Button2;
     }
     bool endsAt(QPoint point) const
     {
@@ -183,7 +184,7 @@ private:
         case 9:
             return tap();
         default:
-            if (program->desk.activeScreen() == program->title)
+            if (program->desk.activeScreen() == findScreen<Title>(*program))
                 return u"skip"_s;
             pupil->closeRequest();
             return u"close request"_s;

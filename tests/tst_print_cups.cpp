@@ -67,10 +67,10 @@ private Q_SLOTS:
         Pupil pupil(program);
         pupil.start();
         program.session.ElapsedSeconds = 300;
-        program.desk.ShowScreen(*program.result);
-        pupil.click(program.result->Button1);
-        pupil.click(program.result->Button2);
-        Certificate& page = *program.certificate;
+        program.desk.ShowScreen(*findScreen<Result>(program));
+        pupil.click(findScreen<Result>(program)->Button1);
+        pupil.click(findScreen<Result>(program)->Button2);
+        Certificate& page = *findScreen<Certificate>(program);
         pupil.tab();
         pupil.type(u"Jörg Weiß"_s);
         QCOMPARE(pupil.answerBoxes([&] { pupil.click(page.Button1); }), QStringList());
@@ -149,8 +149,8 @@ private Q_SLOTS:
         Program program;
         Pupil pupil(program);
         pupil.start();
-        program.desk.ShowScreen(*program.certificate);
-        Certificate& page = *program.certificate;
+        program.desk.ShowScreen(*findScreen<Certificate>(program));
+        Certificate& page = *findScreen<Certificate>(program);
         QCOMPARE(
             pupil.answerBox([&] { pupil.click(page.Button1); }), u"Ausgewählter Drucker ist ungültig."_s);
         QVERIFY(page.Button1->isVisible());
@@ -179,8 +179,8 @@ private Q_SLOTS:
         Program program;
         Pupil pupil(program);
         pupil.start();
-        program.desk.ShowScreen(*program.certificate);
-        Certificate& page = *program.certificate;
+        program.desk.ShowScreen(*findScreen<Certificate>(program));
+        Certificate& page = *findScreen<Certificate>(program);
         QCOMPARE(pupil.answerBox([&] { pupil.click(page.Button1); }), errorBoxText(cupsText));
         QVERIFY(page.Button1->isVisible());
         QCOMPARE(runTool(tool(u"lpstat"_s), {u"-o"_s, Queue}).output.trimmed(), QString());

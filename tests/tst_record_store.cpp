@@ -233,7 +233,7 @@ private Q_SLOTS:
         QVERIFY(s.stageB(0));
         QVERIFY(s.stageC(0));
         QVERIFY(s.stageD(0));
-        s.pupil.click(s.program.result->Button3); // "nein" ends the run
+        s.pupil.click(findScreen<Result>(s.program)->Button3); // "nein" ends the run
         QVERIFY(s.program.desk.hasEnded());
         s.program.results->finish(std::chrono::seconds(20));
         QCOMPARE(filesIn(RecordStore::outbox()), QStringList());
@@ -501,9 +501,9 @@ private Q_SLOTS:
         LocalServer silent({});
         Road s;
         s.program.keepResults({.store = {.endpoint = silent.endpoint()}});
-        s.program.desk.ShowScreen(*s.program.stageA);
+        s.program.desk.ShowScreen(*findScreen<StageA>(s.program));
         QVERIFY(s.stageA(0));
-        QVERIFY(s.expectOnTop(s.program.stageB));
+        QVERIFY(s.expectOnTop(findScreen<StageB>(s.program)));
         QTRY_VERIFY(silent.requests.contains("POST /xAPI/statements"));
         s.program.results->finish(std::chrono::milliseconds(200));
         QCOMPARE(waitingStatements(), 15);

@@ -27,8 +27,8 @@ struct ResultRun {
 
     ResultRun() { pupil.start(); }
 
-    Result& result() { return *program.result; }
-    Certificate& certificate() { return *program.certificate; }
+    Result& result() { return *findScreen<Result>(program); }
+    Certificate& certificate() { return *findScreen<Certificate>(program); }
 
     // The offscreen platform leaves no window active when a box closes; a
     // window system gives the activation back to the desk.
@@ -144,7 +144,7 @@ private Q_SLOTS:
     void laterPressShowsLaterFigures()
     {
         ResultRun session;
-        session.program.title->Timer1->setEnabled(true);
+        findScreen<Title>(session.program)->Timer1->setEnabled(true);
         session.pressResult(1011);
         QCOMPARE(session.result().Label2->caption(), u"1011"_s);
         QCOMPARE(session.result().Label5->caption(), u"Das entspricht der Note fünf-sechs"_s);
@@ -157,7 +157,7 @@ private Q_SLOTS:
         QCOMPARE(session.result().Label7->caption(), QString::number(total / 44));
         QCOMPARE(session.result().Label5->caption(), u"Das entspricht der Note sechs"_s);
         // Reading the clock neither stops nor resets it.
-        QVERIFY(session.program.title->Timer1->enabled());
+        QVERIFY(findScreen<Title>(session.program)->Timer1->enabled());
         QCOMPARE(session.program.session.ElapsedSeconds, total);
         session.clock.tick();
         QCOMPARE(session.program.session.ElapsedSeconds, total + 1);

@@ -221,8 +221,9 @@ private:
 // The run's road, as far as the result screen: every stage passed at once.
 bool toTheResult(Road& s)
 {
-    s.program.desk.ShowScreen(*s.program.stageA);
-    return s.stageA(0) && s.stageB(0) && s.stageC(0) && s.stageD(0) && s.expectOnTop(s.program.result);
+    s.program.desk.ShowScreen(*findScreen<StageA>(s.program));
+    return s.stageA(0) && s.stageB(0) && s.stageC(0) && s.stageD(0)
+        && s.expectOnTop(findScreen<Result>(s.program));
 }
 
 // A teacher's set as a run plays it: Stages A and C only, with pass marks
@@ -342,21 +343,21 @@ private Q_SLOTS:
         QTRY_COMPARE(recordIn(folder.path(), run).value_or(RunRecord {}).verdicts.size(), std::size_t(6));
         QVERIFY(!recordIn(folder.path(), run)->figures); // a failed Stage D gives no figures
         QVERIFY(s.stageD(1));
-        QVERIFY(s.expectOnTop(s.program.result));
+        QVERIFY(s.expectOnTop(findScreen<Result>(s.program)));
         QTRY_VERIFY(recordIn(folder.path(), run).value_or(RunRecord {}).figures.has_value());
 
         s.clock.tick(30);
-        s.pupil.click(s.program.result->Button1); // "Ergebnis:"
+        s.pupil.click(findScreen<Result>(s.program)->Button1); // "Ergebnis:"
         const int seconds = s.program.session.ElapsedSeconds;
-        s.pupil.click(s.program.result->Button2); // "ja"
+        s.pupil.click(findScreen<Result>(s.program)->Button2); // "ja"
         s.pupil.tab();
         QVERIFY(s.pupil.type(u"Jürgen Weiß"_s));
         // The name is in the run's file within a second, before any print:
         // a lesson that ends now loses nothing.
         QTRY_COMPARE_WITH_TIMEOUT(
             recordIn(folder.path(), run).value_or(RunRecord {}).name, u"Jürgen Weiß"_s, 1000);
-        s.pupil.click(s.program.certificate->Button1); // "drucken"
-        QVERIFY(s.program.certificate->Button1->isHidden());
+        s.pupil.click(findScreen<Certificate>(s.program)->Button1); // "drucken"
+        QVERIFY(findScreen<Certificate>(s.program)->Button1->isHidden());
         s.program.results->finish(std::chrono::seconds(10));
 
         const std::vector<GivenAnswer>& answers = s.program.session.answers();
@@ -540,7 +541,7 @@ private Q_SLOTS:
         QFETCH(QString, reason);
         Road s;
         s.program.keepResults({.folder = folder});
-        s.program.desk.ShowScreen(*s.program.stageA);
+        s.program.desk.ShowScreen(*findScreen<StageA>(s.program));
         // The box comes once the first answer's handler is done.
         const QStringList boxes = s.pupil.answerBoxes([&] {
             QVERIFY(s.stageA(0));
@@ -555,16 +556,16 @@ private Q_SLOTS:
             QVERIFY(s.stageB(0));
             QVERIFY(s.stageC(0));
             QVERIFY(s.stageD(0));
-            QVERIFY(s.expectOnTop(s.program.result));
-            s.pupil.click(s.program.result->Button1);
-            s.pupil.click(s.program.result->Button2);
-            s.pupil.click(s.program.certificate->Button1);
+            QVERIFY(s.expectOnTop(findScreen<Result>(s.program)));
+            s.pupil.click(findScreen<Result>(s.program)->Button1);
+            s.pupil.click(findScreen<Result>(s.program)->Button2);
+            s.pupil.click(findScreen<Certificate>(s.program)->Button1);
             QTRY_VERIFY(s.program.results->idle());
         }),
             QStringList());
         QVERIFY2(boxes[0].contains(u"„"_s + folder + u"“"_s), qPrintable(boxes[0]));
         QVERIFY2(boxes[0].contains(reason), qPrintable(boxes[0]));
-        QVERIFY(s.program.certificate->Button1->isHidden()); // printed all the same
+        QVERIFY(findScreen<Certificate>(s.program)->Button1->isHidden()); // printed all the same
         QVERIFY(!s.recorder.calls.empty());
     }
 
@@ -580,7 +581,7 @@ private Q_SLOTS:
         s.program.desk.platform.disk = disk;
         s.program.keepResults({.folder = folder.path()});
         s.program.results->failed = [&boxes](const QString& text) { boxes << text; };
-        s.program.desk.ShowScreen(*s.program.stageA);
+        s.program.desk.ShowScreen(*findScreen<StageA>(s.program));
         disk->failing = true;
         QVERIFY(s.stageA(0));
         QTRY_VERIFY(s.program.results->idle());
@@ -616,7 +617,7 @@ private Q_SLOTS:
             s.program.keepResults({.folder = folder});
             s.program.results->failed = [&boxes](const QString& text) { boxes << text; };
             const QUuid run = s.program.session.id;
-            s.program.desk.ShowScreen(*s.program.stageA);
+            s.program.desk.ShowScreen(*findScreen<StageA>(s.program));
             QVERIFY(s.stageA(0));
             QVERIFY(s.stageB(0));
             QTRY_VERIFY(s.program.results->idle());
@@ -650,10 +651,10 @@ private Q_SLOTS:
         s.program.desk.platform.disk = disk;
         s.program.keepResults({.folder = folder.path()});
         QVERIFY(toTheResult(s));
-        s.pupil.click(s.program.result->Button2);
+        s.pupil.click(findScreen<Result>(s.program)->Button2);
         s.pupil.tab();
         QVERIFY(s.pupil.type(u"Ben"_s));
-        s.pupil.click(s.program.certificate->Button1);
+        s.pupil.click(findScreen<Certificate>(s.program)->Button1);
         QCOMPARE(disk->hungCalls(), 1); // the first file waits still
         s.program.results->failed = [&boxes](const QString& text) { boxes << text; };
         s.program.results->finish(std::chrono::milliseconds(100));
@@ -672,12 +673,12 @@ private Q_SLOTS:
         s.program.keepResults({.folder = folder.path()});
         s.recorder.failure = u"Der Drucker ist aus"_s;
         QVERIFY(toTheResult(s));
-        s.pupil.click(s.program.result->Button2);
+        s.pupil.click(findScreen<Result>(s.program)->Button2);
         s.pupil.tab();
         QVERIFY(s.pupil.type(u"Ben"_s));
         const QString pdf = folder.filePath(u"Urkunde Ben %1.pdf"_s.arg(fileDate()));
         const QStringList boxes = s.pupil.answerBoxes([&] {
-            s.pupil.click(s.program.certificate->Button1);
+            s.pupil.click(findScreen<Certificate>(s.program)->Button1);
             QVERIFY(QTest::qWaitFor([&] { return QFile::exists(pdf); }));
             QTRY_VERIFY(s.program.results->idle());
         });
@@ -685,10 +686,10 @@ private Q_SLOTS:
         QVERIFY2(boxes[0].startsWith(u"Der Drucker ist aus"_s), qPrintable(boxes[0]));
         QCOMPARE(boxes[1], u"Die Urkunde ist als PDF gespeichert:\n"_s + pdf);
         QVERIFY(pdfText(pdf).contains(u"Ben"_s));
-        QVERIFY(s.program.certificate->Button1->isVisible());
+        QVERIFY(findScreen<Certificate>(s.program)->Button1->isVisible());
         // The run has not ended: "beenden" ends it, with the name.
         QVERIFY(!recordIn(folder.path(), s.program.session.id)->ended);
-        s.pupil.click(s.program.certificate->Button2);
+        s.pupil.click(findScreen<Certificate>(s.program)->Button2);
         QTRY_VERIFY(recordIn(folder.path(), s.program.session.id).value_or(RunRecord {}).ended);
         QCOMPARE(recordIn(folder.path(), s.program.session.id)->name, u"Ben"_s);
     }
@@ -701,7 +702,7 @@ private Q_SLOTS:
         {
             Road s;
             s.program.keepResults({.folder = folder.path()});
-            s.program.desk.ShowScreen(*s.program.stageA);
+            s.program.desk.ShowScreen(*findScreen<StageA>(s.program));
             QVERIFY(s.stageA(0));
             s.program.desk.OnEnd(); // the program ends on Stage B
         }
@@ -1005,7 +1006,7 @@ private Q_SLOTS:
         for (const QString& name : {RunFiles::recordName(run), RunFiles::statementsName(run), pdf})
             QVERIFY(QFile::link(victim, folder.filePath(name)));
         s.program.keepResults({.folder = folder.path()});
-        s.program.desk.ShowScreen(*s.program.stageA);
+        s.program.desk.ShowScreen(*findScreen<StageA>(s.program));
         const QStringList boxes = s.pupil.answerBoxes([&] {
             QVERIFY(s.stageA(0));
             QTRY_VERIFY(s.program.results->idle());
@@ -1015,11 +1016,11 @@ private Q_SLOTS:
         s.program.desk.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&s.program.desk));
         QVERIFY(s.stageB(0) && s.stageC(0) && s.stageD(0));
-        s.pupil.click(s.program.result->Button2);
+        s.pupil.click(findScreen<Result>(s.program)->Button2);
         s.pupil.tab();
         QVERIFY(s.pupil.type(u"Ben"_s));
         QCOMPARE(s.pupil.answerBoxes([&] {
-            s.pupil.click(s.program.certificate->Button1);
+            s.pupil.click(findScreen<Certificate>(s.program)->Button1);
             s.program.results->finish(std::chrono::seconds(10));
         }),
             QStringList()); // the statements fail still: the same episode

@@ -32,21 +32,21 @@ private Q_SLOTS:
     void allRightToThePrintedCertificate()
     {
         Road s;
-        s.pupil.click(s.program.title->Button1);
-        QVERIFY(s.expectOnTop(s.program.instructions));
-        s.pupil.click(s.program.instructions->Button1);
-        QVERIFY(s.expectOnTop(s.program.practice));
-        s.pupil.click(s.program.practice->Button1);
-        QVERIFY(s.expectOnTop(s.program.stageA));
+        s.pupil.click(findScreen<Title>(s.program)->Button1);
+        QVERIFY(s.expectOnTop(findScreen<Instructions>(s.program)));
+        s.pupil.click(findScreen<Instructions>(s.program)->Button1);
+        QVERIFY(s.expectOnTop(findScreen<Practice>(s.program)));
+        s.pupil.click(findScreen<Practice>(s.program)->Button1);
+        QVERIFY(s.expectOnTop(findScreen<StageA>(s.program)));
         QVERIFY(s.stageA(0));
-        QVERIFY(s.expectOnTop(s.program.stageB));
-        QCOMPARE(s.program.stageB->edit7->text(), u"0"_s); // written at start-up
+        QVERIFY(s.expectOnTop(findScreen<StageB>(s.program)));
+        QCOMPARE(findScreen<StageB>(s.program)->edit7->text(), u"0"_s); // written at start-up
         QVERIFY(s.stageB(0));
-        QVERIFY(s.expectOnTop(s.program.stageC));
+        QVERIFY(s.expectOnTop(findScreen<StageC>(s.program)));
         QVERIFY(s.stageC(0));
-        QVERIFY(s.expectOnTop(s.program.stageD));
+        QVERIFY(s.expectOnTop(findScreen<StageD>(s.program)));
         QVERIFY(s.stageD(0));
-        QVERIFY(s.expectOnTop(s.program.result));
+        QVERIFY(s.expectOnTop(findScreen<Result>(s.program)));
         QCOMPARE(s.program.session.Score, 14); // not reset on the way to the result
 
         // The clock counted every second the road ticked, and only those.
@@ -54,17 +54,18 @@ private Q_SLOTS:
         QCOMPARE(elapsed, (15 + 14 + 15 + 14) * s.secondsPerAnswer);
         const char16_t* grade = reference::gradeSentence(elapsed);
         QVERIFY(grade);
-        s.pupil.click(s.program.result->Button1);
-        QCOMPARE(s.program.result->Label2->caption(), QString::number(elapsed));
-        QCOMPARE(s.program.result->Label7->caption(), QString::number(elapsed / reference::GradeDivisor));
-        QCOMPARE(s.program.result->Label5->caption(), QString::fromUtf16(grade));
-        s.pupil.click(s.program.result->Button2);
-        QVERIFY(s.expectOnTop(s.program.certificate));
-        QVERIFY(s.program.result->isHidden());
+        s.pupil.click(findScreen<Result>(s.program)->Button1);
+        QCOMPARE(findScreen<Result>(s.program)->Label2->caption(), QString::number(elapsed));
+        QCOMPARE(findScreen<Result>(s.program)->Label7->caption(),
+            QString::number(elapsed / reference::GradeDivisor));
+        QCOMPARE(findScreen<Result>(s.program)->Label5->caption(), QString::fromUtf16(grade));
+        s.pupil.click(findScreen<Result>(s.program)->Button2);
+        QVERIFY(s.expectOnTop(findScreen<Certificate>(s.program)));
+        QVERIFY(findScreen<Result>(s.program)->isHidden());
         s.pupil.tab();
         QVERIFY(s.pupil.type(u"Jürgen Weiß"_s));
-        s.pupil.click(s.program.certificate->Button1);
-        QVERIFY(s.program.certificate->Button1->isHidden());
+        s.pupil.click(findScreen<Certificate>(s.program)->Button1);
+        QVERIFY(findScreen<Certificate>(s.program)->Button1->isHidden());
         QStringList printed;
         for (const auto& call : s.recorder.calls) {
             if (call.kind == PrintRecorder::Call::DrawText)
@@ -73,35 +74,35 @@ private Q_SLOTS:
         QCOMPARE(printed.size(), 9);
         QCOMPARE(printed[1], u"Jürgen Weiß"_s);
         QCOMPARE(printed[8], u"Jürgen Weiß"_s);
-        QCOMPARE(printed[5], s.program.result->Label7->caption());
+        QCOMPARE(printed[5], findScreen<Result>(s.program)->Label7->caption());
         QCOMPARE(printed[7], QString::fromUtf16(grade));
-        s.pupil.click(s.program.certificate->Button2);
+        s.pupil.click(findScreen<Certificate>(s.program)->Button2);
         QVERIFY(s.program.desk.hasEnded());
     }
 
     void everyStageFailedOnceThenPassed()
     {
         Road s;
-        s.program.desk.ShowScreen(*s.program.stageA); // as the practice question does
+        s.program.desk.ShowScreen(*findScreen<StageA>(s.program)); // as the practice question does
         QVERIFY(s.stageA(2));
-        QVERIFY(s.expectOnTop(s.program.stageA));
-        QCOMPARE(s.program.stageA->QuestionIndex, 1);
+        QVERIFY(s.expectOnTop(findScreen<StageA>(s.program)));
+        QCOMPARE(findScreen<StageA>(s.program)->QuestionIndex, 1);
         QVERIFY(s.stageA(1));
-        QVERIFY(s.expectOnTop(s.program.stageB));
+        QVERIFY(s.expectOnTop(findScreen<StageB>(s.program)));
         QVERIFY(s.stageB(2)); // twelve right
-        QVERIFY(s.expectOnTop(s.program.stageB));
-        QCOMPARE(s.program.stageB->edit7->text(), u"0"_s);
+        QVERIFY(s.expectOnTop(findScreen<StageB>(s.program)));
+        QCOMPARE(findScreen<StageB>(s.program)->edit7->text(), u"0"_s);
         QVERIFY(s.stageB(1));
-        QVERIFY(s.expectOnTop(s.program.stageC));
+        QVERIFY(s.expectOnTop(findScreen<StageC>(s.program)));
         QVERIFY(s.stageC(2));
-        QVERIFY(s.expectOnTop(s.program.stageC));
+        QVERIFY(s.expectOnTop(findScreen<StageC>(s.program)));
         QVERIFY(s.stageC(1));
-        QVERIFY(s.expectOnTop(s.program.stageD));
+        QVERIFY(s.expectOnTop(findScreen<StageD>(s.program)));
         QVERIFY(s.stageD(2)); // twelve right
-        QVERIFY(s.expectOnTop(s.program.stageD));
-        QCOMPARE(s.program.stageD->Edit15->text(), u"0"_s);
+        QVERIFY(s.expectOnTop(findScreen<StageD>(s.program)));
+        QCOMPARE(findScreen<StageD>(s.program)->Edit15->text(), u"0"_s);
         QVERIFY(s.stageD(1));
-        QVERIFY(s.expectOnTop(s.program.result));
+        QVERIFY(s.expectOnTop(findScreen<Result>(s.program)));
         QCOMPARE(s.program.session.Score, 13);
     }
 };

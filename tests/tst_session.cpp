@@ -57,7 +57,7 @@ private Q_SLOTS:
         Road s;
         std::vector<GivenAnswer> told;
         s.program.session.answered = [&told](const GivenAnswer& answer) { told.push_back(answer); };
-        s.program.desk.ShowScreen(*s.program.stageA); // as the practice question does
+        s.program.desk.ShowScreen(*findScreen<StageA>(s.program)); // as the practice question does
         QVERIFY(s.stageA(2));
         QVERIFY(s.stageA(1));
         QVERIFY(s.stageB(2));
@@ -66,7 +66,7 @@ private Q_SLOTS:
         QVERIFY(s.stageC(1));
         QVERIFY(s.stageD(2));
         QVERIFY(s.stageD(1));
-        QVERIFY(s.expectOnTop(s.program.result));
+        QVERIFY(s.expectOnTop(findScreen<Result>(s.program)));
 
         const Session& session = s.program.session;
         const std::vector<GivenAnswer>& answers = session.answers();
@@ -127,13 +127,13 @@ private Q_SLOTS:
     void aStageDFieldLeftAgainIsNotAnsweredAgain()
     {
         Road s;
-        s.program.desk.ShowScreen(*s.program.stageD);
-        s.program.desk.FocusField(*s.program.stageD->Edit1);
+        s.program.desk.ShowScreen(*findScreen<StageD>(s.program));
+        s.program.desk.FocusField(*findScreen<StageD>(s.program)->Edit1);
         QVERIFY(s.pupil.type(u"Era"_s));
         s.pupil.tab();
         s.pupil.backtab();
         s.pupil.tab(2);
-        QCOMPARE(QApplication::focusWidget(), s.program.stageD->Edit3);
+        QCOMPARE(QApplication::focusWidget(), findScreen<StageD>(s.program)->Edit3);
         const std::vector<GivenAnswer>& answers = s.program.session.answers();
         QCOMPARE(answers.size(), std::size_t(2));
         QCOMPARE(answers[0].question, 1);

@@ -91,13 +91,14 @@ struct SetRoad : Road {
         switch (which) {
         case Stage::A:
             for (int i = 1; i <= questions(which); ++i) {
-                pupil.click(i <= wrong ? program.stageA->Label4 : program.stageA->Label3);
+                pupil.click(
+                    i <= wrong ? findScreen<StageA>(program)->Label4 : findScreen<StageA>(program)->Label3);
                 clock.tick(secondsPerAnswer);
             }
-            return checkpoint(program.checkpointA, program.checkpointA->Button1);
+            return checkpoint(findScreen<CheckpointA>(program), findScreen<CheckpointA>(program)->Button1);
         case Stage::B: {
             const auto& items = set.stage(Stage::B)->items;
-            const std::vector<TLabel*>& gaps = program.stageB->dropTargets();
+            const std::vector<TLabel*>& gaps = findScreen<StageB>(program)->dropTargets();
             for (std::size_t i = 0; i < items.size(); ++i) {
                 TEdit* tile = tileShowing(items[i].forms[int(i) < wrong ? 1 : 0]);
                 if (!tile)
@@ -105,17 +106,18 @@ struct SetRoad : Road {
                 pupil.drag(tile, gaps[i]);
                 clock.tick(secondsPerAnswer);
             }
-            pupil.click(program.stageB->Button1);
-            return checkpoint(program.checkpointB, program.checkpointB->Button1);
+            pupil.click(findScreen<StageB>(program)->Button1);
+            return checkpoint(findScreen<CheckpointB>(program), findScreen<CheckpointB>(program)->Button1);
         }
         case Stage::C:
             for (int i = 1; i <= questions(which); ++i) {
-                pupil.click(i <= wrong ? program.stageC->Label3 : program.stageC->Label2);
+                pupil.click(
+                    i <= wrong ? findScreen<StageC>(program)->Label3 : findScreen<StageC>(program)->Label2);
                 clock.tick(secondsPerAnswer);
             }
-            return checkpoint(program.checkpointC, program.checkpointC->Button1);
+            return checkpoint(findScreen<CheckpointC>(program), findScreen<CheckpointC>(program)->Button1);
         case Stage::D: {
-            if (QApplication::focusWidget() != program.stageD->Edit1)
+            if (QApplication::focusWidget() != findScreen<StageD>(program)->Edit1)
                 return failStep(u"Stage D does not start with the focus in field 1"_s);
             const auto& items = set.stage(Stage::D)->items;
             for (std::size_t i = 0; i < items.size(); ++i) {
@@ -124,8 +126,8 @@ struct SetRoad : Road {
                 pupil.tab();
                 clock.tick(secondsPerAnswer);
             }
-            pupil.click(program.stageD->Button1);
-            return checkpoint(program.checkpointD, program.checkpointD->Button1);
+            pupil.click(findScreen<StageD>(program)->Button1);
+            return checkpoint(findScreen<CheckpointD>(program), findScreen<CheckpointD>(program)->Button1);
         }
         }
         return false;
@@ -133,8 +135,8 @@ struct SetRoad : Road {
 
     TEdit* tileShowing(const QString& text) const
     {
-        for (TEdit* tile : program.stageB->findChildren<TEdit*>()) {
-            if (tile != program.stageB->edit7 && tile->isVisible() && tile->text() == text)
+        for (TEdit* tile : findScreen<StageB>(program)->findChildren<TEdit*>()) {
+            if (tile != findScreen<StageB>(program)->edit7 && tile->isVisible() && tile->text() == text)
                 return tile;
         }
         return nullptr;
@@ -209,11 +211,12 @@ private Q_SLOTS:
                 if (!stage(which, wrong))
                     return played;
             }
-            if (!road.expectOnTop(road.program.result))
+            if (!road.expectOnTop(findScreen<Result>(road.program)))
                 return played;
-            road.pupil.click(road.program.result->Button1);
+            road.pupil.click(findScreen<Result>(road.program)->Button1);
             played = {answerLines(road.program.session), verdictLines(road.program.session),
-                road.program.result->Label7->caption(), road.program.result->Label5->caption()};
+                findScreen<Result>(road.program)->Label7->caption(),
+                findScreen<Result>(road.program)->Label5->caption()};
             return played;
         };
 
@@ -256,50 +259,52 @@ private Q_SLOTS:
         Program& program = road.program;
         QCOMPARE(program.session.exercise().title, u"Klein, aber vollständig"_s);
 
-        road.pupil.click(program.title->Button1);
-        road.pupil.click(program.instructions->Button1);
-        QVERIFY(road.expectOnTop(program.practice));
-        QCOMPARE(program.practice->Label2->caption(), u"Welche Schreibweise ist richtig?"_s);
-        QVERIFY(program.practice->Label6->isVisible());
-        QVERIFY(program.practice->Label3->isHidden());
-        QVERIFY(program.practice->Label8->isHidden());
-        QCOMPARE(road.pupil.answerBox([&] { road.pupil.click(program.practice->Label4); }), u"sehr gut"_s);
-        QCOMPARE(road.pupil.answerBox([&] { road.pupil.click(program.practice->Label5); }),
+        road.pupil.click(findScreen<Title>(program)->Button1);
+        road.pupil.click(findScreen<Instructions>(program)->Button1);
+        QVERIFY(road.expectOnTop(findScreen<Practice>(program)));
+        QCOMPARE(findScreen<Practice>(program)->Label2->caption(), u"Welche Schreibweise ist richtig?"_s);
+        QVERIFY(findScreen<Practice>(program)->Label6->isVisible());
+        QVERIFY(findScreen<Practice>(program)->Label3->isHidden());
+        QVERIFY(findScreen<Practice>(program)->Label8->isHidden());
+        QCOMPARE(road.pupil.answerBox([&] { road.pupil.click(findScreen<Practice>(program)->Label4); }),
+            u"sehr gut"_s);
+        QCOMPARE(road.pupil.answerBox([&] { road.pupil.click(findScreen<Practice>(program)->Label5); }),
             u"leider nicht richtig"_s);
         // The offscreen platform leaves the desk inactive once a box has
         // gone; a window manager gives it back.
         program.desk.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(road.pupil.window()));
-        road.pupil.click(program.practice->Button1);
+        road.pupil.click(findScreen<Practice>(program)->Button1);
 
         // Stage A: the gap as dots, as many options as the line has.
-        QVERIFY(road.expectOnTop(program.stageA));
-        QCOMPARE(program.stageA->Label1->caption(), u"Er glaubt .... es regnet."_s);
-        QVERIFY(program.stageA->Label5->isVisible());
-        QVERIFY(program.stageA->Label6->isHidden());
-        road.pupil.click(program.stageA->Label3);
-        QCOMPARE(program.stageA->Label1->caption(), u"....  Haus ist alt."_s.remove(4, 1));
-        QVERIFY(program.stageA->Label5->isHidden());
+        QVERIFY(road.expectOnTop(findScreen<StageA>(program)));
+        QCOMPARE(findScreen<StageA>(program)->Label1->caption(), u"Er glaubt .... es regnet."_s);
+        QVERIFY(findScreen<StageA>(program)->Label5->isVisible());
+        QVERIFY(findScreen<StageA>(program)->Label6->isHidden());
+        road.pupil.click(findScreen<StageA>(program)->Label3);
+        QCOMPARE(findScreen<StageA>(program)->Label1->caption(), u"....  Haus ist alt."_s.remove(4, 1));
+        QVERIFY(findScreen<StageA>(program)->Label5->isHidden());
         // Two of three right misses the file's pass mark of three.
-        road.pupil.click(program.stageA->Label4);
-        road.pupil.click(program.stageA->Label3);
-        QVERIFY(road.expectOnTop(program.checkpointA));
-        road.pupil.click(program.checkpointA->Button1);
-        QVERIFY(road.expectOnTop(program.stageA));
+        road.pupil.click(findScreen<StageA>(program)->Label4);
+        road.pupil.click(findScreen<StageA>(program)->Label3);
+        QVERIFY(road.expectOnTop(findScreen<CheckpointA>(program)));
+        road.pupil.click(findScreen<CheckpointA>(program)->Button1);
+        QVERIFY(road.expectOnTop(findScreen<StageA>(program)));
         QVERIFY(road.stage(Stage::A, 0));
 
         // Stage B: three lines, the rest of the page hidden; each gap right
         // of its text and the text after it right of the gap.
-        QVERIFY(road.expectOnTop(program.stageB));
-        const std::vector<TLabel*>& gaps = program.stageB->dropTargets();
+        QVERIFY(road.expectOnTop(findScreen<StageB>(program)));
+        const std::vector<TLabel*>& gaps = findScreen<StageB>(program)->dropTargets();
         QCOMPARE(std::ranges::count_if(gaps, [](TLabel* gap) { return gap->isVisible(); }), 3);
-        QCOMPARE(std::ranges::count_if(program.stageB->findChildren<TEdit*>(),
-                     [&](TEdit* tile) { return tile != program.stageB->edit7 && tile->isVisible(); }),
+        QCOMPARE(
+            std::ranges::count_if(findScreen<StageB>(program)->findChildren<TEdit*>(),
+                [&](TEdit* tile) { return tile != findScreen<StageB>(program)->edit7 && tile->isVisible(); }),
             6);
         for (std::size_t i = 0; i < 3; ++i) {
             const QRect gap = gaps[i]->geometry();
             const auto beside = [&](int x) {
-                for (TLabel* label : program.stageB->findChildren<TLabel*>()) {
+                for (TLabel* label : findScreen<StageB>(program)->findChildren<TLabel*>()) {
                     if (label->isVisible() && label->geometry().contains(x, gap.center().y()))
                         return label;
                 }
@@ -314,33 +319,33 @@ private Q_SLOTS:
 
         // Stage D: the misspelled words and the extra one at the top, two
         // rows with their texts before and after the field.
-        QVERIFY(road.expectOnTop(program.stageD));
+        QVERIFY(road.expectOnTop(findScreen<StageD>(program)));
         QStringList shown;
-        for (TLabel* label : program.stageD->findChildren<TLabel*>()) {
+        for (TLabel* label : findScreen<StageD>(program)->findChildren<TLabel*>()) {
             if (label->isVisible() && label->caption() == label->caption().toUpper()
                 && label->caption().size() > 3)
                 shown << label->caption();
         }
         shown.sort();
         QCOMPARE(shown, (QStringList {u"KONZERD"_s, u"KONZERTT"_s, u"ÖKOLLOGIE"_s}));
-        QVERIFY(program.stageD->Edit2->isVisible());
-        QVERIFY(program.stageD->Edit3->isHidden());
+        QVERIFY(findScreen<StageD>(program)->Edit2->isVisible());
+        QVERIFY(findScreen<StageD>(program)->Edit3->isHidden());
         QVERIFY(road.stage(Stage::D, 0));
 
         // Passing the last stage leads to the result, divided by the file's
         // divisor.
-        QVERIFY(road.expectOnTop(program.result));
-        road.pupil.click(program.result->Button1);
-        const int seconds = program.result->Label2->caption().toInt();
+        QVERIFY(road.expectOnTop(findScreen<Result>(program)));
+        road.pupil.click(findScreen<Result>(program)->Button1);
+        const int seconds = findScreen<Result>(program)->Label2->caption().toInt();
         QVERIFY(seconds > 0);
-        QCOMPARE(program.result->Label7->caption(), QString::number(seconds / 3));
+        QCOMPARE(findScreen<Result>(program)->Label7->caption(), QString::number(seconds / 3));
         QCOMPARE(verdictLines(program.session),
             (QStringList {u"A 1: 2 0"_s, u"A 2: 3 1"_s, u"B 1: 2 1"_s, u"C 1: 2 1"_s, u"D 1: 2 1"_s}));
 
         // The certificate names the set where it names the exercise.
-        road.pupil.click(program.result->Button2);
-        QVERIFY(road.expectOnTop(program.certificate));
-        road.pupil.click(program.certificate->Button1);
+        road.pupil.click(findScreen<Result>(program)->Button2);
+        QVERIFY(road.expectOnTop(findScreen<Certificate>(program)));
+        road.pupil.click(findScreen<Certificate>(program)->Button1);
         const auto drawn = [&](const QString& text) {
             return std::ranges::any_of(road.recorder.calls, [&](const PrintRecorder::Call& call) {
                 return call.kind == PrintRecorder::Call::DrawText && call.text == text;
@@ -371,9 +376,9 @@ private Q_SLOTS:
 
         // Played, no line runs under the button.
         SetRoad road(setFrom("Titel: T\nTeil B:\n" + longLine + shortLine.repeated(13)));
-        road.program.desk.ShowScreen(*road.program.stageB);
-        const QRect weiter = road.program.stageB->Button1->geometry();
-        for (TLabel* label : road.program.stageB->findChildren<TLabel*>()) {
+        road.program.desk.ShowScreen(*findScreen<StageB>(road.program));
+        const QRect weiter = findScreen<StageB>(road.program)->Button1->geometry();
+        for (TLabel* label : findScreen<StageB>(road.program)->findChildren<TLabel*>()) {
             if (label->isVisible())
                 QVERIFY2(!label->geometry().intersects(weiter), qPrintable(label->caption()));
         }
@@ -403,18 +408,19 @@ private Q_SLOTS:
         QFETCH(QList<int>, stages);
         SetRoad road(setFrom(text));
         Program& program = road.program;
-        road.pupil.click(program.title->Button1);
-        road.pupil.click(program.instructions->Button1);
+        road.pupil.click(findScreen<Title>(program)->Button1);
+        road.pupil.click(findScreen<Instructions>(program)->Button1);
         if (road.set.practice) {
-            QVERIFY(road.expectOnTop(program.practice));
-            road.pupil.click(program.practice->Button1);
+            QVERIFY(road.expectOnTop(findScreen<Practice>(program)));
+            road.pupil.click(findScreen<Practice>(program)->Button1);
         }
-        const std::array<Screen*, 4> screens {program.stageA, program.stageB, program.stageC, program.stageD};
+        const std::array<Screen*, 4> screens {findScreen<StageA>(program), findScreen<StageB>(program),
+            findScreen<StageC>(program), findScreen<StageD>(program)};
         for (int stage : stages) {
             QVERIFY(road.expectOnTop(screens[std::size_t(stage)]));
             QVERIFY(road.stage(Stage(stage), 0));
         }
-        QVERIFY(road.expectOnTop(program.result));
+        QVERIFY(road.expectOnTop(findScreen<Result>(program)));
         QVERIFY(program.session.figures().has_value());
     }
 
@@ -432,23 +438,23 @@ private Q_SLOTS:
         Road road;
         Program& program = road.program;
         program.offerSets({exampleSet(u"gross-klein.txt"_s), exampleSet(u"s-ss-sz.txt"_s)});
-        road.pupil.click(program.title->Button1);
-        QVERIFY(road.expectOnTop(program.chooser));
+        road.pupil.click(findScreen<Title>(program)->Button1);
+        QVERIFY(road.expectOnTop(findScreen<SetChooser>(program)));
         QVERIFY(!program.session.begun());
-        QCOMPARE(program.chooser->titles.size(), 2U);
-        QCOMPARE(program.chooser->titles[1]->caption(), exampleSet(u"s-ss-sz.txt"_s).title);
-        QCOMPARE(program.chooser->titles[1]->accessibleName().isEmpty()
-                ? program.chooser->titles[1]->text()
-                : program.chooser->titles[1]->accessibleName(),
+        QCOMPARE(findScreen<SetChooser>(program)->titles.size(), 2U);
+        QCOMPARE(findScreen<SetChooser>(program)->titles[1]->caption(), exampleSet(u"s-ss-sz.txt"_s).title);
+        QCOMPARE(findScreen<SetChooser>(program)->titles[1]->accessibleName().isEmpty()
+                ? findScreen<SetChooser>(program)->titles[1]->text()
+                : findScreen<SetChooser>(program)->titles[1]->accessibleName(),
             exampleSet(u"s-ss-sz.txt"_s).title);
         if (byKeyboard) {
             road.pupil.key(Qt::Key_Down);
             road.pupil.key(Qt::Key_Down);
             road.pupil.key(Qt::Key_Return);
         } else {
-            road.pupil.click(program.chooser->titles[1]);
+            road.pupil.click(findScreen<SetChooser>(program)->titles[1]);
         }
-        QVERIFY(road.expectOnTop(program.instructions));
+        QVERIFY(road.expectOnTop(findScreen<Instructions>(program)));
         QVERIFY(program.session.begun());
         QCOMPARE(program.session.exercise().id, exampleSet(u"s-ss-sz.txt"_s).id);
         // The title's "beginnen" now goes on as it always does.

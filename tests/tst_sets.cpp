@@ -278,11 +278,13 @@ private Q_SLOTS:
         Program program;
         Pupil pupil(program);
         pupil.start();
-        program.desk.ShowScreen(*program.stageA); // labels are measured when their screen is on top
-        const int room = SetWidths::PageWidth - program.stageA->Label1->x() - SetWidths::RightMargin;
+        program.desk.ShowScreen(
+            *findScreen<StageA>(program)); // labels are measured when their screen is on top
+        const int room
+            = SetWidths::PageWidth - findScreen<StageA>(program)->Label1->x() - SetWidths::RightMargin;
         const auto drawn = [&](const QString& sentence) {
-            program.stageA->Label1->setCaption(sentence);
-            return program.stageA->Label1->width();
+            findScreen<StageA>(program)->Label1->setCaption(sentence);
+            return findScreen<StageA>(program)->Label1->width();
         };
         // The longest sentence that fits, then one letter more.
         QString words = u"Er glaubt "_s;
@@ -330,7 +332,7 @@ private Q_SLOTS:
         pupil.start();
 
         // The practice question: its options from the top, the right one first.
-        const Practice& practice = *program.practice;
+        const Practice& practice = *findScreen<Practice>(program);
         QCOMPARE(set.practice->before, practice.Label2->caption());
         std::vector<const TLabel*> options {
             practice.Label4, practice.Label5, practice.Label6, practice.Label3, practice.Label8};
@@ -348,7 +350,7 @@ private Q_SLOTS:
         QCOMPARE(set.gradeDivisor, GradeDivisor);
 
         // Stage A, question by question as the next-question routine shows them.
-        StageA& a = *program.stageA;
+        StageA& a = *findScreen<StageA>(program);
         program.desk.ShowScreen(a);
         for (const SetItem& item : set.stage(Stage::A)->items) {
             const auto [before, after] = aroundDots(a.Label1->caption());
@@ -362,7 +364,7 @@ private Q_SLOTS:
         }
 
         // Stage B: the texts beside each gap, and its pair of tiles.
-        StageB& b = *program.stageB;
+        StageB& b = *findScreen<StageB>(program);
         for (std::size_t i = 0; i < reference::StageBLines.size(); ++i) {
             const reference::StageBLine& line = reference::StageBLines[i];
             const reference::StageBGap& gap = reference::StageBGaps[i];
@@ -375,7 +377,7 @@ private Q_SLOTS:
 
         // Stage C word by word. The format drops a form's outer spaces, so
         // the one word the page shows with a leading space is read without it.
-        StageC& c = *program.stageC;
+        StageC& c = *findScreen<StageC>(program);
         program.desk.ShowScreen(c);
         for (const SetItem& item : set.stage(Stage::C)->items) {
             QStringList tiles {
@@ -389,7 +391,7 @@ private Q_SLOTS:
 
         // Stage D: each field's prompt and the word it wants; the list at
         // the top shows the misspelled forms and the extra words.
-        const StageD& d = *program.stageD;
+        const StageD& d = *findScreen<StageD>(program);
         struct Prompt {
             TLabel* StageD::*before;
             TLabel* StageD::*after;

@@ -31,7 +31,7 @@ Tops tops(const StageA& form)
 struct StageARun {
     Program program;
     Pupil pupil {program};
-    StageA& form {*program.stageA};
+    StageA& form {*findScreen<StageA>(program)};
 
     StageARun()
     {
@@ -77,10 +77,10 @@ private Q_SLOTS:
         Pupil pupil(program);
         pupil.start();
         program.session.Score = 7; // left over from nowhere: the stage starts at 0
-        program.desk.ShowScreen(*program.practice);
-        pupil.click(program.practice->Button1);
+        program.desk.ShowScreen(*findScreen<Practice>(program));
+        pupil.click(findScreen<Practice>(program)->Button1);
 
-        StageA& form = *program.stageA;
+        StageA& form = *findScreen<StageA>(program);
         QCOMPARE(program.desk.activeScreen(), &form);
         QCOMPARE(program.session.Score, 0);
         QCOMPARE(form.QuestionIndex, 1);
@@ -92,7 +92,7 @@ private Q_SLOTS:
         // The never-shown Button1 is skipped: the points field holds the focus.
         QVERIFY(!form.Button1->isVisible());
         QVERIFY(form.Edit1->hasFocus());
-        QVERIFY(!program.practice->isVisible());
+        QVERIFY(!findScreen<Practice>(program)->isVisible());
     }
 
     void passMark_data()
@@ -127,7 +127,7 @@ private Q_SLOTS:
 
         // The fifteenth answer brought up the checkpoint, and its point was
         // still counted; the hidden stage keeps sentence 15.
-        CheckpointA& checkpoint = *stage.program.checkpointA;
+        CheckpointA& checkpoint = *findScreen<CheckpointA>(stage.program);
         QCOMPARE(stage.program.desk.activeScreen(), &checkpoint);
         QVERIFY(form.isHidden());
         QCOMPARE(stage.score(), score);
@@ -141,7 +141,7 @@ private Q_SLOTS:
         QVERIFY(checkpoint.isHidden());
         QCOMPARE(stage.score(), 0);
         if (score >= 14) {
-            QCOMPARE(stage.program.desk.activeScreen(), stage.program.stageB);
+            QCOMPARE(stage.program.desk.activeScreen(), findScreen<StageB>(stage.program));
             QVERIFY(form.isHidden());
         } else {
             QCOMPARE(stage.program.desk.activeScreen(), &form);
@@ -158,11 +158,11 @@ private Q_SLOTS:
     {
         StageARun stage;
         stage.runStage({2, 3});
-        stage.pupil.click(stage.program.checkpointA->Button1);
+        stage.pupil.click(findScreen<CheckpointA>(stage.program)->Button1);
         stage.runStage({4});
         QCOMPARE(stage.score(), 14);
-        stage.pupil.click(stage.program.checkpointA->Button1);
-        QCOMPARE(stage.program.desk.activeScreen(), stage.program.stageB);
+        stage.pupil.click(findScreen<CheckpointA>(stage.program)->Button1);
+        QCOMPARE(stage.program.desk.activeScreen(), findScreen<StageB>(stage.program));
         QCOMPARE(stage.score(), 0);
     }
 
@@ -245,14 +245,14 @@ private Q_SLOTS:
         QCOMPARE(stage.score(), 13);
         QCOMPARE(tops(stage.form), (Tops {440, 296, 344, 392}));
 
-        stage.pupil.click(stage.program.checkpointA->Button1);
+        stage.pupil.click(findScreen<CheckpointA>(stage.program)->Button1);
         QCOMPARE(stage.form.QuestionIndex, 1);
         QCOMPARE(tops(stage.form), (Tops {440, 296, 344, 392}));
 
         // A run without a single right answer leaves that layout in place.
         stage.drawAlways(1);
         stage.runStage({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15});
-        stage.pupil.click(stage.program.checkpointA->Button1);
+        stage.pupil.click(findScreen<CheckpointA>(stage.program)->Button1);
         QCOMPARE(stage.program.desk.activeScreen(), &stage.form);
         QCOMPARE(tops(stage.form), (Tops {440, 296, 344, 392}));
         QCOMPARE(stage.form.Rotation, 4);
@@ -301,11 +301,12 @@ private Q_SLOTS:
         Pupil pupil(program);
         pupil.start();
         // Labels are measured when their screen comes to the top.
-        program.desk.ShowScreen(*program.stageA);
-        program.desk.ShowScreen(*program.checkpointA);
-        const std::map<QString, const TLabel*> labels {{u"StageA.Label2"_s, program.stageA->Label2},
-            {u"CheckpointA.Label1"_s, program.checkpointA->Label1},
-            {u"CheckpointA.Label2"_s, program.checkpointA->Label2}};
+        program.desk.ShowScreen(*findScreen<StageA>(program));
+        program.desk.ShowScreen(*findScreen<CheckpointA>(program));
+        const std::map<QString, const TLabel*> labels {
+            {u"StageA.Label2"_s, findScreen<StageA>(program)->Label2},
+            {u"CheckpointA.Label1"_s, findScreen<CheckpointA>(program)->Label1},
+            {u"CheckpointA.Label2"_s, findScreen<CheckpointA>(program)->Label2}};
         const TLabel* widget = labels.at(QString::fromLatin1(QTest::currentDataTag()));
         const int tolerance = std::max(1, (width * 3 + 50) / 100);
         QVERIFY2(std::abs(widget->width() - width) <= tolerance,
@@ -320,7 +321,7 @@ private Q_SLOTS:
     {
         StageARun stage;
         stage.runStage({});
-        CheckpointA& checkpoint = *stage.program.checkpointA;
+        CheckpointA& checkpoint = *findScreen<CheckpointA>(stage.program);
         QCOMPARE(checkpoint.Image1->geometry(), QRect(256, 208, 249, 113));
         const QImage shot = checkpoint.grab().toImage();
         const QColor background = checkpoint.background();

@@ -38,7 +38,7 @@ struct StageBRun {
         program = std::make_unique<Program>(platform);
         pupil = std::make_unique<Pupil>(*program);
         pupil->start();
-        form = program->stageB;
+        form = findScreen<StageB>(*program);
         program->session.Score = 0;
         program->desk.ShowScreen(*form);
     }
@@ -50,7 +50,7 @@ struct StageBRun {
 
     void drop(const QWidget* tile, const QWidget* gap) { pupil->drag(tile, gap); }
     void weiter() { pupil->click(form->Button1); }
-    void checkpoint() { pupil->click(program->checkpointB->Button1); }
+    void checkpoint() { pupil->click(findScreen<CheckpointB>(*program)->Button1); }
 };
 
 QStringList captions(const StageBRun& stage)
@@ -75,9 +75,9 @@ private Q_SLOTS:
         Pupil pupil(program);
         pupil.start();
         program.session.Score = 7;
-        program.desk.ShowScreen(*program.stageB);
-        QCOMPARE(program.desk.activeScreen(), program.stageB);
-        QCOMPARE(program.stageB->edit7->text(), u"0"_s);
+        program.desk.ShowScreen(*findScreen<StageB>(program));
+        QCOMPARE(program.desk.activeScreen(), findScreen<StageB>(program));
+        QCOMPARE(findScreen<StageB>(program)->edit7->text(), u"0"_s);
     }
 
     void passMark_data()
@@ -109,14 +109,14 @@ private Q_SLOTS:
         QCOMPARE(stage.form->edit7->text(), QString::number(right));
 
         stage.weiter();
-        QCOMPARE(stage.program->desk.activeScreen(), stage.program->checkpointB);
+        QCOMPARE(stage.program->desk.activeScreen(), findScreen<CheckpointB>(*stage.program));
         QVERIFY(stage.form->isHidden());
         QCOMPARE(stage.score(), right); // "weiter" leaves the count to the checkpoint
 
         stage.checkpoint();
-        QVERIFY(stage.program->checkpointB->isHidden());
+        QVERIFY(findScreen<CheckpointB>(*stage.program)->isHidden());
         QCOMPARE(stage.program->desk.activeScreen(),
-            passes ? static_cast<Screen*>(stage.program->stageC) : stage.form);
+            passes ? static_cast<Screen*>(findScreen<StageC>(*stage.program)) : stage.form);
         QCOMPARE(stage.form->isHidden(), passes);
         QCOMPARE(stage.score(), 0);
         QCOMPARE(stage.form->edit7->text(), u"0"_s);
@@ -423,7 +423,7 @@ private Q_SLOTS:
         QVERIFY(!QGuiApplication::overrideCursor());
         stage.weiter();
         stage.checkpoint();
-        QCOMPARE(stage.program->desk.activeScreen(), stage.program->stageC);
+        QCOMPARE(stage.program->desk.activeScreen(), findScreen<StageC>(*stage.program));
     }
 
     void tapCases_data()
@@ -567,9 +567,10 @@ private Q_SLOTS:
         Program program;
         Pupil pupil(program);
         pupil.start();
-        program.desk.ShowScreen(*program.stageB); // labels are measured when their screen comes to the top
+        program.desk.ShowScreen(
+            *findScreen<StageB>(program)); // labels are measured when their screen comes to the top
         const reference::StageBLine& line = reference::StageBLines[std::size_t(index)];
-        const StageB& form = *program.stageB;
+        const StageB& form = *findScreen<StageB>(program);
         TLabel* before = form.*line.before.label;
         TLabel* gap = form.*line.gap;
         TLabel* after = form.*line.after.label;

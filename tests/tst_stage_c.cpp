@@ -51,10 +51,10 @@ struct StageCRun {
     {
         program.session.random.clock = [clock] { return clock; };
         pupil.start();
-        program.desk.ShowScreen(*program.stageC);
+        program.desk.ShowScreen(*findScreen<StageC>(program));
     }
 
-    StageC& form() { return *program.stageC; }
+    StageC& form() { return *findScreen<StageC>(program); }
 
     void answerRight() { pupil.click(form().Label2); }
     // Each wrong tile in turn, so that all three handlers are exercised.
@@ -107,41 +107,41 @@ private Q_SLOTS:
         QFETCH(bool, passes);
         StageCRun stage;
         Program& program = stage.program;
-        QCOMPARE(program.desk.activeScreen(), program.stageC);
-        QCOMPARE(program.stageC->Edit1->text(), u"0"_s);
+        QCOMPARE(program.desk.activeScreen(), findScreen<StageC>(program));
+        QCOMPARE(findScreen<StageC>(program)->Edit1->text(), u"0"_s);
 
         stage.runStage(wrongAt);
 
         const int points = 15 - int(wrongAt.size());
         QCOMPARE(program.session.Score, points);
-        QCOMPARE(program.stageC->Edit1->text(), IntToStr(points));
+        QCOMPARE(findScreen<StageC>(program)->Edit1->text(), IntToStr(points));
         // The checkpoint, visible since start-up, is raised; the stage is
         // hidden and still holds the last word.
-        QCOMPARE(program.desk.activeScreen(), program.checkpointC);
-        QVERIFY(program.stageC->isHidden());
-        QCOMPARE(program.stageC->QuestionIndex, 16);
+        QCOMPARE(program.desk.activeScreen(), findScreen<CheckpointC>(program));
+        QVERIFY(findScreen<StageC>(program)->isHidden());
+        QCOMPARE(findScreen<StageC>(program)->QuestionIndex, 16);
         const QStringList lastWord {u"Kontakt"_s, u"Kontackt"_s, u"Konntakt"_s, u"Konntackt"_s};
         for (int i = 0; i < 4; ++i)
-            QCOMPARE(tiles(*program.stageC)[i]->caption(), lastWord[i]);
+            QCOMPARE(tiles(*findScreen<StageC>(program))[i]->caption(), lastWord[i]);
 
-        stage.pupil.click(program.checkpointC->Button1);
+        stage.pupil.click(findScreen<CheckpointC>(program)->Button1);
 
         QCOMPARE(program.session.Score, 0);
-        QVERIFY(program.checkpointC->isHidden());
+        QVERIFY(findScreen<CheckpointC>(program)->isHidden());
         if (passes) {
-            QCOMPARE(program.desk.activeScreen(), program.stageD);
-            QVERIFY(program.stageC->isHidden());
-            TEdit* field = program.stageD->Edit1;
+            QCOMPARE(program.desk.activeScreen(), findScreen<StageD>(program));
+            QVERIFY(findScreen<StageC>(program)->isHidden());
+            TEdit* field = findScreen<StageD>(program)->Edit1;
             QCOMPARE(QApplication::focusWidget(), field);
             QVERIFY(!field->text().isEmpty());
             QCOMPARE(field->selectedText(), field->text());
         } else {
-            QCOMPARE(program.desk.activeScreen(), program.stageC);
-            QVERIFY(program.stageD->isHidden());
-            QCOMPARE(program.stageC->QuestionIndex, 1);
-            QCOMPARE(program.stageC->Label2->caption(), u"Ökologie"_s);
-            QCOMPARE(program.stageC->Edit1->text(), u"0"_s);
-            QCOMPARE(QApplication::focusWidget(), program.stageC->Edit1);
+            QCOMPARE(program.desk.activeScreen(), findScreen<StageC>(program));
+            QVERIFY(findScreen<StageD>(program)->isHidden());
+            QCOMPARE(findScreen<StageC>(program)->QuestionIndex, 1);
+            QCOMPARE(findScreen<StageC>(program)->Label2->caption(), u"Ökologie"_s);
+            QCOMPARE(findScreen<StageC>(program)->Edit1->text(), u"0"_s);
+            QCOMPARE(QApplication::focusWidget(), findScreen<StageC>(program)->Edit1);
         }
     }
 
@@ -249,8 +249,8 @@ private Q_SLOTS:
 
         // An attempt without a right answer leaves the creation layout.
         stage.runStage(allWords());
-        stage.pupil.click(program.checkpointC->Button1);
-        QCOMPARE(program.desk.activeScreen(), program.stageC);
+        stage.pupil.click(findScreen<CheckpointC>(program)->Button1);
+        QCOMPARE(program.desk.activeScreen(), findScreen<StageC>(program));
         QCOMPARE(tops(form), creationTops);
         QCOMPARE(colours(form), creationColours);
 
@@ -260,21 +260,21 @@ private Q_SLOTS:
         QList<int> wrongAt = allWords();
         wrongAt.removeAll(15);
         stage.runStage(wrongAt);
-        QCOMPARE(program.desk.activeScreen(), program.checkpointC);
+        QCOMPARE(program.desk.activeScreen(), findScreen<CheckpointC>(program));
         QCOMPARE(program.session.Score, 1);
         QCOMPARE(form.Rotation, 3);
-        stage.pupil.click(program.checkpointC->Button1);
-        QCOMPARE(program.desk.activeScreen(), program.stageC);
+        stage.pupil.click(findScreen<CheckpointC>(program)->Button1);
+        QCOMPARE(program.desk.activeScreen(), findScreen<StageC>(program));
         QCOMPARE(form.Label2->caption(), u"Ökologie"_s);
         QCOMPARE(form.Edit1->text(), u"0"_s);
         QCOMPARE(tops(form), (QList<int> {350, 430, 200, 280}));
         QCOMPARE(colours(form), named({clYellow, clFuchsia, clYellow, clOlive}));
 
         stage.runStage({});
-        QCOMPARE(program.desk.activeScreen(), program.checkpointC);
-        stage.pupil.click(program.checkpointC->Button1);
-        QCOMPARE(program.desk.activeScreen(), program.stageD);
-        QCOMPARE(QApplication::focusWidget(), program.stageD->Edit1);
+        QCOMPARE(program.desk.activeScreen(), findScreen<CheckpointC>(program));
+        stage.pupil.click(findScreen<CheckpointC>(program)->Button1);
+        QCOMPARE(program.desk.activeScreen(), findScreen<StageD>(program));
+        QCOMPARE(QApplication::focusWidget(), findScreen<StageD>(program)->Edit1);
     }
 
     // A tile paints its colour over its whole area and shows its word on one

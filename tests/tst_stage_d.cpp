@@ -31,7 +31,7 @@ QString writtenBackOf(int number)
 struct StageDRun {
     Program program;
     Pupil pupil {program};
-    StageD& stage = *program.stageD;
+    StageD& stage = *findScreen<StageD>(program);
 
     StageDRun()
     {
@@ -98,11 +98,11 @@ private Q_SLOTS:
             QVERIFY(run.field(number)->isReadOnly());
         }
         run.pupil.click(run.stage.Button1);
-        QCOMPARE(run.program.desk.activeScreen(), run.program.checkpointD);
+        QCOMPARE(run.program.desk.activeScreen(), findScreen<CheckpointD>(run.program));
         QVERIFY(run.stage.isHidden());
-        run.pupil.click(run.program.checkpointD->Button1);
-        QCOMPARE(run.program.desk.activeScreen(), run.program.result);
-        QVERIFY(run.program.checkpointD->isHidden());
+        run.pupil.click(findScreen<CheckpointD>(run.program)->Button1);
+        QCOMPARE(run.program.desk.activeScreen(), findScreen<Result>(run.program));
+        QVERIFY(findScreen<CheckpointD>(run.program)->isHidden());
         QCOMPARE(run.score(), 14);
     }
 
@@ -124,10 +124,10 @@ private Q_SLOTS:
         run.answerAll(wrongFields);
         QCOMPARE(run.score(), 14 - wrongFields.size());
         run.pupil.click(run.stage.Button1);
-        run.pupil.click(run.program.checkpointD->Button1);
-        QVERIFY(run.program.checkpointD->isHidden());
+        run.pupil.click(findScreen<CheckpointD>(run.program)->Button1);
+        QVERIFY(findScreen<CheckpointD>(run.program)->isHidden());
         if (passes) {
-            QCOMPARE(run.program.desk.activeScreen(), run.program.result);
+            QCOMPARE(run.program.desk.activeScreen(), findScreen<Result>(run.program));
             QCOMPARE(run.score(), 14 - wrongFields.size());
             return;
         }
@@ -145,8 +145,8 @@ private Q_SLOTS:
         run.answerAll();
         QCOMPARE(run.score(), 14);
         run.pupil.click(run.stage.Button1);
-        run.pupil.click(run.program.checkpointD->Button1);
-        QCOMPARE(run.program.desk.activeScreen(), run.program.result);
+        run.pupil.click(findScreen<CheckpointD>(run.program)->Button1);
+        QCOMPARE(run.program.desk.activeScreen(), findScreen<Result>(run.program));
     }
 
     void tabbingThroughWithoutTypingEarnsNothing()
@@ -297,9 +297,9 @@ private Q_SLOTS:
         run.pupil.click(run.stage.Button1);
         QCOMPARE(run.score(), 1);
         QCOMPARE(run.field(number)->text(), writtenBackOf(number));
-        QCOMPARE(run.program.desk.activeScreen(), run.program.checkpointD);
+        QCOMPARE(run.program.desk.activeScreen(), findScreen<CheckpointD>(run.program));
         // The points counted when the stage was left reach the checkpoint.
-        QCOMPARE(run.program.stageD->Edit15->text(), u"1"_s);
+        QCOMPARE(findScreen<StageD>(run.program)->Edit15->text(), u"1"_s);
     }
 
     void decomposedUmlautsCompareEqual_data()

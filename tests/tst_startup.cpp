@@ -28,8 +28,8 @@ QStringList startupState(Program& program)
         state << u"visible "_s + screenName(program, screen);
     state << u"active "_s + screenName(program, program.desk.activeScreen());
     state << u"focus on beginnen: "_s
-            + (QApplication::focusWidget() == program.title->Button1 ? u"yes"_s : u"no"_s);
-    state << u"edit7 "_s + program.stageB->edit7->text();
+            + (QApplication::focusWidget() == findScreen<Title>(program)->Button1 ? u"yes"_s : u"no"_s);
+    state << u"edit7 "_s + findScreen<StageB>(program)->edit7->text();
     for (int number = 1; number <= 13; ++number) {
         const Screen* screen = screenNumber(program, number);
         if (screen->rememberedFocus())
@@ -93,10 +93,11 @@ private Q_SLOTS:
         Program program;
         Pupil pupil(program);
         pupil.start();
-        const std::vector<Screen*> expected {program.title, program.checkpointC, program.stageB};
+        const std::vector<Screen*> expected {
+            findScreen<Title>(program), findScreen<CheckpointC>(program), findScreen<StageB>(program)};
         QCOMPARE(program.desk.visibleScreens(), expected);
-        QCOMPARE(program.desk.activeScreen(), program.title);
-        QCOMPARE(program.stageB->edit7->text(), QStringLiteral("0"));
+        QCOMPARE(program.desk.activeScreen(), findScreen<Title>(program));
+        QCOMPARE(findScreen<StageB>(program)->edit7->text(), QStringLiteral("0"));
     }
 
     // The program's own start shows the title first and creates the rest
@@ -112,15 +113,16 @@ private Q_SLOTS:
             expected = startupState(program);
         }
         Program program(Platform::system(), Building::titleFirst);
-        QVERIFY(program.title);
-        QVERIFY(!program.stageB);
+        QVERIFY(findScreen<Title>(program));
+        QVERIFY(!findScreen<StageB>(program));
         // Nothing of the title is painted again for the screens beneath it.
-        const PaintCounter repainted(program.desk, [&program] { return program.certificate != nullptr; });
+        const PaintCounter repainted(
+            program.desk, [&program] { return findScreen<Certificate>(program) != nullptr; });
         Pupil pupil(program);
         QVERIFY(pupil.start());
-        QTRY_VERIFY(program.certificate);
+        QTRY_VERIFY(findScreen<Certificate>(program));
         QCOMPARE(startupState(program), expected);
-        QTRY_VERIFY(program.certificate->labelsMeasured());
+        QTRY_VERIFY(findScreen<Certificate>(program)->labelsMeasured());
         for (int number = 1; number <= 13; ++number)
             QVERIFY(screenNumber(program, number)->labelsMeasured());
         QCOMPARE(repainted.paints, 0);
@@ -134,13 +136,13 @@ private Q_SLOTS:
         Road s({}, Building::titleFirst);
         QVERIFY(s.throughIntroduction());
         QVERIFY(s.stageA(0));
-        QVERIFY(s.expectOnTop(s.program.stageB));
+        QVERIFY(s.expectOnTop(findScreen<StageB>(s.program)));
         QTRY_COMPARE(painted(s.program.desk), drawnAfresh(s.program.desk));
         QVERIFY(s.stageB(0));
-        QVERIFY(s.expectOnTop(s.program.stageC));
+        QVERIFY(s.expectOnTop(findScreen<StageC>(s.program)));
         for (int word = 1; word <= 15; ++word)
-            s.pupil.click(s.program.stageC->Label2);
-        QVERIFY(s.expectOnTop(s.program.checkpointC));
+            s.pupil.click(findScreen<StageC>(s.program)->Label2);
+        QVERIFY(s.expectOnTop(findScreen<CheckpointC>(s.program)));
         QTRY_COMPARE(painted(s.program.desk), drawnAfresh(s.program.desk));
     }
 
@@ -163,16 +165,16 @@ private Q_SLOTS:
         };
         Pupil pupil(program);
         program.desk.showOnDisplay();
-        QVERIFY(!program.certificate);
+        QVERIFY(!findScreen<Certificate>(program));
         if (close) {
             pupil.closeRequest();
-            QVERIFY(program.certificate);
+            QVERIFY(findScreen<Certificate>(program));
             QVERIFY(program.desk.hasEnded());
             QVERIFY(runEnded);
         } else {
-            pupil.click(program.title->Button1);
-            QVERIFY(program.certificate);
-            QCOMPARE(program.desk.activeScreen(), program.instructions);
+            pupil.click(findScreen<Title>(program)->Button1);
+            QVERIFY(findScreen<Certificate>(program));
+            QCOMPARE(program.desk.activeScreen(), findScreen<Instructions>(program));
         }
     }
 };

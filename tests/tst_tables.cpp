@@ -96,7 +96,7 @@ std::vector<Place> fixedWidgets(Program& program, int screen)
 {
     switch (screen) {
     case 1: {
-        const Title& f = *program.title;
+        const Title& f = *findScreen<Title>(program);
         return {
             {u"Label1"_s, f.Label1, 432, 272, 0, 20, u"Melvaro 2"_s, true},
             {u"Label2"_s, f.Label2, 320, 312, 0, 20, u"Neue Konzeption der Brenvik"_s, true},
@@ -104,7 +104,7 @@ std::vector<Place> fixedWidgets(Program& program, int screen)
         };
     }
     case 2: {
-        const Instructions& f = *program.instructions;
+        const Instructions& f = *findScreen<Instructions>(program);
         return {
             {u"Label1"_s, f.Label1, 163, 320, 590, 29,
                 u"Bei Auswahlantworten ist immer nur eine Lösung richtig"_s, true},
@@ -115,7 +115,7 @@ std::vector<Place> fixedWidgets(Program& program, int screen)
         };
     }
     case 3: {
-        const Practice& f = *program.practice;
+        const Practice& f = *findScreen<Practice>(program);
         return {
             {u"Label1"_s, f.Label1, 342, 224, 258, 29, u"Zuerst eine Testfrage:"_s, true},
             {u"Label2"_s, f.Label2, 342, 289, 247, 19, u"Welche Schreibweise ist richtig?"_s, true},
@@ -128,7 +128,7 @@ std::vector<Place> fixedWidgets(Program& program, int screen)
         };
     }
     case 4: {
-        const StageA& f = *program.stageA;
+        const StageA& f = *findScreen<StageA>(program);
         return {
             {u"Label2"_s, f.Label2, 40, 32, 0, 0, u"bisher erreichte Punktzahl:"_s, true},
             {u"Label1"_s, f.Label1, 101, 244, 0, 24, {}, true},
@@ -140,7 +140,7 @@ std::vector<Place> fixedWidgets(Program& program, int screen)
         };
     }
     case 5: {
-        const CheckpointA& f = *program.checkpointA;
+        const CheckpointA& f = *findScreen<CheckpointA>(program);
         return {
             {u"Label1"_s, f.Label1, 224, 288, 0, 24, u"Nun mal sehen, ob du gut getanzt hast ....."_s, true},
             {u"Image1"_s, f.Image1, 256, 208, 249, 113},
@@ -150,7 +150,7 @@ std::vector<Place> fixedWidgets(Program& program, int screen)
         };
     }
     case 6: {
-        const StageB& f = *program.stageB;
+        const StageB& f = *findScreen<StageB>(program);
         return {
             {u"Label44"_s, f.Label44, 296, 8, 473, 29, u"Ziehe die richtigen Wörter in die Lücken!"_s, true},
             {u"Label31"_s, f.Label31, 16, 24, 34, 13, u"Punkte"_s, true},
@@ -159,7 +159,7 @@ std::vector<Place> fixedWidgets(Program& program, int screen)
         };
     }
     case 7: {
-        const CheckpointB& f = *program.checkpointB;
+        const CheckpointB& f = *findScreen<CheckpointB>(program);
         return {
             {u"Image1"_s, f.Image1, 528, 184, 217, 289},
             {u"Label1"_s, f.Label1, 392, 192, 245, 22, u"Die zweite Stufe ist geschafft"_s, true},
@@ -170,7 +170,7 @@ std::vector<Place> fixedWidgets(Program& program, int screen)
         };
     }
     case 8: {
-        const StageC& f = *program.stageC;
+        const StageC& f = *findScreen<StageC>(program);
         return {
             {u"Label1"_s, f.Label1, 128, 48, 0, 18, u"Es ist immer nur eine Möglichkeit richtig!"_s, true},
             {u"Label2"_s, f.Label2, 384, 200, 185, 50},
@@ -182,7 +182,7 @@ std::vector<Place> fixedWidgets(Program& program, int screen)
         };
     }
     case 9: {
-        const StageD& f = *program.stageD;
+        const StageD& f = *findScreen<StageD>(program);
         return {
             {u"Label1"_s, f.Label1, 184, 56, 576, 18,
                 u"Schreibe in die Lücken die auf dieser Seite erscheinenden Wörter --- aber richtig !!!"_s,
@@ -197,14 +197,14 @@ std::vector<Place> fixedWidgets(Program& program, int screen)
         };
     }
     case 10: {
-        const CheckpointC& f = *program.checkpointC;
+        const CheckpointC& f = *findScreen<CheckpointC>(program);
         return {
             {u"Label1"_s, f.Label1, 168, 136, 0, 18, u"Geht es diesmal gleich weiter?"_s, true},
             {u"Button1"_s, f.Button1, 376, 248, 89, 49, u"weiter"_s},
         };
     }
     case 11: {
-        const CheckpointD& f = *program.checkpointD;
+        const CheckpointD& f = *findScreen<CheckpointD>(program);
         return {
             {u"Label1"_s, f.Label1, 144, 232, 691, 20,
                 u"Nun mal sehen, ob wir fertig sind oder die letzte Aufgabe nochmals machen müssen...."_s,
@@ -213,7 +213,7 @@ std::vector<Place> fixedWidgets(Program& program, int screen)
         };
     }
     case 12: {
-        const Result& f = *program.result;
+        const Result& f = *findScreen<Result>(program);
         return {
             {u"Label1"_s, f.Label1, 336, 240, 137, 13, u"So lange hast du gebraucht: "_s, true},
             {u"Label2"_s, f.Label2, 392, 288, 3, 13, u" "_s, true},
@@ -228,7 +228,7 @@ std::vector<Place> fixedWidgets(Program& program, int screen)
         };
     }
     case 13: {
-        const Certificate& f = *program.certificate;
+        const Certificate& f = *findScreen<Certificate>(program);
         return {
             {u"Label1"_s, f.Label1, 408, 280, 79, 13, u"Dein Name bitte!"_s, true},
             {u"Button1"_s, f.Button1, 336, 392, 145, 65, u"drucken"_s},
@@ -358,7 +358,7 @@ private Q_SLOTS:
         Program program;
         Pupil pupil(program);
         pupil.start();
-        StageA& form = *program.stageA;
+        StageA& form = *findScreen<StageA>(program);
         program.desk.ShowScreen(form);
         int layout = 0; // at creation
         QStringList found;
@@ -379,7 +379,7 @@ private Q_SLOTS:
         }
         QVERIFY2(found.isEmpty(), qPrintable(report(found)));
         QCOMPARE(program.session.Score, 15);
-        QCOMPARE(program.desk.activeScreen(), program.checkpointA);
+        QCOMPARE(program.desk.activeScreen(), findScreen<CheckpointA>(program));
     }
 
     // Every sentence line: text before the gap, the blank gap, text after.
@@ -388,8 +388,8 @@ private Q_SLOTS:
         Program program;
         Pupil pupil(program);
         pupil.start();
-        const StageB& f = *program.stageB;
-        program.desk.ShowScreen(*program.stageB);
+        const StageB& f = *findScreen<StageB>(program);
+        program.desk.ShowScreen(*findScreen<StageB>(program));
         QStringList found;
         QStringList gapWidths;
         for (std::size_t i = 0; i < reference::StageBLines.size(); ++i) {
@@ -421,7 +421,7 @@ private Q_SLOTS:
         Program program;
         Pupil pupil(program);
         pupil.start();
-        StageB& f = *program.stageB;
+        StageB& f = *findScreen<StageB>(program);
         program.desk.ShowScreen(f);
         program.session.Score = 0;
         QStringList found;
@@ -466,7 +466,7 @@ private Q_SLOTS:
         Program program;
         Pupil pupil(program);
         pupil.start();
-        StageC& form = *program.stageC;
+        StageC& form = *findScreen<StageC>(program);
         program.desk.ShowScreen(form);
         int layout = 0; // at creation
         QStringList found;
@@ -487,7 +487,7 @@ private Q_SLOTS:
         }
         QVERIFY2(found.isEmpty(), qPrintable(report(found)));
         QCOMPARE(program.session.Score, 15);
-        QCOMPARE(program.desk.activeScreen(), program.checkpointC);
+        QCOMPARE(program.desk.activeScreen(), findScreen<CheckpointC>(program));
     }
 
     void stageDMisspelledWords()
@@ -495,8 +495,8 @@ private Q_SLOTS:
         Program program;
         Pupil pupil(program);
         pupil.start();
-        const StageD& f = *program.stageD;
-        program.desk.ShowScreen(*program.stageD);
+        const StageD& f = *findScreen<StageD>(program);
+        program.desk.ShowScreen(*findScreen<StageD>(program));
         const std::vector<Place> words {
             {u"Label15"_s, f.Label15, 344, 112, 123, 20, u"RELADIVIDÄD"_s, true,
                 reference::CapitalsNarrowerBy},
@@ -532,7 +532,7 @@ private Q_SLOTS:
         Program program;
         Pupil pupil(program);
         pupil.start();
-        StageD& f = *program.stageD;
+        StageD& f = *findScreen<StageD>(program);
         program.desk.ShowScreen(f);
         program.desk.FocusField(*f.Edit1);
         program.session.Score = 0;
