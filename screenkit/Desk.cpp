@@ -140,7 +140,7 @@ Desk::~Desk()
     // The pages go with the QWidget base, after this object has stopped
     // being a desk.
     disconnect(focusWatch);
-    ended = true;
+    ending = Ending::done;
 }
 
 void Desk::showOnDisplay()
@@ -182,7 +182,7 @@ void Desk::prepareAhead(std::vector<Screen*> screens)
 // milliseconds (painting the instructions' large sentences at 3840 x 2160).
 void Desk::prepareNext()
 {
-    while (!toPrepare.empty() && !ended) {
+    while (!toPrepare.empty() && !hasEnded()) {
         Screen* screen = toPrepare.back();
         toPrepare.pop_back();
         if (screen->isHidden() || screen != stack.back()) {
@@ -190,7 +190,7 @@ void Desk::prepareNext()
             break;
         }
     }
-    if (!toPrepare.empty() && !ended)
+    if (!toPrepare.empty() && !hasEnded())
         QTimer::singleShot(0, this, [this] { prepareNext(); });
 }
 
@@ -233,7 +233,8 @@ void Desk::ShowScreen(Screen& screen)
 void Desk::CloseScreen(Screen& screen)
 {
     if (&screen == mainScreen) {
-        endRequested = true;
+        if (ending == Ending::no)
+            ending = Ending::asked;
         finishIfEnding();
         return;
     }
@@ -317,7 +318,7 @@ void Desk::ShowError(const QString& text)
 
 void Desk::dispatch(const std::function<void()>& handler)
 {
-    if (!handler || ended)
+    if (!handler || hasEnded())
         return;
     if (depth > 0) {
         // A handler run from inside another: a failure ends the outer one too.
@@ -408,9 +409,9 @@ void Desk::focusChanged(QWidget* old, QWidget* now)
 
 void Desk::finishIfEnding()
 {
-    if (!endRequested || ended || depth > 0)
+    if (ending != Ending::asked || depth > 0)
         return;
-    ended = true;
+    ending = Ending::done;
     if (OnEnd)
         OnEnd();
 }
@@ -419,7 +420,7 @@ void Desk::closeEvent(QCloseEvent* event)
 {
     // The window system's close request closes the active screen only; once
     // the run has ended the window may go.
-    if (ended) {
+    if (hasEnded()) {
         event->accept();
         return;
     }

@@ -87,7 +87,7 @@ public:
     bool dragging() const;
     // The drag source a plain click holds for a tap on a gap, or null.
     QWidget* held() const;
-    bool hasEnded() const { return ended; }
+    bool hasEnded() const { return ending == Ending::done; }
 
     // Called once when the main screen has been closed and the handler
     // that closed it has finished.
@@ -129,6 +129,8 @@ private:
     // The screen on top while the rest of the start-up runs; null otherwise.
     Screen* buildingBeneath = nullptr;
     int depth = 0;
-    bool endRequested = false;
-    bool ended = false;
+    // Closing the main screen asks for the end; it comes once the handler
+    // under way has finished, and then no handler runs any more.
+    enum class Ending { no, asked, done };
+    Ending ending = Ending::no;
 };

@@ -22,19 +22,17 @@ void DragDrop::begin(DragSource& dragged)
     letGo();
     source = &dragged.draggedWidget();
     origin = lastPress;
-    active = false;
+    motion = Motion::waiting;
     target = nullptr;
     accepted = false;
-    byKeyboard = false;
     at = origin.global;
 }
 
 void DragDrop::lift()
 {
-    if (!running() || active)
+    if (!running() || motion != Motion::waiting)
         return;
-    byKeyboard = true;
-    active = true;
+    motion = Motion::keyboard;
     if (auto* placed = dynamic_cast<DesignPlaced*>(source.data()))
         placed->setMarked(true);
     retarget(origin.global);
@@ -112,8 +110,8 @@ bool DragDrop::pressWhileHolding(QPoint global)
         return false;
     pressAt(tile->mapToGlobal(tile->rect().center()));
     desk.dispatch([rules] { rules->OnMouseDown(TMouseButton::mbLeft); });
-    if (running() && !active) {
-        active = true;
+    if (running() && motion == Motion::waiting) {
+        motion = Motion::pointer;
         moveTo(global);
         drop(global);
     }
@@ -150,7 +148,7 @@ bool DragDrop::mouseEvent(const QMouseEvent& event)
     const QPoint global = event.globalPosition().toPoint();
     const bool press
         = event.type() == QEvent::MouseButtonPress || event.type() == QEvent::MouseButtonDblClick;
-    if (running() && byKeyboard) {
+    if (running() && motion == Motion::keyboard) {
         // The pointer has no part in a keyboard drag until a press, which
         // ends it and is the pupil's own.
         if (!press)
@@ -166,7 +164,7 @@ bool DragDrop::mouseEvent(const QMouseEvent& event)
             && (event.button() == Qt::LeftButton || event.button() == Qt::RightButton)) {
             // A plain click: the drag ends with no target, and the left
             // button leaves the source held.
-            QPointer<QWidget> tapped = active ? nullptr : source.data();
+            QPointer<QWidget> tapped = motion == Motion::waiting ? source.data() : nullptr;
             drop(global);
             if (tapped && event.button() == Qt::LeftButton)
                 hold(*tapped);
@@ -210,12 +208,12 @@ void DragDrop::moveTo(QPoint global)
     if (!running())
         return;
     at = global;
-    if (!active) {
+    if (motion == Motion::waiting) {
         // In design pixels, as every rule of the screens.
         const QPointF moved = QPointF(global - origin.global) / desk.designArea().scale();
         if (std::abs(moved.x()) < Threshold && std::abs(moved.y()) < Threshold)
             return;
-        active = true;
+        motion = Motion::pointer;
     }
     if (!retarget(global))
         accepted = dragOver(TDragState::dsDragMove, global);
@@ -226,7 +224,7 @@ void DragDrop::drop(QPoint global)
 {
     if (!running())
         return;
-    if (!active) {
+    if (motion == Motion::waiting) {
         finish(nullptr); // a plain click on the source
         return;
     }
@@ -256,12 +254,11 @@ void DragDrop::finish(QWidget* droppedOn)
 {
     QPointer<QWidget> dragged = source;
     source = nullptr;
-    if (auto* placed = dynamic_cast<DesignPlaced*>(dragged.data()); placed && byKeyboard)
+    if (auto* placed = dynamic_cast<DesignPlaced*>(dragged.data()); placed && motion == Motion::keyboard)
         placed->setMarked(false);
     markTarget(false);
     target = nullptr;
-    active = false;
-    byKeyboard = false;
+    motion = Motion::waiting;
     if (pointerSet) {
         QGuiApplication::restoreOverrideCursor();
         pointerSet = false;
@@ -279,7 +276,7 @@ bool DragDrop::retarget(QPoint global)
         dragOver(TDragState::dsDragLeave, global);
     markTarget(false);
     target = under;
-    markTarget(byKeyboard);
+    markTarget(motion == Motion::keyboard);
     accepted = dragOver(TDragState::dsDragEnter, global);
     return true;
 }

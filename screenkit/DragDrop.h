@@ -67,7 +67,7 @@ public:
     // pointer had moved past the threshold, and marks it the keyboard's:
     // the pointer then only ends it by a press.
     void lift();
-    bool lifted() const { return running() && byKeyboard; }
+    bool lifted() const { return running() && motion == Motion::keyboard; }
     QPoint point() const { return at; }
     QWidget* currentTarget() const { return target; }
 
@@ -103,11 +103,14 @@ private:
     QPointer<QWidget> source; // the dragged widget; null when no drag runs
     Press lastPress; // the last press that reached the program outside a drag
     Press origin; // the press the drag started from
-    bool active = false;
+    // How the drag under way moves: not yet (it turns active once the
+    // pointer has moved past the threshold), with the pointer, or lifted by
+    // the keyboard.
+    enum class Motion { waiting, pointer, keyboard };
+    Motion motion = Motion::waiting;
     QPointer<QWidget> target;
     bool accepted = false;
     bool pointerSet = false;
-    bool byKeyboard = false;
     QPoint at; // where the drag is now
     QPointer<QWidget> holding; // held by a plain click
     QPointer<TLabel> hovered; // the gap under the pointer while holding
