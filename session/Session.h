@@ -87,8 +87,6 @@ public:
     // belongs to its next pass.
     bool judgePass(Stage stage);
 
-    const std::vector<GivenAnswer>& answers() const { return run.answers; }
-    const std::vector<PassVerdict>& verdicts() const { return run.verdicts; }
     std::int32_t passesJudged(Stage stage) const { return run.passesJudged(stage); }
 
     // The run as a whole, named in results by its id.
@@ -111,7 +109,6 @@ public:
     // one typed for the certificate, blank when none was.
     void end();
 
-    std::optional<QDateTime> begun() const { return run.begun; }
     std::optional<RunFigures> figures() const { return run.figures; }
     // The figures the result screen shows, none until "Ergebnis:" has been
     // pressed; the certificate prints them.

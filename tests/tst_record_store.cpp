@@ -239,7 +239,7 @@ private Q_SLOTS:
         QCOMPARE(filesIn(RecordStore::outbox()), QStringList());
 
         const QJsonArray stored = storedOf(endpoint, s.program.session.id);
-        QCOMPARE(stored.size(), qsizetype(s.program.session.answers().size() + 1));
+        QCOMPARE(stored.size(), qsizetype(s.program.session.record().answers.size() + 1));
         QCOMPARE(idsOf(stored).size(), std::size_t(stored.size()));
     }
 

@@ -360,7 +360,7 @@ private Q_SLOTS:
         QVERIFY(findScreen<Certificate>(s.program)->Button1->isHidden());
         s.program.results->finish(std::chrono::seconds(10));
 
-        const std::vector<GivenAnswer>& answers = s.program.session.answers();
+        const std::vector<GivenAnswer>& answers = s.program.session.record().answers;
         const ReadBack back = readBack(folder.path());
         QVERIFY(back.bom);
         QCOMPARE(back.table.size(), 2);

@@ -69,7 +69,7 @@ private Q_SLOTS:
         QVERIFY(s.expectOnTop(findScreen<Result>(s.program)));
 
         const Session& session = s.program.session;
-        const std::vector<GivenAnswer>& answers = session.answers();
+        const std::vector<GivenAnswer>& answers = session.record().answers;
         QCOMPARE(answers.size(), std::size_t(2 * (15 + 14 + 15 + 14)));
         QCOMPARE(told.size(), answers.size());
         for (const Expected& expected : SampledAnswers) {
@@ -105,7 +105,7 @@ private Q_SLOTS:
         }
         QVERIFY(std::ranges::is_sorted(answers, {}, &GivenAnswer::at));
 
-        const std::vector<PassVerdict>& verdicts = session.verdicts();
+        const std::vector<PassVerdict>& verdicts = session.record().verdicts;
         QCOMPARE(verdicts.size(), std::size_t(8));
         const QList<std::tuple<Stage, int, int, bool>> expectedVerdicts {{Stage::A, 1, 13, false},
             {Stage::A, 2, 14, true}, {Stage::B, 1, 12, false}, {Stage::B, 2, 13, true},
@@ -134,7 +134,7 @@ private Q_SLOTS:
         s.pupil.backtab();
         s.pupil.tab(2);
         QCOMPARE(QApplication::focusWidget(), findScreen<StageD>(s.program)->Edit3);
-        const std::vector<GivenAnswer>& answers = s.program.session.answers();
+        const std::vector<GivenAnswer>& answers = s.program.session.record().answers;
         QCOMPARE(answers.size(), std::size_t(2));
         QCOMPARE(answers[0].question, 1);
         QCOMPARE(answers[0].response, u"Era"_s);

@@ -157,7 +157,7 @@ struct SetRoad : Road {
 QStringList answerLines(const Session& session)
 {
     QStringList lines;
-    for (const GivenAnswer& answer : session.answers())
+    for (const GivenAnswer& answer : session.record().answers)
         lines << u"%1 %2/%3 %4 %5"_s.arg(stageLetter(answer.stage))
                      .arg(answer.pass)
                      .arg(answer.question)
@@ -169,7 +169,7 @@ QStringList answerLines(const Session& session)
 QStringList verdictLines(const Session& session)
 {
     QStringList lines;
-    for (const PassVerdict& verdict : session.verdicts())
+    for (const PassVerdict& verdict : session.record().verdicts)
         lines << u"%1 %2: %3 %4"_s.arg(stageLetter(verdict.stage))
                      .arg(verdict.pass)
                      .arg(verdict.points)
@@ -440,7 +440,7 @@ private Q_SLOTS:
         program.offerSets({exampleSet(u"gross-klein.txt"_s), exampleSet(u"s-ss-sz.txt"_s)});
         road.pupil.click(findScreen<Title>(program)->Button1);
         QVERIFY(road.expectOnTop(findScreen<SetChooser>(program)));
-        QVERIFY(!program.session.begun());
+        QVERIFY(!program.session.record().begun);
         QCOMPARE(findScreen<SetChooser>(program)->titles.size(), 2U);
         QCOMPARE(findScreen<SetChooser>(program)->titles[1]->caption(), exampleSet(u"s-ss-sz.txt"_s).title);
         QCOMPARE(findScreen<SetChooser>(program)->titles[1]->accessibleName().isEmpty()
@@ -455,7 +455,7 @@ private Q_SLOTS:
             road.pupil.click(findScreen<SetChooser>(program)->titles[1]);
         }
         QVERIFY(road.expectOnTop(findScreen<Instructions>(program)));
-        QVERIFY(program.session.begun());
+        QVERIFY(program.session.record().begun);
         QCOMPARE(program.session.exercise().id, exampleSet(u"s-ss-sz.txt"_s).id);
         // The title's "beginnen" now goes on as it always does.
         QVERIFY(!program.offersChoice());
