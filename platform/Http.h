@@ -37,6 +37,8 @@ public:
     // Drops the request under way, if any; its answer never comes. So does
     // destroying the client.
     virtual void abort() = 0;
+    // A request is under way: posted, and its answer not yet handed on.
+    virtual bool busy() const = 0;
 
     // A client from the network module, whose entry point makes one, or
     // why there is none.

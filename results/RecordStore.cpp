@@ -211,7 +211,7 @@ QStringList RecordStore::sendable() const
 
 bool RecordStore::idle() const
 {
-    return made.isEmpty() && !underWay && (networkMissing || later || sendable().isEmpty());
+    return made.isEmpty() && !sending() && (networkMissing || later || sendable().isEmpty());
 }
 
 void RecordStore::finish(std::chrono::milliseconds grace)
@@ -233,7 +233,7 @@ void RecordStore::finish(std::chrono::milliseconds grace)
 
 void RecordStore::sendNext()
 {
-    if (underWay || networkMissing)
+    if (sending() || networkMissing)
         return;
     QJsonArray all;
     batch.clear();
@@ -255,7 +255,6 @@ void RecordStore::sendNext()
     }
     if (batch.isEmpty() || !loadNetwork())
         return;
-    underWay = true;
     network->post(statements,
         {{"Content-Type", "application/json"}, {"X-Experience-API-Version", "1.0.3"},
             {"Authorization", authorization}},
@@ -284,7 +283,6 @@ bool RecordStore::loadNetwork()
 
 void RecordStore::answered(const HttpAnswer& reply)
 {
-    underWay = false;
     // No HTTP status at all: no connection, no name, no TLS, or no answer
     // in time.
     const int status = reply.status;

@@ -61,6 +61,7 @@ private:
     bool keepMade();
     void sendNext();
     bool loadNetwork();
+    bool sending() const { return network && network->busy(); }
     void answered(const HttpAnswer& answer);
     void tryLater();
     void backOffOver();
@@ -83,7 +84,6 @@ private:
     std::unique_ptr<RunningTimer> later; // while backing off
     QJsonArray made; // made by the handler under way, not yet in the outbox
     std::chrono::milliseconds backOff;
-    bool underWay = false;
     QList<Kept> batch; // the files of the request under way
     // After a refused batch, its statements go one file at a time.
     qsizetype alone = 0;

@@ -47,6 +47,8 @@ public:
         }
     }
 
+    bool busy() const override { return underWay != nullptr; }
+
 private:
     QNetworkAccessManager network;
     QNetworkReply* underWay = nullptr;

@@ -307,8 +307,7 @@ class Session(contextlib.AbstractContextManager):
 
     def _start_window_manager(self):
         # openbox names itself on the root window before it has grabbed its
-        # keys: a pupil's Alt+F4 sent in between would reach the program as
-        # two plain keys. It runs the startup command only once it is all set.
+        # keys (Alt+F4); it runs the startup command only once it is all set.
         ready = self.work / "openbox-ready"
         openbox = self._spawn("openbox", ["openbox", "--sm-disable", "--startup", f"touch {ready}"])
 
