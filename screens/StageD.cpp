@@ -3,6 +3,7 @@
 
 #include "Program.h"
 #include "exercises/SetWidths.h"
+#include "exercises/TypedAnswer.h"
 #include "session/Rules.h"
 
 #include <algorithm>
@@ -49,14 +50,12 @@ std::int32_t fieldNumber(const FieldAnswer& answer)
 }
 
 // A locked field has been judged in this pass already and earns nothing
-// more: field 4 writes back exactly its compared word, so without this TAB
-// through the fields again would count it on every round. The typed text
-// is compared in its composed form, so that an "Ä" an input method delivers
-// as "A" and a combining diaeresis is the "Ä" the pupil sees; case and
-// spaces stay significant.
+// more: every written-back text is its compared word once the spaces at its
+// ends are dropped, so without this TAB through the fields again would count
+// each on every round.
 bool earnsPoint(const TEdit& field, const QString& compared)
 {
-    return !field.isReadOnly() && field.text().normalized(QString::NormalizationForm_C) == compared;
+    return !field.isReadOnly() && isRightAnswer(field.text(), compared);
 }
 
 const FontSpec MisspelledFont {.height = -16, .bold = true, .colour = clFuchsia};
@@ -234,7 +233,7 @@ std::array<TEdit*, 14> StageD::answerFields() const
 void StageD::recordExit(const TEdit& field, const FieldAnswer& answer, bool right)
 {
     if (!field.isReadOnly())
-        program.session.recordAnswer(Stage::D, fieldNumber(answer), field.text(), right);
+        program.session.recordAnswer(Stage::D, fieldNumber(answer), typedAnswer(field.text()), right);
 }
 
 // Field 1 keeps a wrong answer as typed; only a right one is rewritten.

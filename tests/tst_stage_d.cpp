@@ -196,10 +196,9 @@ private Q_SLOTS:
         // Field 1 keeps what was typed; the others show the correct form.
         QTest::newRow("field 1, other spelling") << 1 << u"Aera"_s << u"Aera"_s;
         QTest::newRow("field 1, small letter") << 1 << u"ära"_s << u"ära"_s;
-        QTest::newRow("field 1, trailing space") << 1 << u"Ära "_s << u"Ära "_s;
         QTest::newRow("field 2, small letter") << 2 << u"konflikte"_s << u"Konflikte "_s;
         QTest::newRow("field 3, missing umlaut") << 3 << u"Relativitat"_s << u"Relativität "_s;
-        QTest::newRow("field 4, leading space") << 4 << u" Fantasie"_s << u"Fantasie"_s;
+        QTest::newRow("field 5, a space inside") << 5 << u"Revo lution"_s << u"Revolution "_s;
         QTest::newRow("field 14, empty") << 14 << QString() << u"Theorie "_s;
     }
 
@@ -228,31 +227,60 @@ private Q_SLOTS:
         QCOMPARE(run.score(), 0);
     }
 
-    void fieldEnteredByMouseKeepsItsBlank_data()
+    // The blank a field starts with, or a space typed by mistake, is not
+    // seen: it must not make a right word wrong.
+    void spacesAtTheEndsDecideNothing_data()
     {
         QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("shown");
-        // The caret lands behind the one-space blank.
-        QTest::newRow("field 1") << 1 << u" Ära"_s;
-        QTest::newRow("field 2") << 2 << u"Konflikte "_s;
-        QTest::newRow("field 12") << 12 << u"Ökonomie "_s;
+        QTest::newRow("field 1, trailing space") << 1 << u"Ära "_s << u"Ära "_s;
+        QTest::newRow("field 4, leading space") << 4 << u" Fantasie"_s << u"Fantasie"_s;
+        QTest::newRow("field 9, both ends") << 9 << u"  Konzentration  "_s << u"Konzentration "_s;
     }
 
-    void fieldEnteredByMouseKeepsItsBlank()
+    void spacesAtTheEndsDecideNothing()
     {
         QFETCH(int, number);
+        QFETCH(QString, typed);
         QFETCH(QString, shown);
         StageDRun run;
+        run.pupil.tab(number - 1);
+        run.pupil.type(typed);
+        run.pupil.tab();
+        QCOMPARE(run.score(), 1);
+        QCOMPARE(run.field(number)->text(), shown);
+        // Recorded as the word, so that the teacher's overview does not
+        // count " Fantasie" apart from "Fantasie".
+        const GivenAnswer& given = run.program.session.record().answers.back();
+        QCOMPARE(given.response, answerOf(number));
+        QVERIFY(given.right);
+    }
+
+    void fieldEnteredByMouseCountsTheWordBesideItsBlank_data()
+    {
+        QTest::addColumn<int>("number");
+        QTest::newRow("field 1") << 1;
+        QTest::newRow("field 2") << 2;
+        QTest::newRow("field 12") << 12;
+    }
+
+    void fieldEnteredByMouseCountsTheWordBesideItsBlank()
+    {
+        QFETCH(int, number);
+        StageDRun run;
         TEdit* field = run.field(number);
-        // Field 1 holds the focus already; the click only moves the caret.
+        // Field 1 holds the focus already; the click only moves the caret,
+        // which lands behind the one-space blank.
         run.pupil.click(field);
         QCOMPARE(QApplication::focusWidget(), field);
         QVERIFY(!field->hasSelectedText());
         run.pupil.type(answerOf(number));
+        QCOMPARE(field->text(), u" "_s + answerOf(number));
         // Leaving it by a click into another field judges it.
         run.pupil.click(run.field(number + 1));
-        QCOMPARE(run.score(), 0);
-        QCOMPARE(field->text(), shown);
+        QCOMPARE(run.score(), 1);
+        QCOMPARE(field->text(), writtenBackOf(number));
         QVERIFY(field->isReadOnly());
     }
 
