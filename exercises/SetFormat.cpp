@@ -2,9 +2,9 @@
 #include "SetFormat.h"
 
 #include "SetWidths.h"
+#include "platform/TextFile.h"
 
 #include <QCryptographicHash>
-#include <QFile>
 #include <QHash>
 #include <QStringDecoder>
 #include <algorithm>
@@ -61,19 +61,79 @@ QString fromWindows1252(QByteArrayView bytes)
 }
 
 // Old editors write Windows-1252 ("ANSI"); a file that is not valid UTF-8
-// is one of those.
-QString decode(const QByteArray& bytes)
+// is one of those, unless it also holds what UTF-8 makes of the letters a
+// German text uses (ä is C3 A4, „ is E2 80 9E): then lines of both kinds
+// were put together, and an editor shows one kind or the other garbled
+// ("GrÃ¶ÃŸe"). Such a file is read line by line, each line as what it is,
+// so that every other fault can still be shown legibly, and is refused.
+struct Decoded {
+    QStringList lines = {};
+    bool mark = false; // a UTF-8 byte order mark at the start
+    int utf8Line = 0; // the first line with UTF-8's letters, from 1
+    int ansiLine = 0; // the first line that is not UTF-8
+    bool mixed() const { return ansiLine && (utf8Line || mark); }
+};
+
+bool validUtf8(QByteArrayView line, QString* text)
 {
+    // A mark inside the text stays in it, where the line check finds it.
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    *text = utf8.decode(line);
+    return !utf8.hasError();
+}
+
+// C2 or C3 and a continuation byte (U+0080 to U+00FF: äöüß, «», §, °),
+// or E2 80 to E2 84 and one (U+2000 to U+213F: „“ – … € ™). In a text
+// written in Windows-1252 these are "Â" or "Ã" or "â" before a symbol,
+// which no German text has.
+bool hasUtf8Letters(QByteArrayView line)
+{
+    const auto at = [&](qsizetype i) { return static_cast<unsigned char>(line[i]); };
+    const auto continuation = [&](qsizetype i) { return i < line.size() && (at(i) & 0xC0) == 0x80; };
+    for (qsizetype i = 0; i + 1 < line.size(); ++i) {
+        if ((at(i) == 0xC2 || at(i) == 0xC3) && continuation(i + 1))
+            return true;
+        if (at(i) == 0xE2 && at(i + 1) >= 0x80 && at(i + 1) <= 0x84 && continuation(i + 2))
+            return true;
+    }
+    return false;
+}
+
+Decoded decode(const QByteArray& bytes)
+{
+    Decoded decoded;
     QByteArrayView view(bytes);
-    if (view.startsWith("\xEF\xBB\xBF"))
+    decoded.mark = view.startsWith("\xEF\xBB\xBF");
+    if (decoded.mark)
         view = view.sliced(3);
-    // A second mark stays in the text, where the line check finds it.
-    QStringDecoder utf8(QStringConverter::Utf8,
-        QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
-    QString text = utf8.decode(view);
-    if (utf8.hasError())
-        return fromWindows1252(view);
-    return text;
+    // The last line's own line end starts no further line.
+    std::vector<QByteArrayView> raw;
+    for (qsizetype from = 0; from < view.size();) {
+        qsizetype end = view.indexOf('\n', from);
+        if (end < 0)
+            end = view.size();
+        QByteArrayView line = view.sliced(from, end - from);
+        if (line.endsWith('\r'))
+            line.chop(1);
+        raw.push_back(line);
+        from = end + 1;
+    }
+    std::vector<QString> asUtf8(raw.size());
+    std::vector<bool> valid(raw.size());
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        valid[i] = validUtf8(raw[i], &asUtf8[i]);
+        if (!valid[i] && !decoded.ansiLine)
+            decoded.ansiLine = int(i + 1);
+        if (!decoded.utf8Line && hasUtf8Letters(raw[i]))
+            decoded.utf8Line = int(i + 1);
+    }
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        if (!decoded.ansiLine || (decoded.mixed() && valid[i]))
+            decoded.lines << asUtf8[i];
+        else
+            decoded.lines << fromWindows1252(raw[i]);
+    }
+    return decoded;
 }
 
 QString numberWord(qsizetype n)
@@ -102,7 +162,9 @@ QString shown(const QString& line)
     constexpr qsizetype Shown = 120;
     QString text = line.left(Shown);
     for (QChar& c : text) {
-        if (c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() <= 0x9F) || c == QChar(0xFEFF))
+        if (c == u'\t')
+            c = u' ';
+        else if (c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() <= 0x9F) || c == QChar(0xFEFF))
             c = QChar(0xFFFD);
     }
     if (line.size() > Shown)
@@ -170,6 +232,145 @@ FormCount formCount(Section section)
     }
 }
 
+// The keys of the format, as the README writes them.
+enum class Key { Title, Divisor, Practice, A, B, C, D, PassMark, ExtraWord };
+
+struct KeyWord {
+    Key key;
+    QStringView written;
+    bool heading; // alone on its line: the lines below belong to it
+};
+
+constexpr std::array<KeyWord, 9> KeyWords {{
+    {Key::Title, u"Titel", false},
+    {Key::Divisor, u"Notenteiler", false},
+    {Key::Practice, u"Probe", true},
+    {Key::A, u"Teil A", true},
+    {Key::B, u"Teil B", true},
+    {Key::C, u"Teil C", true},
+    {Key::D, u"Teil D", true},
+    {Key::PassMark, u"Punkte zum Weiterkommen", false},
+    {Key::ExtraWord, u"Zusatzwort", false},
+}};
+
+const KeyWord* exactKey(const QString& key)
+{
+    const auto found = std::ranges::find_if(
+        KeyWords, [&](const KeyWord& word) { return key.compare(word.written, Qt::CaseInsensitive) == 0; });
+    return found == KeyWords.end() ? nullptr : &*found;
+}
+
+// Letters changed, added, dropped or two neighbours swapped.
+qsizetype editDistance(QStringView a, QStringView b)
+{
+    std::vector<std::vector<qsizetype>> d(
+        std::size_t(a.size() + 1), std::vector<qsizetype>(std::size_t(b.size() + 1)));
+    for (qsizetype i = 0; i <= a.size(); ++i)
+        d[std::size_t(i)][0] = i;
+    for (qsizetype j = 0; j <= b.size(); ++j)
+        d[0][std::size_t(j)] = j;
+    for (qsizetype i = 1; i <= a.size(); ++i) {
+        for (qsizetype j = 1; j <= b.size(); ++j) {
+            const auto I = std::size_t(i);
+            const auto J = std::size_t(j);
+            const qsizetype changed = a[i - 1] == b[j - 1] ? 0 : 1;
+            d[I][J] = std::min({d[I - 1][J] + 1, d[I][J - 1] + 1, d[I - 1][J - 1] + changed});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+                d[I][J] = std::min(d[I][J], d[I - 2][J - 2] + 1);
+        }
+    }
+    return d[std::size_t(a.size())][std::size_t(b.size())];
+}
+
+// The one key a misspelled key is nearest to: one slip in a short key, two
+// in a long one; none where two keys are as near ("Teil E" to every Teil).
+const KeyWord* nearestKey(const QString& key, bool headingsOnly)
+{
+    constexpr qsizetype Longest = 40; // no key is that long; spares the table
+    if (key.size() > Longest)
+        return nullptr;
+    const KeyWord* nearest = nullptr;
+    qsizetype best = 0;
+    bool tie = false;
+    for (const KeyWord& word : KeyWords) {
+        if (headingsOnly && !word.heading)
+            continue;
+        const qsizetype distance = editDistance(key, word.written.toString().toLower());
+        if (distance > (word.written.size() <= 6 ? 1 : 2))
+            continue;
+        if (!nearest || distance < best) {
+            nearest = &word;
+            best = distance;
+            tie = false;
+        } else if (distance == best) {
+            tie = true;
+        }
+    }
+    return tie ? nullptr : nearest;
+}
+
+// A text outside a gap: ** stands for a *, // for a /; a single one stays
+// as written, and *single says there was one.
+QString undoubled(const QString& text, bool* single = nullptr)
+{
+    QString plain;
+    plain.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'*' || c == u'/') {
+            if (i + 1 < text.size() && text[i + 1] == c)
+                ++i;
+            else if (single)
+                *single = true;
+        }
+        plain += c;
+    }
+    return plain;
+}
+
+// A line cut at its single * and, inside a gap, at its single /: two in a
+// row stand for one as text, so that a text can hold them; a longer run
+// of an odd length could be read either way. Outside a gap a single / is
+// text as well.
+struct Cut {
+    std::vector<QStringList> parts = {}; // text, gap, text, ...; a gap's forms as written
+    QChar ambiguous = {};
+    qsizetype run = 0; // of the ambiguous character, 0 where there is none
+};
+
+Cut cutAtGaps(const QString& line)
+{
+    Cut cut;
+    cut.parts.push_back({QString()});
+    for (qsizetype i = 0; i < line.size();) {
+        const QChar c = line[i];
+        if (c != u'*' && c != u'/') {
+            cut.parts.back().back() += c;
+            ++i;
+            continue;
+        }
+        qsizetype run = 1;
+        while (i + run < line.size() && line[i + run] == c)
+            ++run;
+        i += run;
+        const bool inGap = cut.parts.size() % 2 == 0;
+        if (c == u'/' && !inGap) {
+            cut.parts.back().back() += QString((run + 1) / 2, c);
+        } else if (run % 2 == 0) {
+            cut.parts.back().back() += QString(run / 2, c);
+        } else if (run > 1) {
+            cut.ambiguous = c;
+            cut.run = run;
+            return cut;
+        } else if (c == u'*') {
+            cut.parts.push_back({QString()});
+        } else {
+            cut.parts.back() << QString();
+        }
+    }
+    return cut;
+}
+
 struct StageState {
     int headingLine = 0;
     int itemLines = 0; // faulty ones included
@@ -193,8 +394,12 @@ private:
     }
     void fileError(const QString& message) { read.errors.push_back({0, message, {}}); }
 
+    void mixedEncodings(const Decoded& decoded);
     bool usable(int number, const QString& line);
     bool keyLine(int number, const QString& line);
+    bool keyWithoutColon(int number, const QString& line);
+    bool plausibleValue(Key key, const QString& value) const;
+    void keyValue(int number, Key key, const QString& value, const QString& heading);
     void openSection(int number, Section section, const QString& rest, const QString& heading);
     void item(int number, const QString& line);
     bool itemText(int number, const SetItem& item);
@@ -225,13 +430,10 @@ void Parser::parse(const QByteArray& bytes)
         fileError(u"Die Datei ist keine Textdatei (sie enthält Nullbytes)."_s);
         return;
     }
-    read.lines = decode(bytes).split(u'\n');
-    if (!read.lines.isEmpty() && read.lines.back().isEmpty())
-        read.lines.removeLast(); // the last line's own line end
-    for (QString& line : read.lines) {
-        if (line.endsWith(u'\r'))
-            line.chop(1);
-    }
+    const Decoded decoded = decode(bytes);
+    read.lines = decoded.lines;
+    if (decoded.mixed())
+        mixedEncodings(decoded);
     for (qsizetype i = 0; i < read.lines.size(); ++i) {
         const int number = int(i + 1);
         QString line = read.lines[i];
@@ -247,6 +449,29 @@ void Parser::parse(const QByteArray& bytes)
             item(number, line);
     }
     finish();
+}
+
+// Said at the line where the second kind begins. Saving the file as UTF-8
+// keeps what the editor shows, so the garbled letters are written anew
+// first.
+void Parser::mixedEncodings(const Decoded& decoded)
+{
+    const QString fix = u"bitte die Umlaute, die der Editor falsch zeigt, neu schreiben und die Datei als "
+                        u"UTF-8 speichern"_s;
+    if (decoded.mark || decoded.utf8Line < decoded.ansiLine) {
+        const QString utf8 = decoded.mark && (!decoded.utf8Line || decoded.utf8Line > decoded.ansiLine)
+            ? u"die Datei aber als UTF-8 (sie beginnt mit dessen Markierung)"_s
+            : u"Zeile %1 aber als UTF-8"_s.arg(decoded.utf8Line);
+        error(
+            decoded.ansiLine, u"die Zeile ist als ANSI (Windows-1252) gespeichert, %1; %2"_s.arg(utf8, fix));
+    } else if (decoded.utf8Line > decoded.ansiLine) {
+        error(decoded.utf8Line,
+            u"die Zeile ist als UTF-8 gespeichert, Zeile %1 aber als ANSI (Windows-1252); %2"_s
+                .arg(decoded.ansiLine)
+                .arg(fix));
+    } else {
+        error(decoded.ansiLine, u"in der Zeile stehen UTF-8 und ANSI (Windows-1252) gemischt; %1"_s.arg(fix));
+    }
 }
 
 bool Parser::usable(int number, const QString& line)
@@ -283,17 +508,100 @@ bool Parser::usable(int number, const QString& line)
 }
 
 // "Titel:", "Teil A:" and the like, in any case, with any spaces; false
-// when the line is an item.
+// when the line is an item. A key misspelled or without its colon is said
+// with its fix and then read as meant, so that the lines after it are
+// checked for what they are.
 bool Parser::keyLine(int number, const QString& line)
 {
     const qsizetype colon = line.indexOf(u':');
     const qsizetype star = line.indexOf(u'*');
-    if (colon <= 0 || (star >= 0 && star < colon))
+    if (colon < 0)
+        return star < 0 && keyWithoutColon(number, line);
+    if (colon == 0 || (star >= 0 && star < colon))
         return false;
     const QString heading = line.left(colon + 1).simplified();
     const QString key = line.left(colon).simplified().toLower();
     const QString value = line.mid(colon + 1).trimmed();
+    if (const KeyWord* word = exactKey(key)) {
+        keyValue(number, word->key, value, heading);
+        return true;
+    }
+    if (star >= 0)
+        return false; // a prompt before its gap (Teil D)
+    if (const KeyWord* word = nearestKey(key, false)) {
+        error(number,
+            u"»%1« ist falsch geschrieben; gemeint ist wohl »%2:«"_s.arg(heading, word->written.toString()));
+        keyValue(number, word->key, value, word->written.toString() + u':');
+        return true;
+    }
+    // A heading of its own kind ("Teil E:", "Übungen:"); other lines that
+    // end in a colon are items that lack their gap.
+    if (value.isEmpty() && (key.startsWith(u"teil"_s) || !key.contains(u' '))) {
+        error(number,
+            u"unbekannter Abschnitt »%1«; es gibt »Probe:« und »Teil A:« bis »Teil D:«"_s.arg(heading));
+        return true;
+    }
+    return false;
+}
 
+// "Teil A", "Teil B." or "Notenteiler 44": a line without a gap that is
+// a key but for its colon.
+bool Parser::keyWithoutColon(int number, const QString& line)
+{
+    QString words = line.simplified();
+    while (!words.isEmpty() && QStringView(u".,;").contains(words.back()))
+        words.chop(1);
+    const QString lower = words.toLower();
+    for (const KeyWord& word : KeyWords) {
+        const QString written = word.written.toString();
+        if (word.heading && lower == written.toLower()) {
+            error(number, u"nach »%1« fehlt der Doppelpunkt: »%2:«"_s.arg(words, written));
+            keyValue(number, word.key, {}, written + u':');
+            return true;
+        }
+        if (word.heading || !lower.startsWith(written.toLower() + u' '))
+            continue;
+        const QString value = words.mid(written.size() + 1);
+        if (!plausibleValue(word.key, value))
+            continue;
+        constexpr qsizetype Shown = 30;
+        error(number,
+            u"nach »%1« fehlt der Doppelpunkt: »%1: %2«"_s.arg(
+                written, value.size() > Shown ? value.left(Shown) + u" …"_s : value));
+        keyValue(number, word.key, value, written + u':');
+        return true;
+    }
+    if (const KeyWord* word = nearestKey(lower, true)) {
+        error(number,
+            u"»%1« ist falsch geschrieben und ohne Doppelpunkt; gemeint ist wohl »%2:«"_s.arg(
+                words, word->written.toString()));
+        keyValue(number, word->key, {}, word->written.toString() + u':');
+        return true;
+    }
+    return false;
+}
+
+// Whether a key without its colon is meant: a sentence that lacks its gap
+// may begin with "Titel" too.
+bool Parser::plausibleValue(Key key, const QString& value) const
+{
+    bool number = false;
+    value.toInt(&number);
+    switch (key) {
+    case Key::Title:
+        return section == Section::None;
+    case Key::Divisor:
+    case Key::PassMark:
+        return number;
+    case Key::ExtraWord:
+        return section == Section::D && !value.contains(u' ');
+    default:
+        return false;
+    }
+}
+
+void Parser::keyValue(int number, Key key, const QString& value, const QString& heading)
+{
     const auto number1to = [](const QString& text, int most) -> std::optional<std::int32_t> {
         bool ok = false;
         const int n = text.toInt(&ok);
@@ -306,27 +614,29 @@ bool Parser::keyLine(int number, const QString& line)
         return false;
     };
 
-    if (key == u"titel"_s) {
+    switch (key) {
+    case Key::Title: {
         titleSeen = true;
         if (!inHead(u"Titel"_s))
-            return true;
+            return;
+        const QString title = undoubled(value);
         if (titleLine)
             error(number, u"der Titel steht schon in Zeile %1"_s.arg(titleLine));
-        else if (value.isEmpty())
+        else if (title.isEmpty())
             error(number, u"nach »Titel:« fehlt der Titel"_s);
-        else if (value.size() > SetFormat::MaxTitleCharacters)
+        else if (title.size() > SetFormat::MaxTitleCharacters)
             error(number,
-                u"der Titel ist zu lang (%1 Zeichen, höchstens %2)"_s.arg(value.size())
+                u"der Titel ist zu lang (%1 Zeichen, höchstens %2)"_s.arg(title.size())
                     .arg(SetFormat::MaxTitleCharacters));
         else {
             titleLine = number;
-            read.set.title = value;
+            read.set.title = title;
         }
-        return true;
+        return;
     }
-    if (key == u"notenteiler"_s) {
+    case Key::Divisor:
         if (!inHead(u"Notenteiler"_s))
-            return true;
+            return;
         if (divisorLine) {
             error(number, u"der Notenteiler steht schon in Zeile %1"_s.arg(divisorLine));
         } else if (const auto divisor = number1to(value, 999)) {
@@ -335,23 +645,23 @@ bool Parser::keyLine(int number, const QString& line)
         } else {
             error(number, u"nach »Notenteiler:« muss eine ganze Zahl von 1 bis 999 stehen"_s);
         }
-        return true;
-    }
-    if (key == u"probe"_s) {
+        return;
+    case Key::Practice:
         openSection(number, Section::Practice, value, heading);
-        return true;
-    }
-    for (const Stage stage : {Stage::A, Stage::B, Stage::C, Stage::D}) {
-        if (key == u"teil "_s + QChar(u'a' + int(stage))) {
-            openSection(number, stageSection(stage), value, heading);
-            return true;
-        }
-    }
-    if (key == u"punkte zum weiterkommen"_s) {
+        return;
+    case Key::A:
+    case Key::B:
+    case Key::C:
+    case Key::D:
+        openSection(number,
+            std::array {Section::A, Section::B, Section::C, Section::D}[int(key) - int(Key::A)], value,
+            heading);
+        return;
+    case Key::PassMark: {
         const std::optional<Stage> stage = stageOf(section);
         if (!stage) {
             error(number, u"»Punkte zum Weiterkommen:« gehört in einen Teil A bis D"_s);
-            return true;
+            return;
         }
         StageState& state = *stages[std::size_t(*stage)];
         if (state.passMarkLine) {
@@ -366,28 +676,23 @@ bool Parser::keyLine(int number, const QString& line)
                 u"nach »Punkte zum Weiterkommen:« muss eine ganze Zahl von 1 bis %1 stehen"_s.arg(
                     SetFormat::maxItems(*stage)));
         }
-        return true;
+        return;
     }
-    if (key == u"zusatzwort"_s) {
+    case Key::ExtraWord: {
+        bool single = false;
+        const QString word = undoubled(value, &single);
         if (section != Section::D)
             error(number, u"»Zusatzwort:« gibt es nur in Teil D"_s);
-        else if (value.isEmpty())
+        else if (word.isEmpty())
             error(number, u"nach »Zusatzwort:« fehlt das Wort"_s);
-        else if (value.contains(u'/') || value.contains(u'*'))
-            error(number, u"ein Zusatzwort ist ein einzelnes Wort, ohne * und /"_s);
-        else {
-            stages[std::size_t(Stage::D)]->stage.extraWords.push_back({number, value});
-        }
-        return true;
+        else if (single)
+            error(number,
+                u"ein Zusatzwort ist ein einzelnes Wort, ohne * und / (ein * wird **, ein / wird // geschrieben)"_s);
+        else
+            stages[std::size_t(Stage::D)]->stage.extraWords.push_back({number, word});
+        return;
     }
-    // A heading of its own kind ("Teil E:", "Übungen:"); other lines that
-    // end in a colon are items that lack their gap.
-    if (star < 0 && value.isEmpty() && (key.startsWith(u"teil"_s) || !key.contains(u' '))) {
-        error(number,
-            u"unbekannter Abschnitt »%1«; es gibt »Probe:« und »Teil A:« bis »Teil D:«"_s.arg(heading));
-        return true;
     }
-    return false;
 }
 
 void Parser::openSection(int number, Section opened, const QString& rest, const QString& heading)
@@ -436,7 +741,18 @@ void Parser::item(int number, const QString& line)
         return;
     }
 
-    const qsizetype stars = line.count(u'*');
+    const Cut cut = cutAtGaps(line);
+    if (cut.run) {
+        error(number,
+            cut.ambiguous == u'*'
+                ? u"hier stehen %1 * hintereinander: ein * im Text wird ** geschrieben, mit einem "
+                  u"Leerzeichen "
+                  u"zwischen ihm und dem * der Lücke"_s.arg(cut.run)
+                : u"in der Lücke stehen %1 / hintereinander: ein / in einer Form wird // geschrieben, mit "
+                  u"einem Leerzeichen zwischen ihm und dem / zwischen den Formen"_s.arg(cut.run));
+        return;
+    }
+    const auto stars = qsizetype(cut.parts.size()) - 1;
     if (stars == 0) {
         error(number, u"hier fehlt die Lücke: die Formen stehen zwischen zwei *, etwa *dass/das*"_s);
         return;
@@ -450,15 +766,13 @@ void Parser::item(int number, const QString& line)
             u"die Zeile hat %1 *, eine Aufgabe hat aber genau eine Lücke zwischen zwei *"_s.arg(stars));
         return;
     }
-    const qsizetype open = line.indexOf(u'*');
-    const qsizetype close = line.indexOf(u'*', open + 1);
-    SetItem item {.line = number, .before = line.left(open), .after = line.mid(close + 1)};
-    const QString inside = line.mid(open + 1, close - open - 1);
-    if (inside.trimmed().isEmpty()) {
+    SetItem item {.line = number, .before = cut.parts[0].front(), .after = cut.parts[2].front()};
+    const QStringList& inside = cut.parts[1];
+    if (inside.size() == 1 && inside.front().trimmed().isEmpty()) {
         error(number, u"die Lücke ist leer"_s);
         return;
     }
-    for (const QString& form : inside.split(u'/'))
+    for (const QString& form : inside)
         item.forms << form.trimmed();
     if (item.forms.contains(QString())) {
         error(number, u"in der Lücke steht ein / ohne Form davor oder danach"_s);
@@ -613,13 +927,13 @@ SetFormat::Read SetFormat::parse(const QByteArray& bytes)
 
 SetFormat::Read SetFormat::readFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    TextFile::Read file = TextFile::readAtMost(path, MaxFileBytes + 1);
+    if (file.failure) {
         Read read;
-        read.errors.push_back({0, u"Die Datei lässt sich nicht lesen: %1"_s.arg(file.errorString()), {}});
+        read.errors.push_back({0, *file.failure, {}});
         return read;
     }
-    return parse(file.read(MaxFileBytes + 1));
+    return parse(file.bytes);
 }
 
 SetFormat::Read checkSetFile(const QString& path)
@@ -635,12 +949,46 @@ SetFormat::Read checkSetFile(const QString& path)
     return read;
 }
 
+namespace {
+
+// "richtig »dass«, falsch »das«, »daß«"
+QString formsOf(const SetItem& item)
+{
+    QStringList wrong;
+    for (const QString& form : item.forms.mid(1))
+        wrong << u"»%1«"_s.arg(form);
+    return u"richtig »%1«, falsch %2"_s.arg(item.right(), wrong.join(u", "_s));
+}
+
+// A question as its page shows it, with the right form named: the
+// sentence with its gap (Stage A's dots, Stage B's and D's box), then the
+// options, the tiles or the word to type.
+QString questionLine(std::optional<Stage> stage, const SetItem& item)
+{
+    const auto around = [&](const QString& gap) { return (item.before + gap + item.after).trimmed(); };
+    QString shown;
+    if (!stage)
+        shown = u"%1 – %2"_s.arg((item.before + item.after).trimmed(), formsOf(item));
+    else if (*stage == Stage::A)
+        shown = u"%1 – %2"_s.arg(around(u"...."_s), formsOf(item));
+    else if (*stage == Stage::B)
+        shown = u"%1 – %2"_s.arg(around(u"___"_s), formsOf(item));
+    else if (*stage == Stage::C)
+        shown = formsOf(item);
+    else
+        shown = u"%1 – getippt wird »%2«, in der Liste steht »%3«"_s.arg(
+            around(u"___"_s), item.right(), item.forms[1]);
+    return u"  Zeile %1: %2"_s.arg(item.line).arg(shown);
+}
+
+}
+
 QString setSummary(const ExerciseSet& set)
 {
     QStringList lines;
     lines << u"Titel: %1"_s.arg(set.title) << u"Kennung: %1"_s.arg(set.id);
     if (set.practice)
-        lines << u"Probe: eine Frage mit %1 Formen"_s.arg(numberWord(set.practice->forms.size()));
+        lines << u"Probe: eine Frage"_s << questionLine(std::nullopt, *set.practice);
     else
         lines << u"Probe: keine"_s;
     for (const Stage stage : {Stage::A, Stage::B, Stage::C, Stage::D}) {
@@ -657,6 +1005,10 @@ QString setSummary(const ExerciseSet& set)
             line += u", dazu %1 in der Liste"_s.arg(
                 counted(qsizetype(part->extraWords.size()), u"ein Zusatzwort"_s, u"Zusatzwörter"_s));
         lines << line;
+        for (const SetItem& item : part->items)
+            lines << questionLine(stage, item);
+        for (const ExtraWord& extra : part->extraWords)
+            lines << u"  Zeile %1: Zusatzwort »%2« in der Liste"_s.arg(extra.line).arg(extra.word);
     }
     lines << u"Notenteiler: %1"_s.arg(set.gradeDivisor);
     return lines.join(u'\n');

@@ -24,6 +24,10 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#if defined(Q_OS_UNIX)
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -186,6 +190,83 @@ private Q_SLOTS:
             << Head + "Teil D:\nLehre vom Haushalt der Natur: *Ökologie/ÖKOLOGI*\nZusatzwort: ÖKOLOGI\n"
             << QStringList {
                    u"Zeile 6: das Wort »ÖKOLOGI« steht schon in Zeile 5; die Liste zeigt jedes Wort einmal"_s};
+        QTest::newRow("a form right after itself")
+            << Head + "Teil B:\nIch *kann/kann* es.\n"
+            << QStringList {u"Zeile 5: die Form »kann« steht zweimal in der Lücke"_s};
+        // A heading gone wrong is said with its fix, and what follows it is
+        // read as the part it means (three forms are too many for Teil B).
+        QTest::newRow("a misspelled heading in a Teil")
+            << Head + "Tiel B:\nIch kann *einigermaßen/einigermassen/x* gut.\n"
+            << QStringList {u"Zeile 4: »Tiel B:« ist falsch geschrieben; gemeint ist wohl »Teil B:«"_s,
+                   u"Zeile 5: Teil B braucht genau zwei Formen, hier sind es drei"_s};
+        QTest::newRow("a heading without its colon")
+            << QByteArray("Titel: Probe\nTeil A\nEr glaubt *dass/das* es regnet.\n")
+            << QStringList {u"Zeile 2: nach »Teil A« fehlt der Doppelpunkt: »Teil A:«"_s};
+        QTest::newRow("misspelled and without its colon")
+            << Head + "teil  b.\nIch *kann/kan* es.\nTiel C\n*Rhythmus/Rytmus*\n"
+            << QStringList {u"Zeile 4: nach »teil b« fehlt der Doppelpunkt: »Teil B:«"_s,
+                   u"Zeile 6: »Tiel C« ist falsch geschrieben und ohne Doppelpunkt; gemeint ist wohl »Teil C:«"_s};
+        QTest::newRow("misspelled keys")
+            << "Titl: Probe\n" + Head.mid(Head.indexOf('\n') + 1) + "Punkte zum Weiterkomen: 1\n"
+            << QStringList {u"Zeile 1: »Titl:« ist falsch geschrieben; gemeint ist wohl »Titel:«"_s,
+                   u"Zeile 4: »Punkte zum Weiterkomen:« ist falsch geschrieben; gemeint ist wohl »Punkte zum "
+                   u"Weiterkommen:«"_s};
+        QTest::newRow("a key without its colon")
+            << "Notenteiler 3\n" + Head + "Punkte zum Weiterkommen 2\n"
+            << QStringList {u"Zeile 1: nach »Notenteiler« fehlt der Doppelpunkt: »Notenteiler: 3«"_s,
+                   u"Zeile 5: nach »Punkte zum Weiterkommen« fehlt der Doppelpunkt: »Punkte zum Weiterkommen: 2«"_s,
+                   u"Zeile 5: Teil A hat nur eine Aufgabe, so viele Punkte kann niemand erreichen"_s};
+        // Nothing is guessed where a line is near no key ("Teil E:" is as
+        // near to every Teil, above).
+        QTest::newRow("sentences that lack their gap stay sentences")
+            << Head + "Titel und Text.\nTeil: Einleitung\n"
+            << QStringList {
+                   u"Zeile 4: hier fehlt die Lücke: die Formen stehen zwischen zwei *, etwa *dass/das*"_s,
+                   u"Zeile 5: hier fehlt die Lücke: die Formen stehen zwischen zwei *, etwa *dass/das*"_s};
+        // Lines of UTF-8 and of Windows-1252 in one file: said where the
+        // second kind begins, naming the first.
+        const QString saveAsUtf8
+            = u"bitte die Umlaute, die der Editor falsch zeigt, neu schreiben und die Datei als UTF-8 speichern"_s;
+        QTest::newRow("UTF-8, then Windows-1252")
+            << QByteArray("Titel: Gr\xC3\xB6\xC3\x9F"
+                          "e\nTeil C:\n*\xC4ra/Era*\n")
+            << QStringList {
+                   u"Zeile 3: die Zeile ist als ANSI (Windows-1252) gespeichert, Zeile 1 aber als UTF-8; "_s
+                   + saveAsUtf8};
+        QTest::newRow("Windows-1252, then UTF-8")
+            << QByteArray("Titel: Gr\xF6\xDF"
+                          "e\nTeil C:\n*\xE2\x80\x9E"
+                          "Ära\xE2\x80\x9C/Era*\n")
+            << QStringList {
+                   u"Zeile 3: die Zeile ist als UTF-8 gespeichert, Zeile 1 aber als ANSI (Windows-1252); "_s
+                   + saveAsUtf8};
+        QTest::newRow("both in one line")
+            << QByteArray("Titel: Gr\xC3\xB6\xDF"
+                          "e\nTeil C:\n*Ära/Era*\n")
+            << QStringList {
+                   u"Zeile 1: in der Zeile stehen UTF-8 und ANSI (Windows-1252) gemischt; "_s + saveAsUtf8};
+        QTest::newRow("a UTF-8 mark, then Windows-1252")
+            << QByteArray("\xEF\xBB\xBFTitel: Probe\nTeil C:\n*\xC4ra/Era*\n")
+            << QStringList {u"Zeile 3: die Zeile ist als ANSI (Windows-1252) gespeichert, die Datei aber als "
+                            u"UTF-8 (sie beginnt mit dessen Markierung); "_s
+                   + saveAsUtf8};
+        // A * or / of the text is written twice; three in a row could be
+        // read either way.
+        QTest::newRow("three * in a row")
+            << Head + "Er glaubt *dass/das*** es regnet.\n"
+            << QStringList {
+                   u"Zeile 4: hier stehen 3 * hintereinander: ein * im Text wird ** geschrieben, mit "
+                   u"einem Leerzeichen zwischen ihm und dem * der Lücke"_s};
+        QTest::newRow("three / in a gap")
+            << Head + "Teil C:\n*km///h/km/h*\n"
+            << QStringList {
+                   u"Zeile 5: in der Lücke stehen 3 / hintereinander: ein / in einer Form wird // "
+                   u"geschrieben, mit einem Leerzeichen zwischen ihm und dem / zwischen den Formen"_s};
+        QTest::newRow("a single * in an extra word")
+            << Head + "Teil D:\nLehre vom Haushalt der Natur: *Ökologie/ÖKOLOGI*\nZusatzwort: KON*ZERT\n"
+            << QStringList {
+                   u"Zeile 6: ein Zusatzwort ist ein einzelnes Wort, ohne * und / (ein * wird **, ein / "
+                   u"wird // geschrieben)"_s};
     }
 
     // Every fault at once, in the order of the lines, each said exactly.
@@ -195,6 +276,73 @@ private Q_SLOTS:
         QFETCH(QStringList, errors);
         const SetFormat::Read read = SetFormat::parse(file);
         QCOMPARE(texts(read.errors), errors);
+    }
+
+    // Sets without a fault, as the checker sums them up: every question
+    // read, as its page shows it, with the right form named.
+    void goodFiles_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("summary"); // "ID" for the set's id
+        QTest::newRow("the README's example")
+            << QByteArray("# A line that starts with # is a remark.\nTitel: Fremdwörter, Klasse "
+                          "6b\nNotenteiler: 44\n\n"
+                          "Probe:\nWelche Schreibweise ist richtig? *Rhythmus/Rytmus/Rhytmus*\n\nTeil A:\n"
+                          "*Dass/Das/dass/das* jeder Schultag so langweilig verläuft, ist schrecklich.\n"
+                          "Er glaubt *, dass/, das/dass* es regnet.\nPunkte zum Weiterkommen: 1\n\nTeil B:\n"
+                          "Ich kann *einigermaßen/einigermassen* gut Englisch.\n\nTeil C:\n"
+                          "*Ökologie/Öckologie/Ökollogie/Ögologie*\n\nTeil D:\n"
+                          "Lehre vom Haushalt der Natur: *Ökologie/ÖKOLLOGIE*\nZusatzwort: KONZERTT\n")
+            << u"Titel: Fremdwörter, Klasse 6b\nKennung: ID\nProbe: eine Frage\n"
+               "  Zeile 6: Welche Schreibweise ist richtig? – richtig »Rhythmus«, falsch »Rytmus«, "
+               "»Rhytmus«\n"
+               "Teil A: 2 Fragen, weiter ab einer richtigen\n"
+               "  Zeile 9: .... jeder Schultag so langweilig verläuft, ist schrecklich. – richtig »Dass«, "
+               "falsch "
+               "»Das«, »dass«, »das«\n"
+               "  Zeile 10: Er glaubt .... es regnet. – richtig », dass«, falsch », das«, »dass«\n"
+               "Teil B: eine Frage, weiter ab einer richtigen\n"
+               "  Zeile 14: Ich kann ___ gut Englisch. – richtig »einigermaßen«, falsch »einigermassen«\n"
+               "Teil C: eine Frage, weiter ab einer richtigen\n"
+               "  Zeile 17: richtig »Ökologie«, falsch »Öckologie«, »Ökollogie«, »Ögologie«\n"
+               "Teil D: eine Frage, weiter ab einer richtigen, dazu ein Zusatzwort in der Liste\n"
+               "  Zeile 20: Lehre vom Haushalt der Natur: ___ – getippt wird »Ökologie«, in der Liste steht "
+               "»ÖKOLLOGIE«\n"
+               "  Zeile 21: Zusatzwort »KONZERTT« in der Liste\n"
+               "Notenteiler: 44"_s;
+        // A TAB is white space, as an editor shows it.
+        QTest::newRow("TABs")
+            << QByteArray("Titel:\tProbe\nTeil A:\n\tEr\tglaubt\t*dass\t/das*\tes regnet.\t\n")
+            << u"Titel: Probe\nKennung: ID\nProbe: keine\nTeil A: eine Frage, weiter ab einer richtigen\n"
+               "  Zeile 3: Er glaubt .... es regnet. – richtig »dass«, falsch »das«\n"
+               "Teil B: keiner\nTeil C: keiner\nTeil D: keiner\nNotenteiler: 1"_s;
+        QTest::newRow("a pass mark of all")
+            << QByteArray(
+                   "Titel: Probe\nTeil C:\n*Rhythmus/Rytmus*\n*Ära/Ähra*\nPunkte zum Weiterkommen: 2\n")
+            << u"Titel: Probe\nKennung: ID\nProbe: keine\nTeil A: keiner\nTeil B: keiner\n"
+               "Teil C: 2 Fragen, weiter ab 2 richtigen\n"
+               "  Zeile 3: richtig »Rhythmus«, falsch »Rytmus«\n  Zeile 4: richtig »Ära«, falsch »Ähra«\n"
+               "Teil D: keiner\nNotenteiler: 2"_s;
+        // Written twice, * and / are text; a single / outside the gap is
+        // text as well.
+        QTest::newRow("a * and a / in the text")
+            << QByteArray("Titel: Stern**chen und/oder Schräg//strich\nTeil A:\n"
+                          "Das ** heißt *mal/Mal*, 6 // 3 oder 6/3 heißt geteilt.\n"
+                          "Teil C:\n* km//h / Km//h / kmh*\n")
+            << u"Titel: Stern*chen und/oder Schräg/strich\nKennung: ID\nProbe: keine\n"
+               "Teil A: eine Frage, weiter ab einer richtigen\n"
+               "  Zeile 3: Das * heißt ...., 6 / 3 oder 6/3 heißt geteilt. – richtig »mal«, falsch »Mal«\n"
+               "Teil B: keiner\nTeil C: eine Frage, weiter ab einer richtigen\n"
+               "  Zeile 5: richtig »km/h«, falsch »Km/h«, »kmh«\n"
+               "Teil D: keiner\nNotenteiler: 2"_s;
+    }
+    void goodFiles()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, summary);
+        const SetFormat::Read read = SetFormat::parse(file);
+        QVERIFY2(read.errors.empty(), qPrintable(texts(read.errors).join(u'\n')));
+        QCOMPARE(setSummary(read.set), summary.replace(u"Kennung: ID"_s, u"Kennung: "_s + read.set.id));
     }
 
     // Each fault names its line as read: without its line end, cut where
@@ -214,15 +362,17 @@ private Q_SLOTS:
     // its content only.
     void encodingsAndLineEnds()
     {
+        // "ß«" is DF AB, valid UTF-8 too, but no letter of a German text.
         const QByteArray windows = "Titel: Gr\xF6\xDF"
-                                   "e \x84gut\x93\r\nTeil C:\r\n*\xC4ra/\xC4hra/Era*\r\n";
+                                   "e \x84gut\x93 \xBB"
+                                   "Fu\xDF\xAB\r\nTeil C:\r\n*\xC4ra/\xC4hra/Era*\r\n";
         const QByteArray utf8
-            = "\xEF\xBB\xBF# eine Bemerkung\nTitel: Größe „gut“\n\nTeil C:\n  *Ära/Ähra/Era*  \n";
+            = "\xEF\xBB\xBF# eine Bemerkung\nTitel: Größe „gut“ »Fuß«\n\nTeil C:\n  *Ära/Ähra/Era*  \n";
         const SetFormat::Read fromWindows = SetFormat::parse(windows);
         const SetFormat::Read fromUtf8 = SetFormat::parse(utf8);
         QVERIFY2(fromWindows.errors.empty(), qPrintable(texts(fromWindows.errors).join(u'\n')));
         QVERIFY2(fromUtf8.errors.empty(), qPrintable(texts(fromUtf8.errors).join(u'\n')));
-        QCOMPARE(fromWindows.set.title, u"Größe „gut“"_s);
+        QCOMPARE(fromWindows.set.title, u"Größe „gut“ »Fuß«"_s);
         QCOMPARE(fromWindows.set.stage(Stage::C)->items.front().forms,
             (QStringList {u"Ära"_s, u"Ähra"_s, u"Era"_s}));
         QCOMPARE(fromUtf8.set.stage(Stage::C)->items.front().forms,
@@ -230,6 +380,11 @@ private Q_SLOTS:
         QCOMPARE(fromUtf8.set.id.size(), 16);
         QCOMPARE(fromUtf8.set.id, fromWindows.set.id);
         QVERIFY(SetFormat::parse(windows + "*Rhythmus/Rytmus*\n").set.id != fromWindows.set.id);
+        // A file that mixes the two shows each line as written.
+        const SetFormat::Read mixed = SetFormat::parse("Titel: Gr\xC3\xB6\xC3\x9F"
+                                                       "e\nTeil C:\n*\xC4ra/Era*\n");
+        QCOMPARE(mixed.lines, (QStringList {u"Titel: Größe"_s, u"Teil C:"_s, u"*Ära/Era*"_s}));
+        QCOMPARE(mixed.errors.size(), 1u);
     }
 
     // Outer spaces of a form are dropped, inner ones kept; the text around
@@ -510,11 +665,14 @@ private Q_SLOTS:
                 for (const SetItem& item : part->items) {
                     const qsizetype forms = item.forms.size();
                     const bool pair = stage == Stage::B || stage == Stage::D;
+                    // A * or / in a form is one its line writes twice.
+                    const QString& line = read.lines[item.line - 1];
                     QVERIFY2(forms >= 2 && forms <= (pair ? 2 : 4)
                             && std::ranges::none_of(item.forms,
-                                [](const QString& form) {
-                                    return form.isEmpty() || form != form.trimmed() || form.contains(u'/')
-                                        || form.contains(u'*');
+                                [&](const QString& form) {
+                                    return form.isEmpty() || form != form.trimmed()
+                                        || (form.contains(u'/') && !line.contains(u"//"_s))
+                                        || (form.contains(u'*') && !line.contains(u"**"_s));
                                 }),
                         qPrintable(u"seed %1, run %2: line %3"_s.arg(seed).arg(run).arg(item.line)));
                 }
@@ -529,15 +687,13 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("output");
+        // The beginning of what it prints; goodFiles() checks the rest.
         QTest::newRow("the built-in set")
             << resource(u"standard.txt"_s) << 0
             << u"DATEI: in Ordnung\nTitel: Melvaro 2\nKennung: %1\n"
-               "Probe: eine Frage mit fünf Formen\n"
-               "Teil A: 15 Fragen, weiter ab 14 richtigen\n"
-               "Teil B: 14 Fragen, weiter ab 13 richtigen\n"
-               "Teil C: 15 Fragen, weiter ab 14 richtigen\n"
-               "Teil D: 14 Fragen, weiter ab 13 richtigen, dazu ein Zusatzwort in der Liste\n"
-               "Notenteiler: 44\n"_s.arg(SetFormat::parse(resource(u"standard.txt"_s)).set.id);
+               "Probe: eine Frage\n"
+               "  Zeile 12: Welche Schreibweise ist richtig? – richtig »a) Interesse«, falsch »b )Interese«"_s
+                   .arg(SetFormat::parse(resource(u"standard.txt"_s)).set.id);
         QTest::newRow("faults")
             << Head + "Teil B:\nIch kann *einigermaßen/einigermassen/x* gut.\nTeil E:\n"
             << 1
@@ -582,20 +738,68 @@ private Q_SLOTS:
 #endif
     }
 
-    void checkerOfAMissingFile()
+    // Why a set cannot be read, in the program's own German words, as the
+    // checker says it to a teacher (not as root, who may read anything).
+    void unreadableFiles_data()
+    {
+        QTest::addColumn<QString>("name"); // in a folder of the test's own
+        QTest::addColumn<QString>("reason"); // DIR for that folder
+        QTest::newRow("missing") << u"fehlt.txt"_s << u"Die Datei gibt es nicht."_s;
+        QTest::newRow("in a missing folder")
+            << u"fehlt/5a.txt"_s << u"Den Ordner „DIR/fehlt“ gibt es nicht."_s;
+        QTest::newRow("a folder") << u"ordner.txt"_s << u"Das ist ein Ordner, keine Datei."_s;
+        QTest::newRow("a pipe")
+            << u"pipe.txt"_s
+            << u"Das ist keine gewöhnliche Datei (sondern ein Gerät, eine Pipe oder ein Socket)."_s;
+        QTest::newRow("a broken link")
+            << u"verknüpfung.txt"_s
+            << u"Die Datei ist eine Verknüpfung auf „DIR/weg.txt“, und die gibt es nicht."_s;
+        QTest::newRow("no permission")
+            << u"geheim.txt"_s << u"Die Datei darf nicht gelesen werden (keine Leserechte)."_s;
+        QTest::newRow("in a closed folder")
+            << u"zu/5a.txt"_s << u"Der Ordner „DIR/zu“ darf nicht geöffnet werden (keine Rechte dafür)."_s;
+    }
+    void unreadableFiles()
     {
 #if !defined(MELVARO_PROGRAM)
         QSKIP("runs the Linux build's program");
 #else
+        QFETCH(QString, name);
+        QFETCH(QString, reason);
+        QTemporaryDir folder;
+        const QString dir = folder.path();
+        QVERIFY(QDir(dir).mkdir(u"ordner.txt"_s) && QDir(dir).mkdir(u"zu"_s));
+        QVERIFY(::mkfifo(QFile::encodeName(folder.filePath(u"pipe.txt"_s)).constData(), 0644) == 0);
+        QVERIFY(QFile::link(folder.filePath(u"weg.txt"_s), folder.filePath(u"verknüpfung.txt"_s)));
+        for (const QString& file : {u"geheim.txt"_s, u"zu/5a.txt"_s}) {
+            QFile written(folder.filePath(file));
+            QVERIFY(written.open(QIODevice::WriteOnly) && written.write(Head) == Head.size());
+        }
+        QVERIFY(QFile::setPermissions(folder.filePath(u"geheim.txt"_s), QFile::WriteOwner));
+        QVERIFY(QFile::setPermissions(folder.filePath(u"zu"_s), QFile::ReadOwner | QFile::WriteOwner));
+        QVERIFY(QFile::setPermissions(dir,
+            QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther));
+
+        QStringList command {QStringLiteral(MELVARO_PROGRAM), u"--pruefen"_s, folder.filePath(name)};
+        if (::geteuid() == 0) {
+            // As an account that owns nothing here.
+            QVERIFY(::chown(QFile::encodeName(dir).constData(), 65534, 65534) == 0);
+            for (const QString& file : {u"geheim.txt"_s, u"zu"_s})
+                QVERIFY(::chown(QFile::encodeName(folder.filePath(file)).constData(), 0, 0) == 0);
+            command = QStringList {u"--reuid=65534"_s, u"--regid=65534"_s, u"--clear-groups"_s} + command;
+            command.prepend(u"setpriv"_s);
+        }
         QProcess checker;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.remove(u"DISPLAY"_s);
         checker.setProcessEnvironment(environment);
-        checker.start(QStringLiteral(MELVARO_PROGRAM), {u"--pruefen"_s, u"/nicht/da.txt"_s});
+        checker.start(command.front(), command.mid(1));
         QVERIFY(checker.waitForFinished(120000));
+        QCOMPARE(QString::fromUtf8(checker.readAllStandardOutput()),
+            u"%1: ein Fehler\n%2\n"_s.arg(folder.filePath(name), reason.replace(u"DIR"_s, dir)));
         QCOMPARE(checker.exitCode(), 1);
-        QVERIFY(QString::fromUtf8(checker.readAllStandardOutput())
-                    .startsWith(u"/nicht/da.txt: ein Fehler\nDie Datei lässt sich nicht lesen: "_s));
+        QFile::setPermissions(
+            folder.filePath(u"zu"_s), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 #endif
     }
 };

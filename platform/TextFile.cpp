@@ -1,0 +1,72 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "TextFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+QString quoted(const QString& path)
+{
+    return u"„%1“"_s.arg(QDir::toNativeSeparators(path));
+}
+
+// The file is not there: said of the first folder on its way that is
+// missing or may not be entered, where that is the cause.
+QString whyMissing(const QFileInfo& file)
+{
+    QFileInfo folder(file.absolutePath());
+    QString missing;
+    while (!folder.exists() && !folder.isRoot() && folder.absoluteFilePath() != folder.absolutePath()) {
+        missing = folder.absoluteFilePath();
+        folder = QFileInfo(folder.absolutePath());
+    }
+    if (folder.exists() && (!folder.isDir() || !folder.isExecutable()))
+        return folder.isDir() ? u"Der Ordner %1 darf nicht geöffnet werden (keine Rechte dafür)."_s.arg(
+                   quoted(folder.filePath()))
+                              : u"%1 ist eine Datei, kein Ordner."_s.arg(quoted(folder.filePath()));
+    if (!missing.isEmpty())
+        return u"Den Ordner %1 gibt es nicht."_s.arg(quoted(missing));
+    return u"Die Datei gibt es nicht."_s;
+}
+
+}
+
+std::optional<QString> TextFile::whyUnreadable(const QString& path)
+{
+    if (path.isEmpty())
+        return u"Es ist keine Datei angegeben."_s;
+    const QFileInfo file(path);
+    if (!file.exists()) {
+        if (file.isSymLink())
+            return u"Die Datei ist eine Verknüpfung auf %1, und die gibt es nicht."_s.arg(
+                quoted(file.symLinkTarget()));
+        return whyMissing(file);
+    }
+    if (file.isDir())
+        return u"Das ist ein Ordner, keine Datei."_s;
+    if (!file.isFile())
+        return u"Das ist keine gewöhnliche Datei (sondern ein Gerät, eine Pipe oder ein Socket)."_s;
+    if (!file.isReadable())
+        return u"Die Datei darf nicht gelesen werden (keine Leserechte)."_s;
+    return std::nullopt;
+}
+
+TextFile::Read TextFile::readAtMost(const QString& path, qsizetype most)
+{
+    if (std::optional<QString> why = whyUnreadable(path))
+        return {{}, std::move(why)};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        // Changed since it was looked at, or refused for a reason the
+        // file's own permissions do not show (an access list, a lock).
+        return {{}, whyUnreadable(path).value_or(u"Die Datei lässt sich nicht öffnen."_s)};
+    }
+    QByteArray bytes = file.read(most);
+    if (file.error() != QFileDevice::NoError)
+        return {{}, u"Die Datei lässt sich nicht zu Ende lesen (ein Lesefehler des Datenträgers)."_s};
+    return {std::move(bytes), std::nullopt};
+}
