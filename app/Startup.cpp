@@ -159,13 +159,14 @@ QString refusal(const QString& file, const std::vector<SetError>& errors)
 }
 
 // The sets of a folder that the checker accepts, in the order of their
-// file names; the others are named on standard error.
+// file names; the others, unreadable ones too, are named on standard error
+// with their first fault.
 std::vector<ExerciseSet> setsIn(const QString& folder)
 {
     std::vector<ExerciseSet> sets;
     QTextStream errors(stderr);
-    const QFileInfoList files = QDir(folder).entryInfoList(
-        {u"*.txt"_s, u"*.TXT"_s}, QDir::Files | QDir::Readable, QDir::Name | QDir::IgnoreCase);
+    const QFileInfoList files
+        = QDir(folder).entryInfoList({u"*.txt"_s, u"*.TXT"_s}, QDir::Files, QDir::Name | QDir::IgnoreCase);
     for (const QFileInfo& file : files) {
         if (sets.size() == SetChooser::MostSets) {
             errors << QDir::toNativeSeparators(folder)

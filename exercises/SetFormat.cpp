@@ -60,6 +60,23 @@ QString fromWindows1252(QByteArrayView bytes)
     return text;
 }
 
+// The bytes Windows-1252 has for a text; '?' for a character it has not.
+QByteArray toWindows1252(QStringView text)
+{
+    QByteArray bytes(text.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        const auto high = std::ranges::find(Windows1252High, c);
+        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+            bytes[i] = char(c);
+        else if (c != 0xFFFD && high != Windows1252High.end())
+            bytes[i] = char(0x80 + (high - Windows1252High.begin()));
+        else
+            bytes[i] = '?';
+    }
+    return bytes;
+}
+
 // Old editors write Windows-1252 ("ANSI"); a file that is not valid UTF-8
 // is one of those, unless it also holds what UTF-8 makes of the letters a
 // German text uses (ä is C3 A4, „ is E2 80 9E): then lines of both kinds
@@ -395,6 +412,7 @@ private:
     void fileError(const QString& message) { read.errors.push_back({0, message, {}}); }
 
     void mixedEncodings(const Decoded& decoded);
+    void convertedTwice(int number, const QString& line);
     bool usable(int number, const QString& line);
     bool keyLine(int number, const QString& line);
     bool keyWithoutColon(int number, const QString& line);
@@ -445,6 +463,8 @@ void Parser::parse(const QByteArray& bytes)
             continue;
         meaningful = true;
         meaningfulLines << line;
+        if (!decoded.ansiLine)
+            convertedTwice(number, line);
         if (!keyLine(number, line))
             item(number, line);
     }
@@ -471,6 +491,26 @@ void Parser::mixedEncodings(const Decoded& decoded)
                 .arg(fix));
     } else {
         error(decoded.ansiLine, u"in der Zeile stehen UTF-8 und ANSI (Windows-1252) gemischt; %1"_s.arg(fix));
+    }
+}
+
+// "GrÃ¶ÃŸe" in a file that is UTF-8: a file of both kinds that an editor
+// read as Windows-1252 and saved as UTF-8. Said of its first such word,
+// with the word it was.
+void Parser::convertedTwice(int number, const QString& line)
+{
+    for (const QString& word : line.split(u' ', Qt::SkipEmptyParts)) {
+        const QByteArray bytes = toWindows1252(word);
+        if (!hasUtf8Letters(bytes))
+            continue;
+        QString meant;
+        error(number,
+            validUtf8(bytes, &meant)
+                ? u"»%1« ist wohl »%2«, einmal zu oft umgewandelt; bitte die Umlaute neu schreiben"_s.arg(
+                    word, meant)
+                : u"»%1« ist wohl ein Wort, dessen Umlaute einmal zu oft umgewandelt wurden; bitte die "
+                  u"Umlaute neu schreiben"_s.arg(word));
+        return;
     }
 }
 

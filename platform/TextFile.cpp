@@ -14,6 +14,18 @@ QString quoted(const QString& path)
     return u"„%1“"_s.arg(QDir::toNativeSeparators(path));
 }
 
+bool mayEnter(const QFileInfo& folder)
+{
+#if defined(Q_OS_WIN)
+    // Windows has no such bit: its access lists decide, and an existing
+    // file in the folder would have been found.
+    Q_UNUSED(folder);
+    return true;
+#else
+    return folder.isExecutable();
+#endif
+}
+
 // The file is not there: said of the first folder on its way that is
 // missing or may not be entered, where that is the cause.
 QString whyMissing(const QFileInfo& file)
@@ -24,7 +36,7 @@ QString whyMissing(const QFileInfo& file)
         missing = folder.absoluteFilePath();
         folder = QFileInfo(folder.absolutePath());
     }
-    if (folder.exists() && (!folder.isDir() || !folder.isExecutable()))
+    if (folder.exists() && (!folder.isDir() || !mayEnter(folder)))
         return folder.isDir() ? u"Der Ordner %1 darf nicht geöffnet werden (keine Rechte dafür)."_s.arg(
                    quoted(folder.filePath()))
                               : u"%1 ist eine Datei, kein Ordner."_s.arg(quoted(folder.filePath()));

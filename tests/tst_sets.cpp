@@ -250,6 +250,12 @@ private Q_SLOTS:
             << QStringList {u"Zeile 3: die Zeile ist als ANSI (Windows-1252) gespeichert, die Datei aber als "
                             u"UTF-8 (sie beginnt mit dessen Markierung); "_s
                    + saveAsUtf8};
+        // The same saved as UTF-8 by an editor that read it as ANSI.
+        QTest::newRow("UTF-8 converted twice")
+            << QByteArray("Titel: Gr\xC3\x83\xC2\xB6\xC3\x83\xC5\xB8"
+                          "e\nTeil C:\n*Ära/Era*\n")
+            << QStringList {
+                   u"Zeile 1: »GrÃ¶ÃŸe« ist wohl »Größe«, einmal zu oft umgewandelt; bitte die Umlaute neu schreiben"_s};
         // A * or / of the text is written twice; three in a row could be
         // read either way.
         QTest::newRow("three * in a row")
