@@ -60,7 +60,7 @@ struct SetError {
     QString message = {};
     QString lineText = {}; // the line as read, for the teacher to find it
 
-    // "Zeile 12: die Lücke ist nicht geschlossen, es fehlt ein *"
+    // "Zeile 12: die Lücke ist nicht geschlossen, es fehlt ein * (ein * des Textes wird ** geschrieben)"
     QString text() const;
     bool operator==(const SetError&) const = default;
 };

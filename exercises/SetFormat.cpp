@@ -798,12 +798,14 @@ void Parser::item(int number, const QString& line)
         return;
     }
     if (stars == 1) {
-        error(number, u"die Lücke ist nicht geschlossen, es fehlt ein *"_s);
+        error(number,
+            u"die Lücke ist nicht geschlossen, es fehlt ein * (ein * des Textes wird ** geschrieben)"_s);
         return;
     }
     if (stars > 2) {
         error(number,
-            u"die Zeile hat %1 *, eine Aufgabe hat aber genau eine Lücke zwischen zwei *"_s.arg(stars));
+            u"die Zeile hat %1 *, eine Aufgabe hat aber genau eine Lücke zwischen zwei * (ein * des Textes wird ** geschrieben)"_s
+                .arg(stars));
         return;
     }
     SetItem item {.line = number, .before = cut.parts[0].front(), .after = cut.parts[2].front()};
@@ -815,7 +817,8 @@ void Parser::item(int number, const QString& line)
     for (const QString& form : inside)
         item.forms << form.trimmed();
     if (item.forms.contains(QString())) {
-        error(number, u"in der Lücke steht ein / ohne Form davor oder danach"_s);
+        error(number,
+            u"in der Lücke steht ein / ohne Form davor oder danach (ein / einer Form wird // geschrieben)"_s);
         return;
     }
     const FormCount count = formCount(section);

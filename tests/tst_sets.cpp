@@ -105,21 +105,23 @@ private Q_SLOTS:
                    u"Die Datei ist zu groß (mehr als 1 MB); eine Übung ist eine kleine Textdatei."_s};
         QTest::newRow("a long line") << Head + QByteArray(1001, 'x')
                 + "\n" << QStringList {u"Zeile 4: die Zeile ist zu lang (1001 Zeichen, höchstens 1000)"_s};
-        QTest::newRow("* unclosed") << Head + "Er glaubt *, dass/, das es regnet.\n"
-                                    << QStringList {
-                                           u"Zeile 4: die Lücke ist nicht geschlossen, es fehlt ein *"_s};
+        QTest::newRow("* unclosed")
+            << Head + "Er glaubt *, dass/, das es regnet.\n"
+            << QStringList {
+                   u"Zeile 4: die Lücke ist nicht geschlossen, es fehlt ein * (ein * des Textes wird ** geschrieben)"_s};
         QTest::newRow("* nested")
             << Head + "Er *glaubt *dass/das* es* regnet.\n"
             << QStringList {
-                   u"Zeile 4: die Zeile hat 4 *, eine Aufgabe hat aber genau eine Lücke zwischen zwei *"_s};
+                   u"Zeile 4: die Zeile hat 4 *, eine Aufgabe hat aber genau eine Lücke zwischen zwei * (ein * des Textes wird ** geschrieben)"_s};
         QTest::newRow("no gap")
             << Head + "Er glaubt, es regnet.\n"
             << QStringList {
                    u"Zeile 4: hier fehlt die Lücke: die Formen stehen zwischen zwei *, etwa *dass/das*"_s};
-        QTest::newRow("a lone /") << Head + "Er glaubt */* es regnet.\nSie *sagt/* nichts.\n"
-                                  << QStringList {
-                                         u"Zeile 4: in der Lücke steht ein / ohne Form davor oder danach"_s,
-                                         u"Zeile 5: in der Lücke steht ein / ohne Form davor oder danach"_s};
+        QTest::newRow("a lone /")
+            << Head + "Er glaubt */* es regnet.\nSie *sagt/* nichts.\n"
+            << QStringList {
+                   u"Zeile 4: in der Lücke steht ein / ohne Form davor oder danach (ein / einer Form wird // geschrieben)"_s,
+                   u"Zeile 5: in der Lücke steht ein / ohne Form davor oder danach (ein / einer Form wird // geschrieben)"_s};
         QTest::newRow("empty gap") << Head + "Er glaubt * * es regnet.\n"
                                    << QStringList {u"Zeile 4: die Lücke ist leer"_s};
         QTest::newRow("BOM mid-file")
@@ -131,7 +133,8 @@ private Q_SLOTS:
             << QStringList {u"Zeile 4: die Zeile enthält ein unsichtbares Steuerzeichen (U+0001)"_s};
         QTest::newRow("mixed line ends")
             << QByteArray("Titel: Probe\r\nTeil A:\nEr glaubt *dass/das es.\r\n")
-            << QStringList {u"Zeile 3: die Lücke ist nicht geschlossen, es fehlt ein *"_s};
+            << QStringList {
+                   u"Zeile 3: die Lücke ist nicht geschlossen, es fehlt ein * (ein * des Textes wird ** geschrieben)"_s};
         QTest::newRow("unknown section")
             << Head + "Teil E:\n"
             << QStringList {
