@@ -140,7 +140,8 @@ private Q_SLOTS:
         QCOMPARE(answers[0].response, u"Era"_s);
         QVERIFY(!answers[0].right);
         QCOMPARE(answers[1].question, 2);
-        QCOMPARE(answers[1].response, u" "_s);
+        // The field's blank is no text of the pupil's: an empty answer.
+        QCOMPARE(answers[1].response, QString());
         QVERIFY(!answers[1].right);
         QCOMPARE(answers[1].pass, 1);
     }
