@@ -5,7 +5,9 @@
 #include "exercises/SetWidths.h"
 #include "session/Rules.h"
 
+#include <algorithm>
 #include <array>
+#include <utility>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -270,11 +272,22 @@ void StageB::play(const SetStage& part)
 void StageB::drawTiles()
 {
     const std::vector<int> columns = SetLayout::drawnOrder(int(linesInPlay), program.session.random);
+    std::vector<TEdit*> tiles;
     for (std::size_t i = 0; i < linesInPlay; ++i) {
         const bool rightAbove = program.session.random.RandomBelow(2) == 0;
         (this->*Answers[i].right)->setDesignGeometry(SetLayout::stageBTile(columns[i], rightAbove));
         (this->*Answers[i].wrong)->setDesignGeometry(SetLayout::stageBTile(columns[i], !rightAbove));
+        tiles.insert(tiles.end(), {this->*Answers[i].right, this->*Answers[i].wrong});
     }
+    // TAB goes through the tiles as they stand, row by row, after the
+    // score field and "weiter", not right tile first.
+    std::ranges::sort(tiles, [](const TEdit* a, const TEdit* b) {
+        const QRect first = a->designGeometry();
+        const QRect second = b->designGeometry();
+        return std::pair(first.top(), first.left()) < std::pair(second.top(), second.left());
+    });
+    for (std::size_t i = 0; i < tiles.size(); ++i)
+        tiles[i]->TabOrder = 1 + int(i);
 }
 
 void StageB::FormShow()

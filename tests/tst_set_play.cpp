@@ -585,6 +585,15 @@ private Q_SLOTS:
                         firstColumn = right->geometry().united(wrong->geometry());
                     pairsMoved = pairsMoved || (i > 0 && right->x() < firstColumn.x());
                 }
+                // TAB reaches the tiles as they stand, row by row.
+                std::vector<QWidget*> tiles;
+                for (QWidget* stop : page.tabStops()) {
+                    if (stop != page.edit7 && stop != page.Button1)
+                        tiles.push_back(stop);
+                }
+                QCOMPARE(tiles.size(), 2 * road.set.stage(Stage::B)->items.size());
+                QVERIFY(std::ranges::is_sorted(
+                    tiles, {}, [](const QWidget* tile) { return std::pair(tile->y(), tile->x()); }));
                 // Nothing answered: the checkpoint sends the pupil back.
                 road.pupil.click(page.Button1);
                 QVERIFY(road.checkpoint(
