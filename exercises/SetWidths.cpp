@@ -2,12 +2,14 @@
 #include "SetWidths.h"
 
 #include "screenkit/Fonts.h"
+#include "screenkit/Runtime.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <numeric>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -137,7 +139,7 @@ std::vector<SetError> SetWidths::check(const ExerciseSet& set)
     if (const auto& a = set.stage(Stage::A)) {
         for (const SetItem& item : a->items) {
             measure.fits(
-                item.line, StageASentence, item.before + StageAGap + item.after, u"der Satz"_s, OnThePage);
+                item.line, StageASentence, SetLayout::stageASentence(item), u"der Satz"_s, OnThePage);
             measure.formsFit(item, StageAOption, OnThePage);
         }
     }
@@ -183,6 +185,22 @@ std::vector<SetError> SetWidths::check(const ExerciseSet& set)
                 {}});
     }
     return measure.faults;
+}
+
+std::vector<int> SetLayout::drawnOrder(int count, RandomGenerator& random)
+{
+    std::vector<int> order(std::size_t(std::max(count, 0)));
+    std::iota(order.begin(), order.end(), 0);
+    for (int i = count - 1; i > 0; --i)
+        std::swap(order[std::size_t(i)], order[std::size_t(random.RandomBelow(i + 1))]);
+    return order;
+}
+
+QString SetLayout::stageASentence(const SetItem& item)
+{
+    const QString before = item.before.endsWith(u'.') ? item.before + u' ' : item.before;
+    const QString after = item.after.startsWith(u'.') ? u' ' + item.after : item.after;
+    return before + StageAGap + after;
 }
 
 SetLayout::GapLine SetLayout::stageBLine(const SetItem& item, int index)

@@ -13,6 +13,8 @@
 
 #include <vector>
 
+class RandomGenerator;
+
 namespace SetWidths {
 
 // Design pixels that a line keeps free at the page's right edge.
@@ -31,6 +33,16 @@ std::vector<SetError> check(const ExerciseSet& set);
 // tile and the tiles in pairs below; Stage D's misspelled words in rows at
 // the top and a row for each prompt with its field.
 namespace SetLayout {
+
+// The order in which a set's page shows a question's options or a stage's
+// tile pairs: each of 0 .. count - 1 once, every order with the same chance,
+// so that nothing on the page stands where it does for being the right one.
+std::vector<int> drawnOrder(int count, RandomGenerator& random);
+
+// Stage A's sentence as a set's page shows it: the gap as dots, a space
+// apart from a full stop that touches the gap, so that they do not run
+// into one row of dots.
+QString stageASentence(const SetItem& item);
 
 struct GapLine {
     int top;

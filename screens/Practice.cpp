@@ -3,6 +3,7 @@
 
 #include "Program.h"
 #include "exercises/ExerciseSet.h"
+#include "exercises/SetWidths.h"
 #include "screenkit/Fonts.h"
 
 #include <QFontMetrics>
@@ -95,17 +96,32 @@ Practice::Practice(Program& program)
 void Practice::play(const SetItem& question)
 {
     Label2->setCaption((question.before + question.after).trimmed());
+    forms = question.forms;
     const auto labels = options();
-    for (std::size_t i = 0; i < labels.size(); ++i) {
-        const bool offered = qsizetype(i) < question.forms.size();
-        labels[i]->setCaption(offered ? question.forms[qsizetype(i)] : QString());
-        labels[i]->setVisible(offered);
-        answers[i] = i == 0 ? u"sehr gut"_s : u"leider nicht richtig"_s;
+    for (std::size_t i = 0; i < labels.size(); ++i)
+        labels[i]->setVisible(qsizetype(i) < forms.size());
+    OnShowHandler = [this] { drawOrder(); };
+}
+
+// Every band is as wide as the widest form, so that neither the place nor
+// the size of a band tells the right form.
+void Practice::drawOrder()
+{
+    // Measured first, so that the self-sizing bands keep the width given.
+    measureLabels();
+    const auto labels = options();
+    const std::vector<int> order = SetLayout::drawnOrder(int(forms.size()), program.session.random);
+    const QFontMetrics metrics(Fonts::resolve(OptionFont));
+    int width = 0;
+    for (const QString& form : forms)
+        width = std::max(width, metrics.horizontalAdvance(form));
+    for (std::size_t slot = 0; slot < order.size(); ++slot) {
+        const int form = order[slot];
+        labels[slot]->setCaption(forms[form]);
+        answers[slot] = form == 0 ? u"sehr gut"_s : u"leider nicht richtig"_s;
+        const QRect band = labels[slot]->designGeometry();
+        labels[slot]->setDesignGeometry({band.topLeft(), QSize(width, band.height())});
     }
-    // The top option's bar has a fixed width; a longer form widens it.
-    const QRect bar = Label4->designGeometry();
-    const int needed = QFontMetrics(Fonts::resolve(OptionFont)).horizontalAdvance(Label4->caption()) + 4;
-    Label4->setDesignGeometry(bar.adjusted(0, 0, std::max(0, needed - bar.width()), 0));
 }
 
 void Practice::Label4Click()

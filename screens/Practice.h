@@ -3,6 +3,7 @@
 
 #include "screenkit/Screen.h"
 
+#include <QStringList>
 #include <array>
 
 class Program;
@@ -13,9 +14,9 @@ struct SetItem;
 class Practice : public Screen {
 public:
     explicit Practice(Program& program);
-    // Asks a set's practice question instead: its forms from the top, the
-    // first the right one, "sehr gut" for it and "leider nicht richtig" for
-    // the others.
+    // Asks a set's practice question instead: its forms from the top, in
+    // an order drawn each time the screen is shown, on bands of one width;
+    // "sehr gut" for the first form, "leider nicht richtig" for the others.
     void play(const SetItem& question);
 
     TLabel* Label1;
@@ -38,6 +39,9 @@ private:
     // The options from the top of the screen, and what each answers.
     std::array<TLabel*, 5> options() const { return {Label4, Label5, Label6, Label3, Label8}; }
     std::array<QString, 5> answers;
+    // A set's forms in the order of its file, the first the right one.
+    QStringList forms;
+    void drawOrder();
 
     Program& program;
 };

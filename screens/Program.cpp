@@ -105,6 +105,9 @@ void Program::keepResults(const Destinations& options)
 void Program::play(const ExerciseSet& set)
 {
     session.play(playedExercise(set));
+    // A set's pages draw their orders from here on, different in each run.
+    session.random.Randomize();
+    screens.title->play(set.title);
     if (screens.certificate)
         playOnScreens(set);
     else

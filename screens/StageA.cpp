@@ -3,6 +3,7 @@
 
 #include "Program.h"
 #include "exercises/ExerciseSet.h"
+#include "exercises/SetWidths.h"
 #include "session/Rules.h"
 
 #include <QRegularExpression>
@@ -57,8 +58,9 @@ constexpr std::array<Tops, 4> Layouts {{
 
 constexpr int OptionLeft = 411;
 
-// How a set's gap is shown: the widest run of dots the built-in sentences use.
-constexpr QLatin1StringView SetGap("....");
+// A set's options take the drawn layouts' places from the top, as many as
+// the sentence has, in an order drawn for each sentence.
+constexpr Tops SetPlaces {296, 344, 392, 440};
 
 static_assert(std::int32_t(Sentences.size()) == ruleOf(Stage::A).questions);
 
@@ -107,7 +109,8 @@ void StageA::play(const SetStage& part)
 {
     questions.clear();
     for (const SetItem& item : part.items)
-        questions.push_back({item.before + SetGap + item.after, item.right(), item.forms.mid(1)});
+        questions.push_back({SetLayout::stageASentence(item), item.right(), item.forms.mid(1)});
+    drawsPlaces = true;
 }
 
 // Starts, or restarts, the stage. The options keep the layout they have.
@@ -138,6 +141,13 @@ void StageA::Button1Click()
             if (wrong[i]->isHidden() == offered)
                 wrong[i]->setVisible(offered);
         }
+        if (drawsPlaces) {
+            const std::array options {Label3, Label4, Label5, Label6};
+            const std::vector<int> order
+                = SetLayout::drawnOrder(1 + int(row.wrong.size()), program.session.random);
+            for (std::size_t i = 0; i < order.size(); ++i)
+                options[i]->setTop(SetPlaces[std::size_t(order[i])]);
+        }
     }
     if (QuestionIndex == count + 1) {
         program.desk.CloseScreen(*this);
@@ -153,6 +163,10 @@ void StageA::Label3Click()
     program.session.recordAnswer(Stage::A, QuestionIndex, Label3->caption(), true);
     program.desk.TriggerClick(*Button1);
     ++program.session.Score;
+    if (drawsPlaces) {
+        showScore();
+        return; // the next sentence has drawn its own places
+    }
     program.session.random.Randomize();
     Rotation = program.session.random.RandomBelow(4) + 1;
     const Tops& tops = Layouts[std::size_t(Rotation - 1)];

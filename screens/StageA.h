@@ -22,7 +22,8 @@ public:
 
     explicit StageA(Program& program);
     // Asks a set's sentences instead of the built-in ones: the gap shown as
-    // dots, the first form the right option, two to four options.
+    // dots, the first form the right option, two to four options, which
+    // stand in an order drawn for each sentence instead of the rotations.
     void play(const SetStage& part);
 
     TLabel* Label2;
@@ -59,4 +60,6 @@ private:
 
     Program& program;
     std::vector<Question> questions;
+    // A set's page: each sentence draws its options' places.
+    bool drawsPlaces = false;
 };

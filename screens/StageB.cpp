@@ -5,7 +5,9 @@
 #include "exercises/SetWidths.h"
 #include "session/Rules.h"
 
+#include <algorithm>
 #include <array>
+#include <utility>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -233,6 +235,7 @@ void StageB::play(const SetStage& part)
 {
     linesInPlay = std::min(part.items.size(), Lines.size());
     repeatBlanks.assign(Lines.size(), 0);
+    afterLefts.assign(Lines.size(), 0);
     for (std::size_t i = 0; i < Lines.size(); ++i) {
         const SentenceLine& line = Lines[i];
         const GapAnswer& answer = Answers[i];
@@ -256,12 +259,35 @@ void StageB::play(const SetStage& part)
         moveLabel(gap, place.gapLeft, place.top, blank(place.gapSpaces));
         moveLabel(after, place.afterLeft, place.top, item.after);
         repeatBlanks[i] = place.gapSpaces;
+        afterLefts[i] = place.afterLeft;
         right->setText(item.right());
         wrong->setText(item.forms[1]);
-        const bool rightAbove = program.session.random.RandomBelow(2) == 0;
-        right->setDesignGeometry(SetLayout::stageBTile(int(i), rightAbove));
-        wrong->setDesignGeometry(SetLayout::stageBTile(int(i), !rightAbove));
     }
+    drawTiles();
+}
+
+// A set's pass: the pairs in the columns in a drawn order, and in each pair
+// the right tile above or below by a draw, so that neither the sentence's
+// place nor the tile's tells which is which.
+void StageB::drawTiles()
+{
+    const std::vector<int> columns = SetLayout::drawnOrder(int(linesInPlay), program.session.random);
+    std::vector<TEdit*> tiles;
+    for (std::size_t i = 0; i < linesInPlay; ++i) {
+        const bool rightAbove = program.session.random.RandomBelow(2) == 0;
+        (this->*Answers[i].right)->setDesignGeometry(SetLayout::stageBTile(columns[i], rightAbove));
+        (this->*Answers[i].wrong)->setDesignGeometry(SetLayout::stageBTile(columns[i], !rightAbove));
+        tiles.insert(tiles.end(), {this->*Answers[i].right, this->*Answers[i].wrong});
+    }
+    // TAB goes through the tiles as they stand, row by row, after the
+    // score field and "weiter", not right tile first.
+    std::ranges::sort(tiles, [](const TEdit* a, const TEdit* b) {
+        const QRect first = a->designGeometry();
+        const QRect second = b->designGeometry();
+        return std::pair(first.top(), first.left()) < std::pair(second.top(), second.left());
+    });
+    for (std::size_t i = 0; i < tiles.size(); ++i)
+        tiles[i]->TabOrder = 1 + int(i);
 }
 
 void StageB::FormShow()
@@ -298,7 +324,16 @@ void StageB::GapDragDrop(const GapAnswer& answer, QWidget* source)
     const QString dropped = (source == right ? right : wrong)->text();
     const auto gapNumber = std::int32_t(&answer - Answers.data()) + 1;
     program.session.recordAnswer(Stage::B, gapNumber, dropped, source == right);
-    (this->*answer.gap)->setCaption(dropped);
+    TLabel* gap = this->*answer.gap;
+    gap->setCaption(dropped);
+    if (!afterLefts.empty()) {
+        // A set's line closes up behind the word, which is narrower than
+        // the blank made for the wider of its tiles.
+        TLabel* after = this->*Lines[std::size_t(gapNumber - 1)].after.label;
+        const QRect design = gap->designGeometry();
+        after->setDesignGeometry(
+            {QPoint(design.right() + 1, after->designGeometry().top()), after->designGeometry().size()});
+    }
     right->setVisible(false);
     wrong->setVisible(false);
     if (source == right) {
@@ -322,10 +357,17 @@ void StageB::Button1Click()
     program.desk.CloseScreen(*this);
     for (std::size_t i = 0; i < linesInPlay; ++i)
         (this->*Lines[i].gap.label)->setCaption(blank(repeatBlanks[i]));
+    for (std::size_t i = 0; i < afterLefts.size(); ++i) {
+        TLabel* after = this->*Lines[i].after.label;
+        const QRect design = after->designGeometry();
+        after->setDesignGeometry({QPoint(afterLefts[i], design.top()), design.size()});
+    }
     for (std::size_t i = 0; i < linesInPlay; ++i) {
         (this->*Answers[i].right)->setVisible(true);
         (this->*Answers[i].wrong)->setVisible(true);
     }
+    if (!afterLefts.empty())
+        drawTiles();
 }
 
 QString StageB::questionText(std::int32_t question)

@@ -25,7 +25,8 @@ public:
     explicit StageB(Program& program);
     // A set's sentences instead of the built-in ones, laid out by rule: a
     // line each at the built-in pitch, each gap as wide as its wider tile,
-    // the tiles in pairs below in an order drawn at random.
+    // the tiles in pairs below in an order drawn for each pass; the text
+    // after a gap closes up behind the word dropped there.
     void play(const SetStage& part);
 
     TLabel* Label44;
@@ -127,4 +128,8 @@ private:
     std::size_t linesInPlay;
     // Each gap's blank for a repeat of the stage.
     std::vector<int> repeatBlanks;
+    // A set's page: where the text after each gap stands while the gap is
+    // blank; empty on the built-in page.
+    std::vector<int> afterLefts;
+    void drawTiles();
 };

@@ -3,6 +3,7 @@
 
 #include "Program.h"
 #include "exercises/ExerciseSet.h"
+#include "exercises/SetWidths.h"
 #include "session/Rules.h"
 
 #include <optional>
@@ -58,6 +59,11 @@ constexpr std::array<TileRotation, 4> Rotations {{
     {{350, 430, 200, 280}, Recolouring {0, clYellow}},
     {{280, 350, 430, 200}, std::nullopt},
 }};
+
+// A set's tiles take the places of the creation layout from the top, as
+// many as the word has forms; the colour goes with the place, not the form.
+constexpr std::array<TilePlace, 4> SetPlaces {
+    {{200, clOlive}, {280, clYellow}, {360, clFuchsia}, {440, clRed}}};
 
 static_assert(std::int32_t(Words.size()) == ruleOf(Stage::C).questions);
 
@@ -121,6 +127,7 @@ void StageC::play(const SetStage& part)
     words.clear();
     for (const SetItem& item : part.items)
         words.push_back(item.forms);
+    drawsPlaces = true;
 }
 
 void StageC::FormShow()
@@ -146,6 +153,14 @@ void StageC::Button1Click()
             if (labels[i]->isHidden() == offered)
                 labels[i]->setVisible(offered);
         }
+        if (drawsPlaces) {
+            const std::vector<int> order = SetLayout::drawnOrder(int(forms.size()), program.session.random);
+            for (std::size_t i = 0; i < order.size(); ++i) {
+                const TilePlace& place = SetPlaces[std::size_t(order[i])];
+                labels[i]->setTop(place.top);
+                labels[i]->setColour(place.colour);
+            }
+        }
     }
     if (QuestionIndex == count + 1) {
         program.desk.CloseScreen(*this);
@@ -160,6 +175,10 @@ void StageC::Label2Click()
     // the point and the new layout still land before "weiter" can be pressed.
     program.desk.TriggerClick(*Button1);
     ++program.session.Score;
+    if (drawsPlaces) {
+        showScore();
+        return; // the next word has drawn its own places
+    }
 
     const auto labels = tiles();
     for (std::size_t i = 0; i < labels.size(); ++i) {

@@ -23,7 +23,8 @@ public:
 
     explicit StageC(Program& program);
     // Offers a set's words instead of the built-in ones: two to four forms,
-    // the first the right one.
+    // the first the right one, on tiles in an order drawn for each word,
+    // each place with its own colour.
     void play(const SetStage& part);
 
     TLabel* Label1;
@@ -55,4 +56,6 @@ private:
     Program& program;
     // Each word's forms, in the order of the tiles; the first is right.
     std::vector<QStringList> words;
+    // A set's page: each word draws its tiles' places.
+    bool drawsPlaces = false;
 };

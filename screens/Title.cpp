@@ -2,14 +2,24 @@
 #include "Title.h"
 
 #include "Program.h"
+#include "screenkit/Fonts.h"
+
+#include <QFontMetrics>
+#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const FontSpec TitleFont {.height = -16, .bold = true};
+
+}
 
 Title::Title(Program& program)
     : Screen(program.desk, {.background = 16744703})
     , program(program)
 {
-    const FontSpec title {.height = -16, .bold = true};
+    const FontSpec& title = TitleFont;
     Label1 = addLabel({.left = 432, .top = 272, .height = 20, .caption = u"Melvaro 2"_s, .font = title});
     Label2 = addLabel(
         {.left = 320, .top = 312, .height = 20, .caption = u"Neue Konzeption der Brenvik"_s, .font = title});
@@ -19,6 +29,18 @@ Title::Title(Program& program)
 
     Button1->OnClick = [this] { Button1Click(); };
     Timer1->OnTimer = [this] { Timer1Timer(); };
+}
+
+// Below "Neue Konzeption der Brenvik" at the lines' pitch, from its left
+// edge, or further left where a long title would run off the page.
+void Title::play(const QString& setTitle)
+{
+    const int width = QFontMetrics(Fonts::resolve(TitleFont)).horizontalAdvance(setTitle);
+    const int left = std::max(16, std::min(320, 1024 - 16 - width));
+    if (!Label3)
+        Label3 = addLabel({.left = left, .top = 352, .height = 20, .font = TitleFont});
+    Label3->setCaption(setTitle);
+    Label3->setDesignGeometry({QPoint(left, 352), Label3->designGeometry().size()});
 }
 
 void Title::Button1Click()

@@ -10,9 +10,13 @@ class Program;
 class Title : public Screen {
 public:
     explicit Title(Program& program);
+    // Names the set the run plays under the title's two lines, in their
+    // look; the built-in exercise has no such line.
+    void play(const QString& setTitle);
 
     TLabel* Label1;
     TLabel* Label2;
+    TLabel* Label3 = nullptr; // the set's title, where a set is played
     TButton* Button1;
     TTimer* Timer1; // the session clock
 

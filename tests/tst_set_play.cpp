@@ -11,6 +11,7 @@
 #include "Road.h"
 #include "exercises/SetFormat.h"
 #include "exercises/SetWidths.h"
+#include "screenkit/Colour.h"
 #include "screens/Certificate.h"
 #include "screens/CheckpointA.h"
 #include "screens/CheckpointB.h"
@@ -28,7 +29,10 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QSet>
 #include <QTest>
+#include <map>
+#include <optional>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -78,10 +82,21 @@ const QByteArray SmallSet = "Titel: Klein, aber vollständig\n"
 struct SetRoad : Road {
     const ExerciseSet set;
 
-    explicit SetRoad(ExerciseSet played)
+    // The seed is the clock reading the session's generator starts from
+    // when the set is played.
+    explicit SetRoad(ExerciseSet played, std::optional<std::uint32_t> seed = {})
         : set(std::move(played))
     {
+        if (seed)
+            program.session.random.clock = [seed] { return *seed; };
         program.play(set);
+    }
+
+    // "beginnen" and the instructions' "weiter".
+    void begin()
+    {
+        pupil.click(findScreen<Title>(program)->Button1);
+        pupil.click(findScreen<Instructions>(program)->Button1);
     }
 
     std::int32_t questions(Stage stage) const { return program.session.rules().of(stage).questions; }
@@ -177,6 +192,30 @@ QStringList verdictLines(const Session& session)
     return lines;
 }
 
+// The shown label with the caption, among the screen's.
+TLabel* labelShowing(const Screen& screen, const QString& caption)
+{
+    for (TLabel* label : screen.findChildren<TLabel*>()) {
+        if (label->isVisible() && label->caption() == caption)
+            return label;
+    }
+    return nullptr;
+}
+
+// The tops of the shown labels, from the top.
+QList<int> shownTops(const std::vector<TLabel*>& labels)
+{
+    QList<int> tops;
+    for (const TLabel* label : labels) {
+        if (label->isVisible())
+            tops << label->y();
+    }
+    std::ranges::sort(tops);
+    return tops;
+}
+
+constexpr std::array<std::uint32_t, 12> Seeds {1, 2, 3, 5, 8, 13, 21, 34, 55, 89, 144, 233};
+
 QString withoutBlanks(QString text)
 {
     return text.remove(u' ');
@@ -221,6 +260,7 @@ private Q_SLOTS:
         };
 
         Road builtIn;
+        QVERIFY(!findScreen<Title>(builtIn.program)->Label3);
         const Played expected = walk(builtIn, [&](Stage which, int wrong) {
             switch (which) {
             case Stage::A:
@@ -259,16 +299,26 @@ private Q_SLOTS:
         Program& program = road.program;
         QCOMPARE(program.session.exercise().title, u"Klein, aber vollständig"_s);
 
-        road.pupil.click(findScreen<Title>(program)->Button1);
-        road.pupil.click(findScreen<Instructions>(program)->Button1);
+        // The title screen names the set under its two lines, in their look.
+        const Title& title = *findScreen<Title>(program);
+        QVERIFY(title.Label3 && title.Label3->isVisible());
+        QCOMPARE(title.Label3->caption(), u"Klein, aber vollständig"_s);
+        QCOMPARE(title.Label3->font(), title.Label2->font());
+        QCOMPARE(title.Label3->x(), title.Label2->x());
+        QVERIFY(title.Label3->geometry().top() > title.Label2->geometry().bottom());
+        QVERIFY(title.Label3->geometry().bottom() < title.Button1->geometry().top());
+
+        road.begin();
         QVERIFY(road.expectOnTop(findScreen<Practice>(program)));
         QCOMPARE(findScreen<Practice>(program)->Label2->caption(), u"Welche Schreibweise ist richtig?"_s);
         QVERIFY(findScreen<Practice>(program)->Label6->isVisible());
         QVERIFY(findScreen<Practice>(program)->Label3->isHidden());
         QVERIFY(findScreen<Practice>(program)->Label8->isHidden());
-        QCOMPARE(road.pupil.answerBox([&] { road.pupil.click(findScreen<Practice>(program)->Label4); }),
+        QCOMPARE(road.pupil.answerBox(
+                     [&] { road.pupil.click(labelShowing(*findScreen<Practice>(program), u"Rhythmus"_s)); }),
             u"sehr gut"_s);
-        QCOMPARE(road.pupil.answerBox([&] { road.pupil.click(findScreen<Practice>(program)->Label5); }),
+        QCOMPARE(road.pupil.answerBox(
+                     [&] { road.pupil.click(labelShowing(*findScreen<Practice>(program), u"Rytmus"_s)); }),
             u"leider nicht richtig"_s);
         // The offscreen platform leaves the desk inactive once a box has
         // gone; a window manager gives it back.
@@ -384,6 +434,207 @@ private Q_SLOTS:
         }
     }
 
+    // The practice question's bands are all as wide as the widest form,
+    // and the right form stands in every place over the runs; a second
+    // showing of the page draws again.
+    void practiceQuestionGivesNothingAway()
+    {
+        // The right form is the shortest: a band as wide as its own text,
+        // or one wider than the rest, would tell it.
+        const QStringList forms {u"Tal"_s, u"Taal"_s, u"Thaal"_s, u"Thahl"_s};
+        const QByteArray text
+            = "Titel: P\nProbe:\nWelche Schreibweise ist richtig? *" + forms.join(u'/').toUtf8() + "*\n";
+        QSet<int> rightPlaces;
+        bool drawnAgain = false;
+        for (std::uint32_t seed : Seeds) {
+            SetRoad road(setFrom(text), seed);
+            Practice& page = *findScreen<Practice>(road.program);
+            const std::array bands {page.Label4, page.Label5, page.Label6, page.Label3};
+            road.begin();
+            int firstPlace = -1;
+            for (int showing = 0; showing < 2; ++showing) {
+                QVERIFY(road.expectOnTop(&page));
+                QVERIFY(page.Label8->isHidden());
+                QStringList shown;
+                for (std::size_t i = 0; i < bands.size(); ++i) {
+                    QVERIFY(bands[i]->isVisible());
+                    QCOMPARE(bands[i]->size(), bands[0]->size());
+                    shown << bands[i]->caption();
+                    if (bands[i]->caption() == forms[0]) {
+                        rightPlaces.insert(int(i));
+                        drawnAgain = drawnAgain || (showing == 1 && int(i) != firstPlace);
+                        firstPlace = int(i);
+                    }
+                }
+                QCOMPARE(
+                    QSet<QString>(shown.begin(), shown.end()), QSet<QString>(forms.begin(), forms.end()));
+                // Uncovered by a close request, the title's "beginnen" shows
+                // the page again.
+                road.pupil.closeRequest();
+                QVERIFY(road.expectOnTop(findScreen<Title>(road.program)));
+                road.begin();
+            }
+            // Each band answers for the form it shows.
+            QCOMPARE(
+                road.pupil.answerBox([&] { road.pupil.click(labelShowing(page, forms[0])); }), u"sehr gut"_s);
+            QCOMPARE(road.pupil.answerBox([&] { road.pupil.click(labelShowing(page, forms[3])); }),
+                u"leider nicht richtig"_s);
+            road.program.desk.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(road.pupil.window()));
+        }
+        QCOMPARE(rightPlaces.size(), 4);
+        QVERIFY(drawnAgain);
+    }
+
+    // Stages A and C stand a set's options in the places from the top, as
+    // many as the question has, in an order drawn for each question; the
+    // right one takes every place. On Stage C the colour goes with the
+    // place. A gap's dots keep apart from a full stop.
+    void optionsStandInDrawnPlaces()
+    {
+        const QByteArray text = "Titel: O\n"
+                                "Teil A:\n"
+                                "*Das/Dass* Haus ist alt.\n"
+                                "Er glaubt *, dass/, das/dass* es regnet.\n"
+                                "Ich weiß *, dass/, das/dass/das* du kommst.\n"
+                                "Wir hatten viel *Spaß/Spass*.\n"
+                                "Teil C:\n"
+                                "*Rhythmus/Rytmus*\n"
+                                "*Ökologie/Öckologie/Ökollogie*\n"
+                                "*Konzert/Konzerd/Kontzert/Konnzert*\n";
+        const QList<int> stageAPlaces {296, 344, 392, 440};
+        const QList<int> stageCPlaces {200, 280, 360, 440};
+        const std::map<int, QColor> stageCColours {
+            {200, Colour(clOlive)}, {280, Colour(clYellow)}, {360, Colour(clFuchsia)}, {440, Colour(clRed)}};
+        // The right option's places, by the number of options.
+        std::map<int, QSet<int>> rightInA;
+        std::map<int, QSet<int>> rightInC;
+        for (std::uint32_t seed : Seeds) {
+            SetRoad road(setFrom(text), seed);
+            road.begin();
+            StageA& a = *findScreen<StageA>(road.program);
+            for (const SetItem& item : road.set.stage(Stage::A)->items) {
+                QVERIFY(road.expectOnTop(&a));
+                const auto count = int(item.forms.size());
+                const QList<int> tops = shownTops({a.Label3, a.Label4, a.Label5, a.Label6});
+                QCOMPARE(tops, stageAPlaces.first(count));
+                rightInA[count].insert(int(tops.indexOf(a.Label3->y())));
+                if (item.right() == u"Spaß"_s)
+                    QCOMPARE(a.Label1->caption(), u"Wir hatten viel .... ."_s);
+                road.pupil.click(a.Label3);
+            }
+            QVERIFY(road.checkpoint(
+                findScreen<CheckpointA>(road.program), findScreen<CheckpointA>(road.program)->Button1));
+            StageC& c = *findScreen<StageC>(road.program);
+            for (const SetItem& item : road.set.stage(Stage::C)->items) {
+                QVERIFY(road.expectOnTop(&c));
+                const auto count = int(item.forms.size());
+                const std::vector<TLabel*> tiles {c.Label2, c.Label3, c.Label4, c.Label5};
+                const QList<int> tops = shownTops(tiles);
+                QCOMPARE(tops, stageCPlaces.first(count));
+                for (const TLabel* tile : tiles) {
+                    if (tile->isVisible())
+                        QCOMPARE(tile->colour(), stageCColours.at(tile->y()));
+                }
+                rightInC[count].insert(int(tops.indexOf(c.Label2->y())));
+                road.pupil.click(c.Label2);
+            }
+        }
+        for (int count = 2; count <= 4; ++count) {
+            QCOMPARE(rightInA[count].size(), count);
+            QCOMPARE(rightInC[count].size(), count);
+        }
+    }
+
+    // Stage B's pairs stand in the columns in an order drawn for each pass,
+    // the right tile above or below by a draw, every tile of one size; no
+    // two runs need look alike, and a repeat draws again.
+    void stageBTilesGiveNothingAway()
+    {
+        const QByteArray text = "Titel: B\nTeil B:\n"
+                                "Ich kann *einigermaßen/einigermassen* gut Englisch.\n"
+                                "Sie *verließ/verlies* ihn.\n"
+                                "Wir haben *beschlossen/beschloßen* zu gehen.\n"
+                                "Er kam *hastig/hasstig* herein.\n";
+        // Per pass: each pair's right tile, where it stands.
+        using Layout = QList<QPoint>;
+        QSet<QString> firstPasses;
+        bool rightAbove = false;
+        bool rightBelow = false;
+        bool pairsMoved = false;
+        for (std::uint32_t seed : Seeds) {
+            SetRoad road(setFrom(text), seed);
+            StageB& page = *findScreen<StageB>(road.program);
+            road.begin();
+            std::array<Layout, 2> passes;
+            for (Layout& layout : passes) {
+                QVERIFY(road.expectOnTop(&page));
+                QRect firstColumn;
+                for (std::size_t i = 0; i < road.set.stage(Stage::B)->items.size(); ++i) {
+                    const SetItem& item = road.set.stage(Stage::B)->items[i];
+                    TEdit* right = road.tileShowing(item.right());
+                    TEdit* wrong = road.tileShowing(item.forms[1]);
+                    QVERIFY(right && wrong);
+                    QCOMPARE(right->size(), page.Edit1->size());
+                    QCOMPARE(wrong->size(), page.Edit1->size());
+                    QCOMPARE(right->x(), wrong->x());
+                    layout << right->pos();
+                    rightAbove = rightAbove || right->y() < wrong->y();
+                    rightBelow = rightBelow || right->y() > wrong->y();
+                    if (i == 0)
+                        firstColumn = right->geometry().united(wrong->geometry());
+                    pairsMoved = pairsMoved || (i > 0 && right->x() < firstColumn.x());
+                }
+                // TAB reaches the tiles as they stand, row by row.
+                std::vector<QWidget*> tiles;
+                for (QWidget* stop : page.tabStops()) {
+                    if (stop != page.edit7 && stop != page.Button1)
+                        tiles.push_back(stop);
+                }
+                QCOMPARE(tiles.size(), 2 * road.set.stage(Stage::B)->items.size());
+                QVERIFY(std::ranges::is_sorted(
+                    tiles, {}, [](const QWidget* tile) { return std::pair(tile->y(), tile->x()); }));
+                // Nothing answered: the checkpoint sends the pupil back.
+                road.pupil.click(page.Button1);
+                QVERIFY(road.checkpoint(
+                    findScreen<CheckpointB>(road.program), findScreen<CheckpointB>(road.program)->Button1));
+            }
+            QVERIFY2(passes[1] != passes[0], qPrintable(u"seed %1"_s.arg(seed)));
+            QString first;
+            for (QPoint place : passes[0])
+                first += u"%1,%2 "_s.arg(place.x()).arg(place.y());
+            firstPasses.insert(first);
+        }
+        QVERIFY(firstPasses.size() > 1);
+        QVERIFY(rightAbove && rightBelow);
+        QVERIFY(pairsMoved);
+    }
+
+    // A word dropped in a set's gap closes the line up behind it; a repeat
+    // opens the blank again.
+    void placedWordClosesTheLine()
+    {
+        SetRoad road(setFrom("Titel: M\nTeil B:\nIch trinke *Milch/Millch*.\nSie *verließ/verlies* ihn.\n"
+                             "Punkte zum Weiterkommen: 2\n"));
+        StageB& page = *findScreen<StageB>(road.program);
+        road.begin();
+        QVERIFY(road.expectOnTop(&page));
+        TLabel* gap = page.dropTargets()[0];
+        TLabel* after = labelShowing(page, u"."_s);
+        QVERIFY(after);
+        const QPoint blankEnd = after->pos();
+        QCOMPARE(blankEnd.x(), gap->geometry().right() + 1);
+        road.pupil.drag(road.tileShowing(u"Milch"_s), gap);
+        QCOMPARE(gap->caption(), u"Milch"_s);
+        QVERIFY(after->x() < blankEnd.x());
+        QCOMPARE(after->pos(), QPoint(gap->geometry().right() + 1, blankEnd.y()));
+        road.pupil.click(page.Button1);
+        QVERIFY(road.checkpoint(
+            findScreen<CheckpointB>(road.program), findScreen<CheckpointB>(road.program)->Button1));
+        QVERIFY(road.expectOnTop(&page));
+        QCOMPARE(after->pos(), blankEnd);
+    }
+
     // The road skips what the set leaves out, from the instructions and
     // from each checkpoint.
     void roadSkipsWhatTheSetLeavesOut_data()
@@ -457,6 +708,7 @@ private Q_SLOTS:
         QVERIFY(road.expectOnTop(findScreen<Instructions>(program)));
         QVERIFY(program.session.record().begun);
         QCOMPARE(program.session.exercise().id, exampleSet(u"s-ss-sz.txt"_s).id);
+        QCOMPARE(findScreen<Title>(program)->Label3->caption(), exampleSet(u"s-ss-sz.txt"_s).title);
         // The title's "beginnen" now goes on as it always does.
         QVERIFY(!program.offersChoice());
     }

@@ -316,7 +316,8 @@ private Q_SLOTS:
     }
 
     // The dancer is painted at its own 51 x 89 px in the top-left corner of
-    // the image box, over the top rows of Label1.
+    // the image box, which lies over the top rows of Label1; her feet stay
+    // above the label's text.
     void dancerPicture()
     {
         StageARun stage;
@@ -336,15 +337,18 @@ private Q_SLOTS:
         QVERIFY(painted(picture) > 51 * 89 / 8);
         // Nothing to the right of the picture above Label1: not stretched.
         QCOMPARE(painted(QRect(picture.right() + 1, 208, 505 - picture.right() - 1, 288 - 208)), 0);
-        // Label1 begins at 288 and fills its box with the screen colour; its
-        // red text keeps the red channel full. Dark or blue pixels in rows
-        // 288 to 296 are the dancer's, painted above the label.
+        // Label1 begins at 288 beneath the image box, and its text is there
+        // beneath the picture. Its red text on the screen colour keeps the
+        // red channel full: nothing of the dancer's colours is in its rows.
         QCOMPARE(checkpoint.Label1->geometry().top(), 288);
+        QCOMPARE(checkpoint.childAt(QPoint(picture.center().x(), 292)), checkpoint.Image1);
+        const QRect beneath(picture.left(), 288, picture.width(), picture.bottom() - 288 + 1);
+        QVERIFY(painted(beneath.adjusted(0, 0, 0, 24)) > 0);
         int feet = 0;
-        for (int y = 288; y <= 296; ++y)
-            for (int x = picture.left(); x <= picture.right(); ++x)
-                feet += shot.pixelColor(x, y).red() < 128 ? 1 : 0;
-        QVERIFY(feet > 0);
+        for (int y = beneath.top(); y <= beneath.bottom(); ++y)
+            for (int x = beneath.left(); x <= beneath.right(); ++x)
+                feet += shot.pixelColor(x, y).red() < 255 ? 1 : 0;
+        QCOMPARE(feet, 0);
     }
 };
 

@@ -448,6 +448,11 @@ private Q_SLOTS:
             << QStringList {u"Edit1"_s, u"right click gap 1"_s, u"gap 1"_s} << u""_s << u""_s << 0 << 1;
         QTest::newRow("a right click on the tile holds nothing")
             << QStringList {u"right click Edit1"_s, u"gap 1"_s} << u""_s << u""_s << 0 << 0;
+        // The right button's release ends the left drag with no target, as
+        // a cancel: no plain click, so nothing is held.
+        QTest::newRow("a right click during a left press holds nothing")
+            << QStringList {u"left down Edit1"_s, u"right click Edit1"_s, u"left up Edit1"_s, u"gap 1"_s}
+            << u""_s << u""_s << 0 << 1;
         QTest::newRow("Escape") << QStringList {u"Edit1"_s, u"Escape"_s, u"gap 1"_s} << u""_s << u""_s << 0
                                 << 1;
         QTest::newRow("TAB") << QStringList {u"Edit1"_s, u"TAB"_s, u"gap 1"_s} << u""_s << u""_s << 0 << 1;
@@ -484,6 +489,10 @@ private Q_SLOTS:
                 pupil.click(form.Label29, Qt::RightButton);
             else if (step == u"right click Edit1"_s)
                 pupil.click(form.Edit1, Qt::RightButton);
+            else if (step == u"left down Edit1"_s)
+                pupil.press(pupil.pointOf(form.Edit1));
+            else if (step == u"left up Edit1"_s)
+                pupil.release(pupil.pointOf(form.Edit1));
             else if (step == u"double Edit1"_s)
                 pupil.doubleClick(form.Edit1);
             else
