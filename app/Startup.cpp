@@ -5,6 +5,7 @@
 #include "exercises/SetFormat.h"
 #include "platform/Desktop.h"
 #include "platform/Disk.h"
+#include "platform/Language.h"
 #include "results/ClassTable.h"
 #include "results/RunKeeper.h"
 #include "screenkit/Fonts.h"
@@ -14,6 +15,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTextStream>
 #include <algorithm>
 #include <optional>
@@ -27,11 +29,13 @@ namespace {
 // next start, and files left unwritten are said.
 constexpr std::chrono::milliseconds StatementsGrace(1500);
 
+// Names the application just made and gives it Qt's German texts.
 void nameTheProgram()
 {
     // The user's data folder (the record store's outbox) is named after it.
     QCoreApplication::setApplicationName(QStringLiteral("Melvaro2"));
     QCoreApplication::setApplicationVersion(QStringLiteral(MELVARO_VERSION));
+    Language::useGermanQt();
 }
 
 // --pruefen: every fault of the set file with its line, or its summary.
@@ -96,6 +100,17 @@ std::optional<int> answerWithoutDisplay(int argc, char* argv[])
     Fonts::useOwnConfiguration();
 #if !defined(Q_OS_WIN)
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Qt's start looks for a sandbox's mark in the session's runtime
+    // folder. A command over ssh or su often has none; Qt would then make
+    // one under /tmp for good and say so on standard error, before the
+    // command's own lines. An empty private one serves for the command's
+    // length and goes with it.
+    std::optional<QTemporaryDir> runtime;
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        runtime.emplace();
+        if (runtime->isValid())
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime->path()));
+    }
 #endif
     QGuiApplication application(argc, argv);
     nameTheProgram();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Disk.h"
 
+#include "Language.h"
 #include "System.h"
 
 #include <QDir>
@@ -31,7 +32,7 @@ Disk::Created Disk::createNew(const QString& path)
     const std::optional<QFile::Permissions> permissions = System::newFilePermissions(info.absolutePath());
     if (permissions ? file->open(mode, *permissions) : file->open(mode))
         return {std::move(file), {}, false};
-    return {nullptr, file->errorString(), info.exists() || info.isSymLink()};
+    return {nullptr, Language::fileReason(*file), info.exists() || info.isSymLink()};
 }
 
 Disk::Failure Disk::append(QFile& file, const QByteArray& bytes)
@@ -39,7 +40,7 @@ Disk::Failure Disk::append(QFile& file, const QByteArray& bytes)
     const qint64 before = file.size();
     if (file.write(bytes) == bytes.size() && file.flush() && System::syncFile(file.handle()))
         return std::nullopt;
-    const QString reason = file.errorString();
+    const QString reason = Language::fileReason(file);
     // Whatever part of it was written goes again; the next write starts
     // where this one did.
     file.resize(before);
@@ -52,7 +53,7 @@ Disk::Failure Disk::close(QFile& file)
     file.close();
     if (file.error() == QFileDevice::NoError)
         return std::nullopt;
-    return file.errorString();
+    return Language::fileReason(file);
 }
 
 void Disk::remove(const QString& path)

@@ -21,7 +21,7 @@ class Disk {
 public:
     virtual ~Disk() = default;
 
-    // A reason in the system's words, or nothing when it went well.
+    // The reason in German (Language.h), or nothing when it went well.
     using Failure = std::optional<QString>;
 
     // Makes the folder and those above it, readable by the owner alone.

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "System.h"
 
+#include "Language.h"
+
 #include <QDir>
 #include <QFile>
 #include <array>
@@ -294,7 +296,7 @@ std::optional<QString> replaceFile(const QString& from, const QString& to)
             reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(to).utf16()),
             MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return std::nullopt;
-    return qt_error_string(int(GetLastError()));
+    return Language::systemReason(int(GetLastError()));
 }
 
 Moved moveToFreeName(const QString& from, const QString& to)
@@ -304,7 +306,7 @@ Moved moveToFreeName(const QString& from, const QString& to)
         return {};
     const DWORD error = GetLastError();
     return {.taken = error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS,
-        .failure = qt_error_string(int(error))};
+        .failure = Language::systemReason(int(error))};
 }
 
 bool syncFile(int handle)
@@ -333,7 +335,7 @@ std::optional<QString> replaceFile(const QString& from, const QString& to)
     // rename() replaces a link of the name itself, never what it points to.
     if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
         return std::nullopt;
-    return qt_error_string(errno);
+    return Language::systemReason(errno);
 }
 
 Moved moveToFreeName(const QString& from, const QString& to)
@@ -344,12 +346,12 @@ Moved moveToFreeName(const QString& from, const QString& to)
     if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
         return {};
     if (errno != EINVAL && errno != ENOSYS)
-        return {.taken = errno == EEXIST, .failure = qt_error_string(errno)};
+        return {.taken = errno == EEXIST, .failure = Language::systemReason(errno)};
 #endif
     // Where the file system cannot rename without replacing: a second name
     // that may not exist yet, then the first goes.
     if (::link(source.constData(), target.constData()) != 0)
-        return {.taken = errno == EEXIST, .failure = qt_error_string(errno)};
+        return {.taken = errno == EEXIST, .failure = Language::systemReason(errno)};
     ::unlink(source.constData());
     return {};
 }

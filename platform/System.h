@@ -55,7 +55,7 @@ PrintingReport lastPrintingReport();
 // (setgid) or a default access list decides; nothing on Windows, where the
 // folder's inherited access list decides.
 std::optional<QFileDevice::Permissions> newFilePermissions(const QString& folder);
-// The system's reason when it failed.
+// The reason in German (Language.h) when it failed.
 std::optional<QString> replaceFile(const QString& from, const QString& to);
 struct Moved {
     bool taken = false; // a file or link of the name is there already

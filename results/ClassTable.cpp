@@ -5,6 +5,7 @@
 #include "RunJson.h"
 #include "Table.h"
 #include "platform/Disk.h"
+#include "platform/Language.h"
 
 #include <QCollator>
 #include <QDir>
@@ -106,7 +107,7 @@ private:
         }
         QFile file(entry.filePath());
         if (!file.open(QIODevice::ReadOnly)) {
-            skip(entry.filePath(), file.errorString());
+            skip(entry.filePath(), Language::fileReason(file));
             return;
         }
         const RunJson::Read record = RunJson::read(file.read(LargestRecord + 1));

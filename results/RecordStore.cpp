@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "RecordStore.h"
 
+#include "platform/Language.h"
+
 #include <QEventLoop>
 #include <QFile>
 #include <QJsonArray>
@@ -196,7 +198,7 @@ bool RecordStore::write(const QString& name, const QJsonArray& statements)
     if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(OwnerOnly)
         || file.write(bytes) != bytes.size() || !file.commit()) {
         say(u"Aussagen können nicht in „%1“ gespeichert werden: %2"_s.arg(
-            waiting.path(), file.errorString()));
+            waiting.path(), Language::fileReason(file)));
         return false;
     }
     return true;
@@ -300,7 +302,7 @@ void RecordStore::answered(const HttpAnswer& reply)
             QFile delivered(waiting.filePath(file.name));
             if (!delivered.remove()) {
                 done.insert(file.name);
-                stuck = delivered.errorString();
+                stuck = Language::fileReason(delivered);
             }
         }
         if (stuck.isEmpty()) {
@@ -407,7 +409,7 @@ bool RecordStore::reject(const QString& file, const QByteArray& answer)
     } else {
         refused.remove(file);
         if (!moved.rename(refused.filePath(file)))
-            why = moved.errorString();
+            why = Language::fileReason(moved);
     }
     if (!why.isEmpty()) {
         done.insert(file);

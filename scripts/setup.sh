@@ -8,7 +8,7 @@ set -euo pipefail
 MELVARO_PACKAGES=(
     build-essential cmake pkg-config
     qt6-base-dev qt6-svg-dev libqt6svg6 qt6-qpa-plugins qt6-wayland libcups2-dev libfontconfig-dev
-    fonts-wine fonts-liberation
+    fonts-wine fonts-liberation qt6-translations-l10n
 )
 MELVARO_TEST_PACKAGES=(
     xvfb xdotool xclip x11-apps x11-utils x11-xkb-utils imagemagick openbox dbus

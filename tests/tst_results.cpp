@@ -736,7 +736,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("said");
         QTest::newRow("help") << QStringList {u"--help"_s} << 0 << u"--auswertung <Ordner>"_s;
         QTest::newRow("version") << QStringList {u"--version"_s} << 0 << u"Melvaro2 2.0"_s;
-        QTest::newRow("a mistake") << QStringList {u"--ergebnis"_s} << 1 << u"Unknown option 'ergebnis'"_s;
+        QTest::newRow("a mistake") << QStringList {u"--ergebnis"_s} << 1 << u"Unbekannte Option 'ergebnis'"_s;
         QTest::newRow("no folder") << QStringList {u"--auswertung"_s, u"/nicht/da"_s} << 2
                                    << u"kein Ordner"_s;
     }

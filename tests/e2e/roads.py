@@ -600,7 +600,7 @@ def package(arguments):
     deb = debs[0]
 
     depends = {d.strip().split()[0] for d in dpkg_deb("-f", deb, "Depends").split(",")}
-    missing = {"libqt6widgets6", "libqt6printsupport6", "libqt6svg6", "qt6-qpa-plugins", "fonts-wine", "fonts-liberation"} - depends
+    missing = {"libqt6widgets6", "libqt6printsupport6", "libqt6svg6", "qt6-qpa-plugins", "qt6-translations-l10n", "fonts-wine", "fonts-liberation"} - depends
     if missing:
         raise RoadFailure(f"the package does not depend on {', '.join(sorted(missing))}")
     findings = tool_findings(["lintian", "--fail-on", "error,warning", str(deb)], lambda line: line[:2] in ("E:", "W:"))
