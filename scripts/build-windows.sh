@@ -24,7 +24,7 @@ MELVARO_WINDOWS_PACKAGES=(
     cmake ninja-build dpkg-dev xz-utils debian-archive-keyring
     gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev
-    wine wine64 fonts-wine fonts-liberation nsis zip wixl msitools
+    wine wine64 fonts-wine fonts-liberation nsis zip wixl msitools qt6-translations-l10n
 )
 
 only_qt=0
@@ -173,7 +173,8 @@ cmake --build "$build" --parallel 2
 
 # Melvaro2-win64/: the program, its modules, the DLLs they load (found by
 # walking the imports from the .exe, the modules and the plugins), Qt's plugins for the screen, the
-# style and the images, the licence and the Group Policy templates.
+# style and the images, Qt's German texts, the licence, the Group Policy
+# templates, the example sets and the teachers' guide.
 version=$(sed -n 's/^project(Melvaro2 VERSION \([0-9.]*\) .*/\1/p' "$MELVARO_SOURCE/CMakeLists.txt")
 stage="$build/Melvaro2-win64"
 rm -rf "$stage"
@@ -215,6 +216,10 @@ cp "$MELVARO_SOURCE/LICENSE" "$stage/LICENSE.txt"
 cp -r "$MELVARO_SOURCE/packaging/windows/richtlinien" "$stage/richtlinien"
 # The example sets, beside the program.
 cp -r "$MELVARO_SOURCE/uebungen" "$stage/uebungen"
+# Qt's German texts, where the program looks for them on Windows.
+cp -r "$build/translations" "$stage/translations"
+# The teachers' guide, as a text file that Windows opens by itself.
+cp "$MELVARO_SOURCE/docs/lehrkraefte.md" "$stage/lehrkraefte.txt"
 
 zip_file="$build/Melvaro2-$version-win64.zip"
 rm -f "$zip_file"

@@ -55,11 +55,12 @@ done
 # package's shortcuts are looked for where Wine puts them.
 common_menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs"
 user_menu="$WINEPREFIX/drive_c/users/${USER:-$(id -un)}/AppData/Roaming/Microsoft/Windows/Start Menu/Programs"
-shortcuts=("Melvaro 2.lnk" "Melvaro 2 – Auswertung.lnk")
+shortcuts=("Melvaro 2.lnk" "Melvaro 2 – Auswertung.lnk" "Melvaro 2 – Anleitung für Lehrkräfte.lnk")
 installed="$WINEPREFIX/drive_c/Program Files/Melvaro2"
 installed_files=(Melvaro2.exe Qt6Widgets.dll melvaro2-network.dll melvaro2-print.dll Qt6Network.dll
     Qt6PrintSupport.dll platforms/qwindows.dll richtlinien/Melvaro2.admx
-    richtlinien/de-DE/Melvaro2.adml richtlinien/en-US/Melvaro2.adml uebungen/standard.txt)
+    richtlinien/de-DE/Melvaro2.adml richtlinien/en-US/Melvaro2.adml uebungen/standard.txt
+    translations/qtbase_de.qm lehrkraefte.txt)
 
 # $1 what, $2 the start menu folder; the files and shortcuts are there and
 # the installed program starts.

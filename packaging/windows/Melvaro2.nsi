@@ -17,6 +17,8 @@ RequestExecutionLevel admin
 !define APP "Melvaro 2"
 ; The teacher's window of a class's results.
 !define CLASS_OVERVIEW "Melvaro 2 – Auswertung"
+; The teachers' guide, a text file beside the program.
+!define GUIDE "Melvaro 2 – Anleitung für Lehrkräfte"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Melvaro2"
 
 Name "${APP}"
@@ -56,6 +58,7 @@ Section "Install"
   WriteUninstaller "$INSTDIR\Uninstall.exe"
   CreateShortCut "$SMPROGRAMS\${APP}.lnk" "$INSTDIR\Melvaro2.exe"
   CreateShortCut "$SMPROGRAMS\${CLASS_OVERVIEW}.lnk" "$INSTDIR\Melvaro2.exe" "--auswertung-fenster"
+  CreateShortCut "$SMPROGRAMS\${GUIDE}.lnk" "$INSTDIR\lehrkraefte.txt"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "${APP}"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "Publisher" "Melvaro"
@@ -71,6 +74,7 @@ Section "Uninstall"
   SetShellVarContext all
   Delete "$SMPROGRAMS\${APP}.lnk"
   Delete "$SMPROGRAMS\${CLASS_OVERVIEW}.lnk"
+  Delete "$SMPROGRAMS\${GUIDE}.lnk"
 !include "${UNINSTALL_FILES}"
   Delete "$INSTDIR\Uninstall.exe"
   RMDir "$INSTDIR"

@@ -626,7 +626,7 @@ def package(arguments):
     released = [release.get("version") for release in component.iter("release")]
     if released[:1] != [version]:
         raise RoadFailure(f"the metainfo's latest release is {released[:1]}, the package's version {version}")
-    fields = dict(line.split("=", 1) for line in entry.read_text().splitlines() if "=" in line)
+    fields = desktop_group(entry)
     if fields.get("Exec") != program.name or fields.get("Icon") != icon.stem or fields.get("Name") != "Melvaro 2":
         raise RoadFailure(f"the desktop entry does not start {program.name} with icon {icon.stem}: {fields}")
 
@@ -636,10 +636,18 @@ def package(arguments):
     teacher = root / "usr/share/applications" / f"{app_id}.Auswertung.desktop"
     if not teacher.is_file():
         raise RoadFailure(f"the package does not install {teacher.relative_to(root)}")
-    teacher_fields = dict(line.split("=", 1) for line in teacher.read_text().splitlines() if "=" in line)
+    teacher_fields = desktop_group(teacher)
     if teacher_fields.get("Exec") != f"{program.name} --auswertung-fenster":
         raise RoadFailure(f"the teacher's entry does not start the overview: {teacher_fields}")
     findings += tool_findings(["desktop-file-validate", str(teacher)], lambda line: True)
+    # Both entries open the teachers' guide that the package installs.
+    guide = root / "usr/share/doc/melvaro2/lehrkraefte.md"
+    if not guide.is_file():
+        raise RoadFailure(f"the package does not install {guide.relative_to(root)}")
+    for path in (entry, teacher):
+        opens = desktop_group(path, "Desktop Action anleitung")
+        if opens.get("Name") != "Anleitung für Lehrkräfte" or opens.get("Exec") != f"xdg-open /{guide.relative_to(root)}":
+            raise RoadFailure(f"{path.name} does not open the teachers' guide: {opens}")
     # The example sets come with the program, and its checker accepts each.
     sets = sorted((root / "usr/share/melvaro2/uebungen").glob("*.txt"))
     if "standard.txt" not in [path.name for path in sets]:
@@ -674,6 +682,18 @@ def package(arguments):
         session.wait_for_focus()
         session.key("alt+F4")
         expect_exit_status(session)
+
+
+def desktop_group(path, group="Desktop Entry"):
+    """The keys of one group of a desktop entry."""
+    keys, current = {}, None
+    for line in path.read_text().splitlines():
+        if line.startswith("["):
+            current = line.strip("[]")
+        elif current == group and "=" in line and not line.startswith("#"):
+            key, value = line.split("=", 1)
+            keys[key] = value
+    return keys
 
 
 def tool_output(argv, **env):
