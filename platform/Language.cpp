@@ -36,7 +36,6 @@ constexpr Reason Reasons[] = {
     {ERROR_LOCK_VIOLATION, u"die Datei ist von einem anderen Programm gesperrt"},
     {ERROR_HANDLE_DISK_FULL, u"kein Platz mehr auf dem Datenträger"},
     {ERROR_DISK_FULL, u"kein Platz mehr auf dem Datenträger"},
-    {ERROR_DISK_QUOTA_EXCEEDED, u"der Speicherplatz des Kontos ist aufgebraucht"},
     {ERROR_BAD_NETPATH, u"der Netzwerkpfad ist nicht zu finden"},
     {ERROR_BAD_NET_NAME, u"die Netzwerkfreigabe ist nicht zu finden"},
     {ERROR_NETNAME_DELETED, u"die Verbindung zur Netzwerkfreigabe ist abgebrochen"},
