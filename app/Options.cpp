@@ -306,6 +306,11 @@ ExerciseChoice readExerciseChoice(const QStringList& arguments)
     return {.folder = file(levels.value(u"uebung/ordner"_s))};
 }
 
+bool readNameBeforeRun()
+{
+    return Levels().value(u"results/nameBeforeRun"_s, sameFlag).toBool();
+}
+
 QString expandedFolder(const QString& setting)
 {
     QString folder = setting;

@@ -44,6 +44,10 @@ struct ExerciseChoice {
 };
 ExerciseChoice readExerciseChoice(const QStringList& arguments);
 
+// Whether the pupil's name is asked before the run (results/nameBeforeRun,
+// off unless set), for a school whose pupils share an account.
+bool readNameBeforeRun();
+
 // A folder setting with the user named in it: a leading ~, $HOME, $USER
 // (and %USERNAME%, %USERPROFILE% on Windows) become the user's own.
 QString expandedFolder(const QString& setting);

@@ -245,6 +245,8 @@ int runProgram(int argc, char* argv[], const std::function<void()>& applicationR
     Program program(Platform::system(), programReady ? Building::allFirst : Building::titleFirst);
     if (!chooseExercise(program, readExerciseChoice(QApplication::arguments())))
         return 1;
+    if (readNameBeforeRun())
+        program.askNameBeforeRun();
     if (RunKeeper::wanted(options))
         program.keepResults(options);
     // The run's end for its results first, then the event loop's. exit(),

@@ -21,8 +21,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 #endif
 #if defined(Q_OS_LINUX)
 #include <sys/xattr.h>
@@ -376,6 +378,28 @@ bool machineRegistryKeyExists(const QString& key)
 #else
     Q_UNUSED(key);
     return false;
+#endif
+}
+
+QString loginName()
+{
+#if defined(Q_OS_WIN)
+    // A Windows login has at most 256 characters (UNLEN), and the count
+    // includes the closing null.
+    wchar_t name[257];
+    DWORD size = DWORD(std::size(name));
+    if (!GetUserNameW(name, &size) || size <= 1)
+        return {};
+    return QString::fromWCharArray(name, int(size - 1));
+#else
+    long suggested = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(std::size_t(suggested > 0 ? suggested : 4096));
+    struct passwd entry { };
+    struct passwd* found = nullptr;
+    while (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) == ERANGE
+        && buffer.size() < 1024 * 1024)
+        buffer.resize(buffer.size() * 2);
+    return found && found->pw_name ? QString::fromLocal8Bit(found->pw_name) : QString();
 #endif
 }
 

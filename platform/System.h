@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The one place that calls what only some systems have: fontconfig, the
 // folder where Debian keeps Wine's fonts, and CUPS on Linux; the regional
-// settings, the message beep, the printer's device context and the
-// registry on Windows.
+// settings, the message beep, the printer's device context, the
+// registry and the user's login on Windows.
 // Each part is compiled only where its library exists (MELVARO_HAVE_FONTCONFIG,
 // MELVARO_HAVE_CUPS, set by CMake; Q_OS_WIN); elsewhere it does nothing and
 // Qt's portable path holds.
@@ -69,4 +69,10 @@ bool syncFile(int handle);
 // creates a registry key it is asked to read wherever it may write, and a
 // missing policy must stay missing. Never where there is no registry.
 bool machineRegistryKeyExists(const QString& key);
+
+// The login of the account the program runs under, as the system knows it
+// (the password database on Linux, GetUserNameW on Windows), not as the
+// environment says: a program started through setpriv or su keeps the
+// other account's USER. Empty where the system does not say.
+QString loginName();
 }

@@ -152,6 +152,7 @@ RunSummary RunSummary::of(const RunRecord& run)
 {
     RunSummary summary;
     summary.name = run.name;
+    summary.account = run.account;
     summary.day = (run.begun ? *run.begun : run.figures ? run.figures->at : QDateTime()).date();
     summary.finished = run.figures.has_value();
     summary.seconds = run.figures ? run.figures->seconds : 0;
@@ -356,12 +357,15 @@ QByteArray draw(
         std::ranges::stable_sort(byName, [&](const RunSummary* a, const RunSummary* b) {
             if (a->name.isEmpty() != b->name.isEmpty())
                 return b->name.isEmpty();
-            return collator.compare(a->name, b->name) < 0;
+            // Runs of one name, and those without, by their accounts.
+            if (const int order = collator.compare(a->name, b->name))
+                return order < 0;
+            return collator.compare(a->account, b->account) < 0;
         });
-        constexpr std::array<double, 9> Columns {0, 170, 230, 270, 330, 360, 390, 420, 450};
+        constexpr std::array<double, 10> Columns {0, 170, 230, 270, 330, 360, 390, 420, 450, Right - Margin};
         const auto header = [&] {
             const QStringList titles {
-                u"Name"_s, u"Datum"_s, u"Minuten"_s, u"Note"_s, u"A"_s, u"B"_s, u"C"_s, u"D"_s};
+                u"Name"_s, u"Datum"_s, u"Minuten"_s, u"Note"_s, u"A"_s, u"B"_s, u"C"_s, u"D"_s, u"Konto"_s};
             for (qsizetype i = 0; i < titles.size(); ++i)
                 page.text(Margin + Columns[std::size_t(i)], page.y, titles[i], smallBold,
                     Columns[std::size_t(i) + 1] - Columns[std::size_t(i)] - 4);
@@ -383,6 +387,7 @@ QByteArray draw(
             for (Stage stage : AllStages)
                 cells << (played.rules.plays(stage) ? QString::number(run->passes[std::size_t(stage)])
                                                     : u"–"_s);
+            cells << run->account;
             for (qsizetype i = 0; i < cells.size(); ++i)
                 page.text(Margin + Columns[std::size_t(i)], page.y, cells[i], small,
                     Columns[std::size_t(i) + 1] - Columns[std::size_t(i)] - 4);

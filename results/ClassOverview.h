@@ -29,6 +29,7 @@ inline const QString FileName = QStringLiteral("Klassenübersicht.pdf");
 // the run was.
 struct RunSummary {
     QString name;
+    QString account; // the login it was played under, where it names one
     QDate day;
     bool finished = false;
     std::int32_t seconds = 0;

@@ -43,6 +43,14 @@ std::optional<std::int32_t> count(const QJsonValue& value)
     return std::int32_t(number);
 }
 
+// A login as a record may hold it: it goes into a table and onto a page,
+// so a line break or another control character in it is none.
+bool isLogin(const QString& text)
+{
+    static const QRegularExpression control(u"[\\x00-\\x1f\\x7f-\\x9f]"_s);
+    return !text.isEmpty() && text.size() <= LongestAccount && !text.contains(control);
+}
+
 // What a set asked: its questions and pass mark per stage it plays. A stage
 // has as many questions as texts, so a text is written for each.
 QJsonObject setStages(const PlayedExercise& set)
@@ -138,6 +146,10 @@ QByteArray write(const RunRecord& run)
     }
     if (run.begun)
         record[u"begonnen"_s] = timeText(*run.begun);
+    // One the reader would refuse is left out: the rest of the run still
+    // reads.
+    if (isLogin(run.account))
+        record[u"konto"_s] = run.account;
     if (run.figures)
         record[u"ergebnis"_s]
             = QJsonObject {{u"sekunden"_s, run.figures->seconds}, {u"zeit"_s, timeText(run.figures->at)}};
@@ -170,6 +182,13 @@ Read read(const QByteArray& bytes)
             return refused(u"der Beginn ist keine Zeit"_s);
     }
     run.name = record[u"name"_s].toString();
+    if (record.contains(u"konto"_s)) {
+        run.account = record[u"konto"_s].toString();
+        if (!record[u"konto"_s].isString() || !isLogin(run.account))
+            return refused(
+                u"das Konto ist kein Anmeldename (leer, länger als %1 Zeichen oder mit Steuerzeichen)"_s.arg(
+                    LongestAccount));
+    }
     run.ended = record[u"beendet"_s].toBool();
     for (const QJsonValue& value : record[u"antworten"_s].toArray()) {
         const std::optional<Stage> stage = stageNamed(value[u"teil"_s].toString());

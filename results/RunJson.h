@@ -2,16 +2,17 @@
 // A run's record as its file holds it (JSON, UTF-8), written by the run
 // and read back by the teacher's side:
 //   {"programm": "Melvaro2", "lauf": id, "übung": title,
-//    "begonnen": time, "name": text, "beendet": bool,
+//    "begonnen": time, "name": text, "konto": login, "beendet": bool,
 //    "antworten": [{"teil": "A", "durchgang": 1, "frage": 3,
 //                   "antwort": text, "richtig": bool, "zeit": time}, ...],
 //    "urteile": [{"teil": "A", "durchgang": 1, "punkte": 14,
 //                 "bestanden": bool}, ...],
 //    "ergebnis": {"sekunden": 300, "zeit": time}}
 // Times are ISO 8601 with their offset from UTC; "ergebnis" is there once
-// the result screen was reached. A run of a teacher's set has the set's
-// title as "übung" and says what the set asked, so that its results can be
-// read without the set's file:
+// the result screen was reached; "konto" (the login) where the system named
+// the account, never in a record of an older version. A run of a teacher's
+// set has the set's title as "übung" and says what the set asked, so that
+// its results can be read without the set's file:
 //   "übungskennung": id, "notenteiler": 44,
 //   "teile": {"A": {"fragen": [text, ...], "punkteZumWeiterkommen": 14}, ...}
 // with a stage only when the set plays it.
@@ -34,6 +35,9 @@ constexpr qsizetype LongestSetTitle = 80;
 constexpr qsizetype LongestQuestion = 1000;
 constexpr std::int32_t MostQuestionsPerStage = 40;
 constexpr std::int32_t LargestGradeDivisor = 999;
+// A login has at most 256 characters on Windows (UNLEN), 32 on Linux by
+// default.
+constexpr qsizetype LongestAccount = 256;
 
 QByteArray write(const RunRecord& run);
 

@@ -6,6 +6,7 @@
 #include "RunJson.h"
 #include "Statements.h"
 #include "Writer.h"
+#include "platform/System.h"
 #include "screenkit/Printing.h"
 #include "session/Session.h"
 
@@ -30,6 +31,9 @@ RunKeeper::RunKeeper(const Destinations& options, Session& session, const Platfo
     }
     if (!options.store.endpoint.isEmpty())
         recordStore = RecordStore::open(options.store, platform);
+    // Named in the run's record, which the hooks below begin to write: a
+    // run whose name is never typed still says whose it is.
+    session.playedBy(System::loginName());
     session.answered
         = [this](const GivenAnswer& answer) { statement(Statements::answered(this->session, answer)); };
     session.changed = [this] { keepRecord(); };

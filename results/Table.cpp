@@ -40,7 +40,7 @@ QStringList header(const PlayedExercise& exercise)
             names << stageLetter(stage) + QString::number(question) + (text.isEmpty() ? text : u' ' + text);
         }
     }
-    names << u"Lauf"_s;
+    names << u"Lauf"_s << u"Konto"_s;
     return names;
 }
 
@@ -77,7 +77,7 @@ QStringList fields(const RunRecord& run)
         for (int question = 1; question <= run.exercise.rules.of(stage).questions; ++question)
             cells << (answeredRight(run, stage, pass, question) ? u"1"_s : u"0"_s);
     }
-    cells << runIdText(run.id);
+    cells << runIdText(run.id) << run.account;
     return cells;
 }
 

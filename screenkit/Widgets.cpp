@@ -389,6 +389,10 @@ TEdit::TEdit(Screen& screen, const EditSpec& layout)
         if (OnChange)
             this->screen.desk.dispatch(OnChange);
     });
+    connect(this, &QLineEdit::returnPressed, this, [this] {
+        if (OnReturn)
+            this->screen.desk.dispatch(OnReturn);
+    });
     setVisible(layout.visible);
 }
 

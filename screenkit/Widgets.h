@@ -260,6 +260,8 @@ public:
     std::function<void()> OnExit;
     // The pupil changed the text: typed, deleted or pasted.
     std::function<void()> OnChange;
+    // Enter in the field; nothing where a screen gives it no meaning.
+    std::function<void()> OnReturn;
 
 protected:
     void mousePressEvent(QMouseEvent*) override;

@@ -128,6 +128,11 @@ void Certificate::drawPage(Printer& printer, const QString& name, const QString&
     printer.drawText(Left, 2800, Edit1->text());
 }
 
+void Certificate::startWith(const QString& name)
+{
+    Edit1->setText(name);
+}
+
 void Certificate::Button2Click()
 {
     desk.CloseScreen(title);

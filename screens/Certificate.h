@@ -28,6 +28,9 @@ public:
 
     void Button1Click();
     void Button2Click();
+    // The name asked before the run: the field starts with it instead of
+    // its single space.
+    void startWith(const QString& name);
 
 private:
     // One try at printing the page; the failure to tell when it failed and

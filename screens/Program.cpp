@@ -7,6 +7,7 @@
 #include "CheckpointC.h"
 #include "CheckpointD.h"
 #include "Instructions.h"
+#include "NameEntry.h"
 #include "Practice.h"
 #include "Result.h"
 #include "SetChooser.h"
@@ -147,6 +148,30 @@ void Program::beginWith(const ExerciseSet& set)
 {
     play(set);
     desk.CloseScreen(*screens.chooser);
+    screens.title->Button1Click();
+}
+
+void Program::askNameBeforeRun()
+{
+    screens.nameEntry = new NameEntry(*this);
+}
+
+bool Program::asksName() const
+{
+    return screens.nameEntry && !screens.nameEntry->given();
+}
+
+void Program::showNameEntry()
+{
+    desk.ShowScreen(*screens.nameEntry);
+}
+
+void Program::beginAs(const QString& name)
+{
+    session.nameTyped(name);
+    if (!name.isEmpty())
+        screens.certificate->startWith(name);
+    desk.CloseScreen(*screens.nameEntry);
     screens.title->Button1Click();
 }
 

@@ -10,7 +10,9 @@
 // The road: title -> instructions -> practice -> stage A / checkpoint A ->
 // stage B / checkpoint B -> stage C / checkpoint C -> stage D /
 // checkpoint D -> result -> certificate. The title stays beneath all of
-// them; closing it ends the run.
+// them; closing it ends the run. Where sets are offered or the name is
+// asked before the run, "beginnen" shows the set's choice, then the name
+// screen, before the instructions.
 #pragma once
 
 #include "screenkit/Desk.h"
@@ -34,6 +36,7 @@ class CheckpointD;
 class Result;
 class Certificate;
 class SetChooser;
+class NameEntry;
 class RunKeeper;
 class Screen;
 struct ExerciseSet;
@@ -77,6 +80,15 @@ public:
     void showChoice();
     // The chosen set is played, and "beginnen" goes on as without a choice.
     void beginWith(const ExerciseSet& set);
+    // Asks for the pupil's name before the run: "beginnen" then shows the
+    // name screen once, after the choice of a set where one is offered.
+    void askNameBeforeRun();
+    bool asksName() const;
+    void showNameEntry();
+    // The name given before the run (empty when none was typed) is the
+    // run's, the certificate's field starts with it, and "beginnen" goes on
+    // as without the question.
+    void beginAs(const QString& name);
     void showFirstStage();
     Screen& screenAfter(Stage passed);
     // What entering a screen of the road takes besides showing it: the
@@ -123,6 +135,8 @@ private:
         Certificate* certificate = nullptr;
         // Null unless sets are offered.
         SetChooser* chooser = nullptr;
+        // Null unless the name is asked before the run.
+        NameEntry* nameEntry = nullptr;
     } screens;
 
     // A set chosen before the start-up's second half created its screens.

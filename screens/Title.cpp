@@ -46,9 +46,15 @@ void Title::play(const QString& setTitle)
 void Title::Button1Click()
 {
     // Where sets are offered, the choice comes first and then presses
-    // "beginnen" again.
+    // "beginnen" again; so does the name screen.
     if (program.offersChoice()) {
         program.showChoice();
+        return;
+    }
+    // Where the name is asked before the run, it comes next; the clock
+    // starts once it is given.
+    if (program.asksName()) {
+        program.showNameEntry();
         return;
     }
     program.session.begin();

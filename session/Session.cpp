@@ -63,6 +63,12 @@ void Session::nameTyped(const QString& text)
     tellChanged();
 }
 
+void Session::playedBy(const QString& account)
+{
+    run.account = account;
+    tellChanged();
+}
+
 void Session::end()
 {
     if (run.ended || !run.figures)

@@ -60,8 +60,12 @@ struct RunRecord {
     std::vector<PassVerdict> verdicts = {};
     // Set once Stage D is passed and the result screen comes up.
     std::optional<RunFigures> figures = {};
-    // The name as typed for the certificate, without the blanks around it.
+    // The name as typed (before the run where that is asked, or for the
+    // certificate), without the blanks around it.
     QString name = {};
+    // The login of the account the run was played under, where results are
+    // kept; empty where the system did not say.
+    QString account = {};
     // The run ended (a printed certificate, or the end of the program after
     // the result screen): the name is final.
     bool ended = false;
@@ -101,9 +105,12 @@ public:
     void begin();
     // "Ergebnis:" read this count of the session clock.
     void showFigures(std::int32_t seconds);
-    // The name as the pupil types it for the certificate; final once the
-    // run ends.
+    // The name as the pupil types it, before the run or for the
+    // certificate; final once the run ends.
     void nameTyped(const QString& text);
+    // The account the run is played under, told by what keeps its results
+    // before the first change it hears of.
+    void playedBy(const QString& account);
     // The run ends once, at the first of: a printed certificate, or the end
     // of the program after the result screen was reached. The name is the
     // one typed for the certificate, blank when none was.

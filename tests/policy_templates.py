@@ -17,8 +17,8 @@ NS = {"p": "http://schemas.microsoft.com/GroupPolicy/2006/07/PolicyDefinitions"}
 ROOT_KEY = "Software\\Policies\\Melvaro2"
 # The settings a policy locks (app/Options.cpp reads each of them with
 # the policy first), as key and value under ROOT_KEY.
-LOCKED = {"results\\folder", "uebung\\datei", "uebung\\ordner", "lrs\\endpoint", "lrs\\username",
-          "lrs\\allowInsecure"}
+LOCKED = {"results\\folder", "results\\nameBeforeRun", "uebung\\datei", "uebung\\ordner",
+          "lrs\\endpoint", "lrs\\username", "lrs\\allowInsecure"}
 LANGUAGES = ["de-DE", "en-US"]
 
 

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The title screen and its clock, the instructions and the practice question.
+// The title screen and its clock, the name asked before the run where a
+// school turns it on, the instructions and the practice question.
 #include "Helpers.h"
 #include "Pupil.h"
+#include "screens/Certificate.h"
 #include "screens/Instructions.h"
+#include "screens/NameEntry.h"
 #include "screens/Practice.h"
 #include "screens/StageA.h"
 #include "screens/Title.h"
@@ -99,6 +102,81 @@ private Q_SLOTS:
         pupil.start();
         pupil.closeRequest();
         QVERIFY(program.desk.hasEnded());
+    }
+
+    // Where the name is asked before the run, "beginnen" shows the name
+    // screen and the clock waits for it; a name typed there is the run's and
+    // starts the certificate's field, by mouse or by keyboard alone.
+    void theNameAskedBeforeTheRunIsTheRuns_data()
+    {
+        QTest::addColumn<bool>("byKeyboard");
+        QTest::addRow("mouse") << false;
+        QTest::addRow("keyboard") << true;
+    }
+    void theNameAskedBeforeTheRunIsTheRuns()
+    {
+        QFETCH(bool, byKeyboard);
+        ManualTimers clock;
+        Program program(clock.platform());
+        program.askNameBeforeRun();
+        Pupil pupil(program);
+        pupil.start();
+        NameEntry* entry = findScreen<NameEntry>(program);
+        if (byKeyboard)
+            pupil.key(Qt::Key_Return);
+        else
+            pupil.click(findScreen<Title>(program)->Button1);
+        QCOMPARE(program.desk.activeScreen(), entry);
+        QCOMPARE(QApplication::focusWidget(), entry->Edit1);
+        clock.tick(3);
+        QCOMPARE(program.session.ElapsedSeconds, 0);
+        QVERIFY(!program.session.record().begun);
+        // A close request on it uncovers the title; "beginnen" asks again.
+        pupil.closeRequest();
+        QCOMPARE(program.desk.activeScreen(), findScreen<Title>(program));
+        pupil.click(findScreen<Title>(program)->Button1);
+        QCOMPARE(program.desk.activeScreen(), entry);
+        if (!byKeyboard)
+            pupil.click(entry->Edit1);
+        QVERIFY(pupil.type(u" Jürgen Weiß "_s));
+        if (byKeyboard)
+            pupil.key(Qt::Key_Return);
+        else
+            pupil.click(entry->Button1);
+        QCOMPARE(program.desk.activeScreen(), findScreen<Instructions>(program));
+        QVERIFY(entry->isHidden());
+        QCOMPARE(program.session.name(), u"Jürgen Weiß"_s);
+        QVERIFY(program.session.record().begun);
+        clock.tick();
+        QCOMPARE(program.session.ElapsedSeconds, 1);
+        QCOMPARE(findScreen<Certificate>(program)->Edit1->text(), u"Jürgen Weiß"_s);
+        // Asked once: a later "beginnen" goes on as it always does.
+        pupil.closeRequest();
+        pupil.click(findScreen<Title>(program)->Button1);
+        QCOMPARE(program.desk.activeScreen(), findScreen<Instructions>(program));
+    }
+
+    // An empty name is asked for once more, then let go: the run goes on
+    // without one, and the certificate's field keeps its single space.
+    void anEmptyNameIsAskedForOnceThenLetGo()
+    {
+        Program program;
+        program.askNameBeforeRun();
+        Pupil pupil(program);
+        pupil.start();
+        pupil.click(findScreen<Title>(program)->Button1);
+        NameEntry* entry = findScreen<NameEntry>(program);
+        QVERIFY(entry->Label2->isHidden());
+        QVERIFY(pupil.type(u"   "_s));
+        pupil.click(entry->Button1);
+        QCOMPARE(program.desk.activeScreen(), entry);
+        QVERIFY(entry->Label2->isVisible());
+        QCOMPARE(QApplication::focusWidget(), entry->Edit1);
+        QVERIFY(!program.session.record().begun);
+        pupil.click(entry->Button1);
+        QCOMPARE(program.desk.activeScreen(), findScreen<Instructions>(program));
+        QCOMPARE(program.session.name(), QString());
+        QCOMPARE(findScreen<Certificate>(program)->Edit1->text(), u" "_s);
     }
 
     void instructionsLeadToThePracticeQuestion()

@@ -128,8 +128,8 @@ private:
     QString machineFolder;
 };
 
-// What readOptions and readExerciseChoice gave, under the names of the
-// settings.
+// What readOptions, readExerciseChoice and readNameBeforeRun gave, under
+// the names of the settings.
 QVariantMap chosen(const QStringList& arguments)
 {
     const Destinations options = readOptions(QStringList {u"Melvaro2"_s} + arguments);
@@ -142,6 +142,7 @@ QVariantMap chosen(const QStringList& arguments)
         {u"lrs/allowInsecure"_s, options.store.allowInsecure},
         {u"uebung/datei"_s, exercise.file},
         {u"uebung/ordner"_s, exercise.folder},
+        {u"results/nameBeforeRun"_s, readNameBeforeRun()},
     };
 }
 
@@ -205,8 +206,19 @@ private Q_SLOTS:
             << QVariantMap()
             << QStringList {u"--results"_s, folder(u"media/stick"_s), u"--lrs"_s, pupilsStore}
             << QVariantMap {{u"results/folder"_s, folder(u"media/stick"_s)}, {u"lrs/endpoint"_s, pupilsStore},
-                   {u"lrs/username"_s, QString()}, {u"lrs/password"_s, QString()}}
+                   {u"lrs/username"_s, QString()}, {u"lrs/password"_s, QString()},
+                   {u"results/nameBeforeRun"_s, false}}
             << QStringList();
+        QTest::newRow("the name before the run: the user's file over the machine's")
+            << QVariantMap() << QVariantMap {{u"results/nameBeforeRun"_s, true}}
+            << QVariantMap {{u"results/nameBeforeRun"_s, false}} << QStringList()
+            << QVariantMap {{u"results/nameBeforeRun"_s, true}} << QStringList();
+        // Group Policy writes the flag as a number.
+        QTest::newRow("a policy keeps the name before the run off")
+            << QVariantMap {{u"results/nameBeforeRun"_s, 0}}
+            << QVariantMap {{u"results/nameBeforeRun"_s, true}} << QVariantMap() << QStringList()
+            << QVariantMap {{u"results/nameBeforeRun"_s, false}}
+            << QStringList {locked.arg(u"results/nameBeforeRun"_s, u"%user"_s)};
         QTest::newRow("policy over the user's file and the machine's")
             << QVariantMap {{u"results/folder"_s, folder(u"srv/abgabe/5a"_s)},
                    {u"uebung/datei"_s, u"diktat.txt"_s}}

@@ -152,6 +152,12 @@ QString fileDate()
     return DateToStr(QDate::currentDate()).replace(u'/', u'_');
 }
 
+// The login of the suite's own account, as id(1) names it.
+QString login()
+{
+    return runTool(u"id"_s, {u"-un"_s}).output.trimmed();
+}
+
 // The grade as the table names it: the sentence's last word.
 QString gradeName(int seconds)
 {
@@ -161,7 +167,8 @@ QString gradeName(int seconds)
 constexpr int FigureColumns = 7; // date, start, end, name, seconds, per question, grade
 constexpr int StageColumns = 4 * 2; // passes and points of each stage
 constexpr int QuestionColumns = 15 + 14 + 15 + 14;
-constexpr int RunColumns = FigureColumns + StageColumns + QuestionColumns + 1;
+constexpr int RunColumns
+    = FigureColumns + StageColumns + QuestionColumns + 2; // and the run's id, its account
 // A run of results_writer: two passes of every stage and the run's end.
 constexpr qsizetype WriterStatements = 2 * QuestionColumns + 1;
 
@@ -342,6 +349,7 @@ private Q_SLOTS:
         QVERIFY(s.stageD(2));
         QTRY_COMPARE(recordIn(folder.path(), run).value_or(RunRecord {}).verdicts.size(), std::size_t(6));
         QVERIFY(!recordIn(folder.path(), run)->figures); // a failed Stage D gives no figures
+        QCOMPARE(recordIn(folder.path(), run)->account, login());
         QVERIFY(s.stageD(1));
         QVERIFY(s.expectOnTop(findScreen<Result>(s.program)));
         QTRY_VERIFY(recordIn(folder.path(), run).value_or(RunRecord {}).figures.has_value());
@@ -385,6 +393,7 @@ private Q_SLOTS:
             {u"D Punkte"_s, u"13"_s},
             {u"Datum"_s, QDate::currentDate().toString(u"dd.MM.yyyy"_s)},
             {u"Lauf"_s, run.toString(QUuid::WithoutBraces)},
+            {u"Konto"_s, login()},
         };
         for (const auto& [column, value] : expected)
             QVERIFY2(back.cell(1, column) == value, qPrintable(column + u": "_s + back.cell(1, column)));
@@ -984,6 +993,12 @@ private Q_SLOTS:
         QCOMPARE(made.exitCode, teacherReads ? 0 : 1);
         const ReadBack back = readBack(folder);
         QCOMPARE(back.table.size(), 3);
+        // Each run names the account it was written under, though the
+        // environment says another's (setpriv keeps USER as it was).
+        QStringList accounts {back.cell(1, u"Name"_s) + u' ' + back.cell(1, u"Konto"_s),
+            back.cell(2, u"Name"_s) + u' ' + back.cell(2, u"Konto"_s)};
+        accounts.sort();
+        QCOMPARE(accounts, (QStringList {u"Anna "_s + anna->name, u"Ben "_s + ben->name}));
         QCOMPARE(back.statements.size(), 2 * WriterStatements);
         QVERIFY(!anna->can(u"cat '%1/ergebnisse.csv'"_s.arg(folder)));
     }
@@ -1112,6 +1127,84 @@ private Q_SLOTS:
                          QDir::current().filePath(u"overview"_s)})
                      .exitCode,
             0);
+    }
+
+    // Three pupils, two of whom typed no name: the table and the overview
+    // tell them apart by their accounts, nameless runs after the named
+    // ones and by account.
+    void runsWithoutANameAreToldApartByTheirAccounts()
+    {
+        QTemporaryDir klasse;
+        const struct {
+            QString name;
+            QString account;
+        } pupils[]
+            = {{QString(), u"schueler07"_s}, {u"Anna"_s, u"schueler12"_s}, {QString(), u"schueler03"_s}};
+        for (const auto& [name, account] : pupils) {
+            RunRecord run = runOf(PlayedExercise {}, name);
+            run.account = account;
+            QVERIFY(keepRecord(klasse.path(), run));
+        }
+        const ReadBack back = readBack(klasse.path());
+        QCOMPARE(back.table.size(), 4);
+        QCOMPARE(back.table[0].last(), u"Konto"_s);
+        QStringList rows;
+        for (int row = 1; row < back.table.size(); ++row)
+            rows << back.cell(row, u"Name"_s) + u'/' + back.cell(row, u"Konto"_s);
+        rows.sort();
+        QCOMPARE(rows, (QStringList {u"/schueler03"_s, u"/schueler07"_s, u"Anna/schueler12"_s}));
+
+        QStringList lines = pdfText(klasse.filePath(u"Klassenübersicht.pdf"_s)).split(u'\n');
+        const qsizetype heading = lines.indexOf(QRegularExpression(u"^\\s*Name\\s+Datum.*Konto\\s*$"_s));
+        QVERIFY2(heading >= 0, qPrintable(lines.join(u'\n')));
+        lines = lines.mid(heading + 1, 3);
+        const QStringList expected {u"^\\s*Anna\\s.*\\sschueler12$"_s,
+            u"^\\s*ohne Namen\\s.*\\sschueler03$"_s, u"^\\s*ohne Namen\\s.*\\sschueler07$"_s};
+        for (qsizetype i = 0; i < expected.size(); ++i)
+            QVERIFY2(lines.value(i).trimmed().contains(QRegularExpression(expected[i])),
+                qPrintable(lines.join(u'\n')));
+    }
+
+    // The account read back is bounded and checked like every other field:
+    // a run of an older version has none and still reads.
+    void aRecordsAccountIsCheckedAsItIsRead_data()
+    {
+        QTest::addColumn<QJsonValue>("account"); // undefined: no field
+        QTest::addColumn<QString>("read"); // "<refused>" where it is refused
+        QTest::newRow("none, as older runs have it") << QJsonValue(QJsonValue::Undefined) << QString();
+        QTest::newRow("a login") << QJsonValue(u"anna.k"_s) << u"anna.k"_s;
+        QTest::newRow("a domain's login of 256 characters")
+            << QJsonValue(QString(256, u'ä')) << QString(256, u'ä');
+        QTest::newRow("257 characters") << QJsonValue(QString(257, u'x')) << u"<refused>"_s;
+        QTest::newRow("empty") << QJsonValue(u""_s) << u"<refused>"_s;
+        QTest::newRow("a number") << QJsonValue(1000) << u"<refused>"_s;
+        QTest::newRow("a line break") << QJsonValue(u"anna\r\nben"_s) << u"<refused>"_s;
+        QTest::newRow("a control character") << QJsonValue(u"anna\u007f"_s) << u"<refused>"_s;
+    }
+    void aRecordsAccountIsCheckedAsItIsRead()
+    {
+        QFETCH(QJsonValue, account);
+        QFETCH(QString, read);
+        QJsonObject record
+            = QJsonDocument::fromJson(RunJson::write(runOf(PlayedExercise {}, u"Anna"_s))).object();
+        if (!account.isUndefined())
+            record[u"konto"_s] = account;
+        const RunJson::Read back = RunJson::read(QJsonDocument(record).toJson());
+        if (read == u"<refused>"_s) {
+            QVERIFY(!back.run);
+            QVERIFY2(back.failure.contains(u"Konto"_s), qPrintable(back.failure));
+            // A run never writes what it could not read back: such a login
+            // is left out.
+            RunRecord run = runOf(PlayedExercise {}, u"Anna"_s);
+            run.account = account.toString();
+            const RunJson::Read written = RunJson::read(RunJson::write(run));
+            QVERIFY2(written.run, qPrintable(written.failure));
+            QCOMPARE(written.run->account, QString());
+            return;
+        }
+        QVERIFY2(back.run, qPrintable(back.failure));
+        QCOMPARE(back.run->account, read);
+        QCOMPARE(RunJson::write(*back.run), QJsonDocument(record).toJson(QJsonDocument::Indented));
     }
 
     // The built-in exercise's record is what it always was, byte for byte:
@@ -1353,13 +1446,13 @@ private Q_SLOTS:
         const struct {
             QString table;
             QStringList header;
-            QStringList row; // without the run's id
+            QStringList row; // without the run's id and its account
         } expected[] = {
             {fremdTable,
                 figures
                     + QStringList {u"A Durchgänge"_s, u"A Punkte"_s, u"C Durchgänge"_s, u"C Punkte"_s,
                         u"A1 Der [Rhythmus] stimmt."_s, u"A2 Die [Theorie] hält."_s, u"A3 =SUMME(A1) [ß]"_s,
-                        u"C1 Rhythmus"_s, u"C2 Philosophie"_s, u"Lauf"_s},
+                        u"C1 Rhythmus"_s, u"C2 Philosophie"_s, u"Lauf"_s, u"Konto"_s},
                 {u"16.12.2026"_s, u"08:00:00"_s, u"08:01:41"_s, u"Cem"_s, u"101"_s, u"20"_s, u"fünf-sechs"_s,
                     u"1"_s, u"2"_s, u"1"_s, u"2"_s, u"1"_s, u"0"_s, u"1"_s, u"1"_s, u"1"_s}},
             {u"ergebnisse-unvollständig Fremdwörter, Klasse 6b 01234567.csv"_s, {},
@@ -1368,7 +1461,7 @@ private Q_SLOTS:
             {ssTable,
                 figures
                     + QStringList {u"B Durchgänge"_s, u"B Punkte"_s, u"B1 der [Fluss]"_s,
-                        u"B2 die [Straße]"_s, u"Lauf"_s},
+                        u"B2 die [Straße]"_s, u"Lauf"_s, u"Konto"_s},
                 {u"16.12.2026"_s, u"08:00:00"_s, u"08:00:07"_s, u"Emil"_s, u"7"_s, u"3"_s, u"eins"_s, u"1"_s,
                     u"1"_s, u"0"_s, u"1"_s}},
         };
@@ -1378,9 +1471,11 @@ private Q_SLOTS:
             if (!header.isEmpty())
                 QCOMPARE(read[0], header);
             QCOMPARE(read[1].size(), read[0].size());
-            QCOMPARE(read[1].mid(0, read[1].size() - 1), row);
+            QCOMPARE(read[1].mid(0, read[1].size() - 2), row);
         }
-        QCOMPARE(back.tableNamed(fremdTable)[1].last(), cem.id.toString(QUuid::WithoutBraces));
+        const QStringList cemsRow = back.tableNamed(fremdTable)[1];
+        QCOMPARE(cemsRow.mid(cemsRow.size() - 2),
+            (QStringList {cem.id.toString(QUuid::WithoutBraces), QString()}));
 
         const QString overview = pdfText(dir.filePath(u"Klassenübersicht.pdf"_s));
         const qsizetype builtIn = overview.indexOf(u"Klassenübersicht: Melvaro 2 intensiv"_s);

@@ -18,6 +18,7 @@
 #include "screens/CheckpointC.h"
 #include "screens/CheckpointD.h"
 #include "screens/Instructions.h"
+#include "screens/NameEntry.h"
 #include "screens/Practice.h"
 #include "screens/Result.h"
 #include "screens/SetChooser.h"
@@ -711,6 +712,27 @@ private Q_SLOTS:
         QCOMPARE(findScreen<Title>(program)->Label3->caption(), exampleSet(u"s-ss-sz.txt"_s).title);
         // The title's "beginnen" now goes on as it always does.
         QVERIFY(!program.offersChoice());
+    }
+
+    // Where the name is asked too, it comes after the choice, and the run
+    // begins with both.
+    void theNameIsAskedAfterTheChoice()
+    {
+        Road road;
+        Program& program = road.program;
+        program.offerSets({exampleSet(u"gross-klein.txt"_s), exampleSet(u"s-ss-sz.txt"_s)});
+        program.askNameBeforeRun();
+        road.pupil.click(findScreen<Title>(program)->Button1);
+        QVERIFY(road.expectOnTop(findScreen<SetChooser>(program)));
+        road.pupil.click(findScreen<SetChooser>(program)->titles[0]);
+        QVERIFY(road.expectOnTop(findScreen<NameEntry>(program)));
+        QVERIFY(!program.session.record().begun);
+        QVERIFY(road.pupil.type(u"Cem"_s));
+        road.pupil.key(Qt::Key_Return);
+        QVERIFY(road.expectOnTop(findScreen<Instructions>(program)));
+        QVERIFY(program.session.record().begun);
+        QCOMPARE(program.session.exercise().id, exampleSet(u"gross-klein.txt"_s).id);
+        QCOMPARE(program.session.name(), u"Cem"_s);
     }
 };
 

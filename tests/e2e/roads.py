@@ -4,6 +4,7 @@
 import csv
 import json
 import os
+import pwd
 import shutil
 import subprocess
 from pathlib import Path
@@ -228,7 +229,8 @@ def road_results(arguments):
         raise RoadFailure(f"ergebnisse.csv has {len(rows)} rows, not 1")
     row = rows[0]
     expected = {"Name": NAME, "Datum": today_short_german(), "A Durchgänge": "1", "A Punkte": "14", "A3": "0",
-                "A4": "1", "B Punkte": "14", "C Punkte": "15", "D Punkte": "14", "D14": "1"}
+                "A4": "1", "B Punkte": "14", "C Punkte": "15", "D Punkte": "14", "D14": "1",
+                "Konto": pwd.getpwuid(os.geteuid()).pw_name}
     wrong = {column: (row.get(column), value) for column, value in expected.items() if row.get(column) != value}
     if wrong:
         raise RoadFailure(f"ergebnisse.csv: (found, expected) {wrong}")
