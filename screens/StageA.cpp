@@ -118,6 +118,7 @@ void StageA::FormShow()
 {
     QuestionIndex = 0;
     program.session.Score = 0;
+    program.session.beginPass(Stage::A);
     program.desk.TriggerClick(*Button1);
 }
 

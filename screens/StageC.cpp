@@ -134,6 +134,7 @@ void StageC::FormShow()
 {
     QuestionIndex = 0;
     program.session.Score = 0;
+    program.session.beginPass(Stage::C);
     program.desk.TriggerClick(*Button1);
 }
 

@@ -11,7 +11,7 @@ std::int32_t RunRecord::passesJudged(Stage stage) const
 void Session::recordAnswer(Stage stage, std::int32_t question, const QString& response, bool right)
 {
     run.answers.push_back({.stage = stage,
-        .pass = passesJudged(stage) + 1,
+        .pass = passUnderWay[std::size_t(stage)],
         .question = question,
         .response = response,
         .right = right,
@@ -21,11 +21,20 @@ void Session::recordAnswer(Stage stage, std::int32_t question, const QString& re
     tellChanged();
 }
 
+void Session::beginPass(Stage stage)
+{
+    std::int32_t& pass = passUnderWay[std::size_t(stage)];
+    if (std::ranges::any_of(run.answers,
+            [&](const GivenAnswer& answer) { return answer.stage == stage && answer.pass == pass; }))
+        ++pass;
+}
+
 bool Session::judgePass(Stage stage)
 {
     const bool passed = rules().passes(stage, Score);
-    run.verdicts.push_back(
-        {.stage = stage, .pass = passesJudged(stage) + 1, .points = Score, .passed = passed});
+    std::int32_t& pass = passUnderWay[std::size_t(stage)];
+    run.verdicts.push_back({.stage = stage, .pass = pass, .points = Score, .passed = passed});
+    ++pass;
     if (stage == rules().lastPlayed() && passed && !run.figures)
         run.figures
             = RunFigures {.seconds = ElapsedSeconds, .at = now(), .gradeDivisor = rules().gradeDivisor};

@@ -12,6 +12,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QUuid>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -85,6 +86,12 @@ public:
 
     // An answer of the stage's pass under way.
     void recordAnswer(Stage stage, std::int32_t question, const QString& response, bool right);
+    // The stage begins its questions again from the first. A pass that
+    // holds answers but no verdict was left by a close request and begun
+    // again from the title: its answers stay that pass's, and the next
+    // ones belong to a pass of their own, so that no pass holds a question
+    // twice.
+    void beginPass(Stage stage);
     // The checkpoint's verdict on the pass that has just ended: whether
     // Score reaches the stage's pass mark; passing the last stage the run
     // plays takes the figures. The next answer of the stage
@@ -137,5 +144,7 @@ private:
     void tellChanged() const;
 
     RunRecord run {.id = id};
+    // The number of each stage's pass under way, from 1.
+    std::array<std::int32_t, AllStages.size()> passUnderWay {1, 1, 1, 1};
     bool figuresShown = false;
 };

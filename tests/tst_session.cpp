@@ -5,10 +5,13 @@
 #include "Road.h"
 #include "screens/Result.h"
 #include "screens/StageA.h"
+#include "screens/StageC.h"
 #include "screens/StageD.h"
+#include "screens/Title.h"
 
 #include <QApplication>
 #include <QTest>
+#include <map>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -120,6 +123,61 @@ private Q_SLOTS:
         }
         for (Stage stage : {Stage::A, Stage::B, Stage::C, Stage::D})
             QCOMPARE(session.passesJudged(stage), 2);
+    }
+
+    // A close request on a stage uncovers the title screen; "beginnen" leads
+    // through the introduction again, and a stage that begins its questions
+    // anew begins a pass of its own: the answers of the pass left stay, no
+    // pass holds a question twice, and the checkpoint judges the new pass.
+    void aStageBegunAgainFromTheTitleIsAPassOfItsOwn_data()
+    {
+        QTest::addColumn<Stage>("stage");
+        QTest::addColumn<int>("answered");
+        QTest::newRow("Stage A after one answer") << Stage::A << 1;
+        QTest::newRow("Stage A after three answers") << Stage::A << 3;
+        QTest::newRow("Stage C after two answers") << Stage::C << 2;
+    }
+
+    void aStageBegunAgainFromTheTitleIsAPassOfItsOwn()
+    {
+        QFETCH(Stage, stage);
+        QFETCH(int, answered);
+        Road s;
+        const auto toTheStage
+            = [&] { return s.throughIntroduction() && (stage == Stage::A || (s.stageA(0) && s.stageB(0))); };
+        QVERIFY(toTheStage());
+        for (int question = 1; question <= answered; ++question)
+            s.pupil.click(stage == Stage::A ? findScreen<StageA>(s.program)->Label3
+                                            : findScreen<StageC>(s.program)->Label2);
+        s.pupil.closeRequest();
+        QVERIFY(s.expectOnTop(findScreen<Title>(s.program)));
+        QVERIFY(toTheStage());
+        QVERIFY(stage == Stage::A ? s.stageA(0) : s.stageC(0));
+
+        const RunRecord& run = s.program.session.record();
+        std::map<std::tuple<Stage, int, int>, int> times;
+        for (const GivenAnswer& answer : run.answers)
+            QVERIFY2(++times[std::tuple(answer.stage, answer.pass, answer.question)] == 1,
+                qPrintable(u"stage %1 pass %2 question %3 is recorded twice"_s.arg(int(answer.stage))
+                               .arg(answer.pass)
+                               .arg(answer.question)));
+        QList<int> left;
+        QList<int> begunAgain;
+        for (const GivenAnswer& answer : run.answers) {
+            if (answer.stage == stage)
+                (answer.pass == 1 ? left : begunAgain) << answer.question;
+        }
+        QCOMPARE(left.size(), answered);
+        QCOMPARE(begunAgain.size(), 15);
+        const auto verdict = std::ranges::find(run.verdicts, stage, &PassVerdict::stage);
+        QVERIFY(verdict != run.verdicts.end());
+        QCOMPARE(verdict->pass, 2);
+        QCOMPARE(verdict->points, 15);
+        QVERIFY(verdict->passed);
+        QCOMPARE(s.program.session.passesJudged(stage), 1);
+        // The stages played again before it are later passes of their own.
+        if (stage == Stage::C)
+            QCOMPARE(s.program.session.passesJudged(Stage::A), 2);
     }
 
     // Leaving an unlocked field answers it, blank or not; leaving a locked
