@@ -1074,8 +1074,8 @@ PlayedExercise playedExercise(const ExerciseSet& set)
             switch (stage) {
             case Stage::A:
             case Stage::B:
-                questions << u"%1 [%2] %3"_s.arg(item.before.trimmed(), item.right(), item.after.trimmed())
-                                 .trimmed();
+                // The text around the gap as it is written ("*Wolken/Wolkken*, bald").
+                questions << (item.before + u'[' + item.right() + u']' + item.after).trimmed();
                 break;
             case Stage::C:
             case Stage::D:

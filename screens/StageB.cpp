@@ -378,6 +378,11 @@ QString StageB::questionText(std::int32_t question)
     const auto tile = std::ranges::find(Tiles, answer.right, &Tile::edit);
     if (line == Lines.end() || tile == Tiles.end())
         return {};
-    return u"%1 [%2] %3"_s.arg(line->before.caption.trimmed(), tile->text, line->after.caption.trimmed())
+    // The line's texts stand apart on the page; in a line of text a mark
+    // that follows the gap ("!", ", dass") follows it without a space.
+    const QString after = line->after.caption.trimmed().toString();
+    const bool mark = !after.isEmpty() && QStringView(u",.;:!?").contains(after.front());
+    return (line->before.caption.trimmed().toString() + u" ["_s + tile->text.toString()
+        + (mark ? u"]"_s : u"] "_s) + after)
         .trimmed();
 }

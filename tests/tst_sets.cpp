@@ -434,6 +434,48 @@ private Q_SLOTS:
         QCOMPARE(five.set.stage(Stage::B)->passMark, 4);
     }
 
+    // The teacher's table and overview name a question by its sentence with
+    // the right form in brackets, spaced as the page shows it: a set's text
+    // around the gap as written, the built-in Stage B's with one space
+    // between its texts and none before a mark.
+    void questionTextsAreSpacedAsTheSentence_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("a comma after the gap")
+            << QByteArray("Am Himmel ziehen *Wolken/Wolkken*, bald regnet es.")
+            << u"Am Himmel ziehen [Wolken], bald regnet es."_s;
+        QTest::newRow("a mark after the gap")
+            << QByteArray("Du bist ein *Optimist/Optimisst*!") << u"Du bist ein [Optimist]!"_s;
+        QTest::newRow("the gap first")
+            << QByteArray("*Dass/Das* er kommt, ist klar.") << u"[Dass] er kommt, ist klar."_s;
+        QTest::newRow("the gap last")
+            << QByteArray("Wir fahren *mit dem Rad/mitdemrad*") << u"Wir fahren [mit dem Rad]"_s;
+    }
+
+    void questionTextsAreSpacedAsTheSentence()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(QString, text);
+        for (const QByteArray stage : {"A", "B"}) {
+            const SetFormat::Read read = SetFormat::parse("Titel: T\nTeil " + stage + ":\n" + line + "\n");
+            QVERIFY2(read.errors.empty(), qPrintable(texts(read.errors).join(u'\n')));
+            const PlayedExercise played = playedExercise(read.set);
+            QCOMPARE(played.questions[std::size_t(stage == "A" ? Stage::A : Stage::B)], QStringList {text});
+        }
+        static const QRegularExpression spaceBeforeAMark(u"\\] [,.;:!?]"_s);
+        for (int gap = 1; gap <= ruleOf(Stage::B).questions; ++gap) {
+            const QString builtIn = StageB::questionText(gap);
+            QVERIFY2(!builtIn.contains(spaceBeforeAMark), qPrintable(builtIn));
+            QVERIFY2(builtIn.contains(u"[%1]"_s.arg(
+                         QString::fromUtf16(reference::StageBGaps[std::size_t(gap - 1)].rightWord))),
+                qPrintable(builtIn));
+        }
+        QCOMPARE(StageB::questionText(7), u"Du Frohnatur mit deinem [Optimismus]!"_s);
+        QCOMPARE(StageB::questionText(12), u"Zudem haben wir [festgestellt], dass es anders nicht geht."_s);
+        QCOMPARE(StageB::questionText(1), u"Ich kann [einigermaßen] gut Englisch."_s);
+    }
+
     // The rule measures a text as the stage screen draws it: Stage A's
     // sentence as wide as Label1 draws it at 1024 x 768, with four dots for
     // the gap, against the room from its left to the page's margin.
