@@ -169,6 +169,9 @@ struct Parser {
     QCommandLineOption classTable {u"auswertung"_s,
         u"Die Läufe in <Ordner> (auch in Unterordnern) zur Tabelle ergebnisse.csv und zur Klassenübersicht.pdf zusammenfassen und beenden; braucht keinen Bildschirm."_s,
         u"Ordner"_s};
+    QCommandLineOption tablesFolder {u"ziel"_s,
+        u"Mit --auswertung: die Tabellen und die Klassenübersicht in <Ordner> schreiben statt in den gelesenen; ein fehlender Ordner wird angelegt, nur für seinen Besitzer lesbar."_s,
+        u"Ordner"_s};
     QCommandLineOption checkSet {u"pruefen"_s,
         u"Die Übungsdatei <Datei> prüfen: jeden Fehler mit seiner Zeile nennen, sonst eine Übersicht; braucht keinen Bildschirm."_s,
         u"Datei"_s};
@@ -185,6 +188,7 @@ struct Parser {
         parser.addOption(results);
         parser.addOption(store);
         parser.addOption(classTable);
+        parser.addOption(tablesFolder);
         parser.addOption(classTableWindow);
         parser.addOption(checkSet);
         parser.addOption(exercise);
@@ -238,7 +242,11 @@ CommandLine readCommandLine(const QStringList& arguments)
         return {CommandLine::Mode::Version,
             QCoreApplication::applicationName() + u' ' + QCoreApplication::applicationVersion() + u'\n'};
     if (p.parser.isSet(p.classTable))
-        return {CommandLine::Mode::ClassTable, {}, p.parser.value(p.classTable)};
+        return {.mode = CommandLine::Mode::ClassTable,
+            .classFolder = p.parser.value(p.classTable),
+            .tablesFolder = p.parser.value(p.tablesFolder)};
+    if (p.parser.isSet(p.tablesFolder))
+        return {CommandLine::Mode::Mistake, u"--ziel gilt nur mit --auswertung."_s};
     if (p.parser.isSet(p.checkSet))
         return {.mode = CommandLine::Mode::CheckSet, .setFile = p.parser.value(p.checkSet)};
     if (p.parser.isSet(p.classTableWindow))

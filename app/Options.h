@@ -22,8 +22,10 @@ struct CommandLine {
     Mode mode = Mode::Exercise;
     // The help, the version or the mistake, as it is to be printed.
     QString text = {};
-    // --auswertung: the folder of a class's runs.
+    // --auswertung: the folder of a class's runs, and with --ziel the one
+    // its tables and overview go to (else the folder read).
     QString classFolder = {};
+    QString tablesFolder = {};
     // --pruefen: the set file to check.
     QString setFile = {};
 };

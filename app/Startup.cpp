@@ -63,6 +63,33 @@ int checkSet(const QString& path, QTextStream& out)
     return 1;
 }
 
+// --auswertung: the tables and the overview of a class's runs, in the
+// folder read or, with --ziel, in a folder of the teacher's choice, made
+// when missing.
+int classTable(const CommandLine& line, QTextStream& out, QTextStream& errors)
+{
+    Disk disk;
+    const QString into = line.tablesFolder.isEmpty() ? line.classFolder : line.tablesFolder;
+    // Made only once there is something to read: a mistyped class folder
+    // leaves no empty folder behind.
+    if (!line.tablesFolder.isEmpty() && QFileInfo(line.classFolder).isDir()) {
+        if (const Disk::Failure failure = disk.makeFolder(into)) {
+            errors << QDir::toNativeSeparators(into) << u": "_s << *failure << u'\n';
+            return 2;
+        }
+    }
+    const ClassTable::Made made
+        = ClassTable::make(line.classFolder, into, disk, errors, Program::questionText);
+    if (!made.summary.isEmpty())
+        out << made.summary << u'\n';
+    // A folder that was read but could not take the tables: a drop folder
+    // of a colleague's, say.
+    if (made.overview.isEmpty() && line.tablesFolder.isEmpty() && QFileInfo(line.classFolder).isDir())
+        errors
+            << u"Mit --ziel ORDNER schreibt --auswertung die Tabellen und die Übersicht in einen anderen Ordner.\n"_s;
+    return made.status;
+}
+
 // The modes that need no display (help, version, the teacher's table) and
 // mistakes on the command line are answered here, before a window could be
 // opened, so that they work over ssh on a server. A plain start has no
@@ -116,12 +143,7 @@ std::optional<int> answerWithoutDisplay(int argc, char* argv[])
     nameTheProgram();
     if (line.mode == CommandLine::Mode::CheckSet)
         return checkSet(line.setFile, out);
-    Disk disk;
-    const ClassTable::Made made
-        = ClassTable::make(line.classFolder, line.classFolder, disk, errors, Program::questionText);
-    if (!made.summary.isEmpty())
-        out << made.summary << u'\n';
-    return made.status;
+    return classTable(line, out, errors);
 }
 
 // The teacher's overview from the menu: a folder chosen in Qt's dialog, the

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ClassOverview.h"
 
+#include "Counts.h"
 #include "RunJson.h"
 #include "platform/System.h"
 
@@ -22,9 +23,10 @@ namespace {
 
 const QLocale German(QLocale::German, QLocale::Germany);
 
-QString percent(double share)
+// A share with what it is made of: "50 % (1 von 2)".
+QString percent(std::int32_t part, std::int32_t whole)
 {
-    return u"%1 %"_s.arg(qRound(share * 100));
+    return u"%1 % (%2 von %3)"_s.arg(qRound(100.0 * part / whole)).arg(part).arg(whole);
 }
 
 // One decimal, as German readers write it: 3,5.
@@ -240,10 +242,12 @@ QByteArray draw(
                 u"Eigene Übung, Kennung %1, Notenteiler %2"_s.arg(played.id).arg(played.rules.gradeDivisor),
                 normal);
         page.y += page.text(Margin, page.y,
-            u"%1 Läufe (%2 beendet), %3 verschiedene Namen; vom %4 bis %5"_s.arg(runs.size())
+            u"%1 (%2 beendet), %3%4"_s.arg(counted(qsizetype(runs.size()), u"Lauf"_s, u"Läufe"_s))
                 .arg(finished)
-                .arg(names.size())
-                .arg(firstDay.toString(u"dd.MM.yyyy"_s), lastDay.toString(u"dd.MM.yyyy"_s)),
+                .arg(names.size() == 1 ? u"1 Name"_s : u"%1 verschiedene Namen"_s.arg(names.size()))
+                .arg(firstDay.isValid() ? u"; vom %1 bis %2"_s.arg(
+                         firstDay.toString(u"dd.MM.yyyy"_s), lastDay.toString(u"dd.MM.yyyy"_s))
+                                        : QString()),
             normal);
 
         // Which questions the class got wrong, hardest first.
@@ -284,7 +288,8 @@ QByteArray draw(
             if (row.share > 0)
                 page.box(barLeft, top + 1, BarWidth * row.share, RowHeight - 2.5, BarFill);
             page.box(barLeft, top + 1, BarWidth, RowHeight - 2.5, Qt::NoBrush);
-            page.text(barLeft + 2, top, percent(row.share), smallBold, BarWidth - 4);
+            page.text(barLeft + 2, top, percent(row.question->rightFirst, row.question->asked), smallBold,
+                BarWidth - 4);
             const QString text = !played.builtIn()
                 ? played.questions[std::size_t(row.stage)].value(row.number - 1)
                 : texts ? texts(row.stage, row.number)
@@ -383,10 +388,14 @@ QByteArray draw(
             QStringList cells {run->name.isEmpty() ? u"ohne Namen"_s : run->name,
                 run->day.toString(u"dd.MM.yyyy"_s), run->finished ? decimal(run->seconds / 60.0) : u"–"_s,
                 grade ? grade->name.toString() : u"nicht beendet"_s};
-            // A stage the exercise leaves out has no passes to count.
-            for (Stage stage : AllStages)
-                cells << (played.rules.plays(stage) ? QString::number(run->passes[std::size_t(stage)])
-                                                    : u"–"_s);
+            // A stage the exercise leaves out has no passes to count; one
+            // the run never finished, none yet.
+            for (Stage stage : AllStages) {
+                const std::int32_t passes = run->passes[std::size_t(stage)];
+                cells << (!played.rules.plays(stage) ? u"–"_s
+                        : passes > 0                 ? QString::number(passes)
+                                                     : QString());
+            }
             cells << run->account;
             for (qsizetype i = 0; i < cells.size(); ++i)
                 page.text(Margin + Columns[std::size_t(i)], page.y, cells[i], small,

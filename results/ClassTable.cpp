@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ClassTable.h"
 
+#include "Counts.h"
 #include "RunFiles.h"
 #include "RunJson.h"
 #include "Table.h"
@@ -11,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTextStream>
 #include <map>
 #include <set>
@@ -45,6 +47,14 @@ QString tableName(const PlayedExercise& set, bool finished, qsizetype digits)
         + (title.isEmpty() ? QString() : title + u' ') + set.id.left(digits) + u".csv"_s;
 }
 
+// Whether two question texts say the same: a question's text may be
+// spaced otherwise by another version of the program.
+bool sameText(const QString& a, const QString& b)
+{
+    const auto unspaced = [](QString text) { return text.remove(QRegularExpression(u"\\s"_s)); };
+    return a == b || unspaced(a) == unspaced(b);
+}
+
 // Whether two records describe the same set: a record made by hand may give
 // a known id other questions.
 bool sameSet(const PlayedExercise& a, const PlayedExercise& b)
@@ -55,7 +65,8 @@ bool sameSet(const PlayedExercise& a, const PlayedExercise& b)
         });
     };
     return a.title == b.title && a.rules.gradeDivisor == b.rules.gradeDivisor && sameRules()
-        && a.questions == b.questions;
+        && std::ranges::equal(a.questions, b.questions,
+            [](const QStringList& x, const QStringList& y) { return std::ranges::equal(x, y, sameText); });
 }
 
 struct Found {
@@ -205,7 +216,12 @@ Made make(
               made.unfinishedName = unfinishedName;
               inOrder.push_back(&made);
           };
-    add(PlayedExercise {}, FileName, UnfinishedFileName);
+    // The built-in exercise's tables and page only where it was played, or
+    // where nothing was: a folder of a set's runs alone says nothing of it.
+    const bool builtInPlayed = std::ranges::any_of(
+        collection.runs, [](const auto& found) { return found.second.exercise.isEmpty(); });
+    if (builtInPlayed || sets.empty())
+        add(PlayedExercise {}, FileName, UnfinishedFileName);
     for (const PlayedExercise* set : sets) {
         // Two sets whose ids begin alike and whose titles read alike on a
         // file system that ignores case: the whole id keeps them apart.
@@ -239,9 +255,9 @@ Made make(
         files.emplace_back(made->finishedName, made->finished);
         files.emplace_back(made->unfinishedName, made->unfinished);
         // In one pass: a title may hold a "%2" of its own.
-        written << u"%1: %2 Läufe mit Ergebnis, %3 unvollständige"_s.arg(
-            QDir::toNativeSeparators(dir.filePath(made->finishedName)), QString::number(made->finishedCount),
-            QString::number(made->unfinishedCount));
+        written << u"%1: %2, %3"_s.arg(QDir::toNativeSeparators(dir.filePath(made->finishedName)),
+            counted(made->finishedCount, u"Lauf mit Ergebnis"_s, u"Läufe mit Ergebnis"_s),
+            counted(made->unfinishedCount, u"unvollständiger"_s, u"unvollständige"_s));
     }
     files.emplace_back(ClassOverview::FileName, overview);
     for (const auto& [name, content] : files) {
@@ -252,8 +268,9 @@ Made make(
         }
     }
     return {collection.skipped == 0 ? 0 : 1, dir.filePath(ClassOverview::FileName),
-        u"%1 (%2 Dateien gelesen, %3 übersprungen); %4"_s.arg(written.join(u"; "_s),
-            QString::number(collection.read), QString::number(collection.skipped), ClassOverview::FileName)};
+        u"%1 (%2 gelesen, %3 übersprungen); %4"_s.arg(written.join(u"; "_s),
+            counted(collection.read, u"Datei"_s, u"Dateien"_s), QString::number(collection.skipped),
+            ClassOverview::FileName)};
 }
 
 }

@@ -44,38 +44,56 @@ QStringList header(const PlayedExercise& exercise)
     return names;
 }
 
-// Whether the question's last answer in the pass was right; a question left
-// unanswered counts as wrong.
-bool answeredRight(const RunRecord& run, Stage stage, int pass, int question)
+// A question's cell: 1 or 0 by its last answer in the pass; 0 where the
+// pass was judged without one (it earned no point); empty where the pass
+// was never judged and the question never answered (a run that ended
+// before it).
+QString questionCell(const RunRecord& run, Stage stage, int pass, bool judged, int question)
 {
     const std::vector<GivenAnswer>& answers = run.answers;
     const auto last = std::ranges::find_if(answers.rbegin(), answers.rend(), [&](const GivenAnswer& answer) {
         return answer.stage == stage && answer.pass == pass && answer.question == question;
     });
-    return last != answers.rend() && last->right;
+    if (last == answers.rend())
+        return judged ? u"0"_s : QString();
+    return last->right ? u"1"_s : u"0"_s;
 }
 
+// A run that never reached the result screen has no figures and no grade:
+// its cells stay empty rather than saying 0 seconds and grade one.
 QStringList fields(const RunRecord& run)
 {
-    const RunFigures figures = run.figures.value_or(RunFigures {});
     const QDateTime begun = run.begun.value_or(QDateTime());
-    const QDate day = begun.isValid() ? begun.date() : figures.at.date();
-    const Grade* grade = gradeFor(figures.secondsPerQuestion());
-    QStringList cells {day.toString(u"dd.MM.yyyy"_s), begun.time().toString(u"HH:mm:ss"_s),
-        figures.at.time().toString(u"HH:mm:ss"_s), run.name, QString::number(figures.seconds),
-        QString::number(figures.secondsPerQuestion()), grade ? grade->name.toString() : QString()};
-    std::array<PassVerdict, AllStages.size()> last {};
-    for (const PassVerdict& verdict : run.verdicts)
-        last[std::size_t(verdict.stage)] = verdict;
+    const QDate day = begun.isValid() ? begun.date() : run.figures ? run.figures->at.date() : QDate();
+    QStringList cells {day.toString(u"dd.MM.yyyy"_s), begun.time().toString(u"HH:mm:ss"_s)};
+    if (const std::optional<RunFigures>& figures = run.figures) {
+        const Grade* grade = gradeFor(figures->secondsPerQuestion());
+        cells << figures->at.time().toString(u"HH:mm:ss"_s) << run.name << QString::number(figures->seconds)
+              << QString::number(figures->secondsPerQuestion())
+              << (grade ? grade->name.toString() : QString());
+    } else {
+        cells << QString() << run.name << QString() << QString() << QString();
+    }
+    // Each stage's last judged pass; a stage without one shows the answers
+    // of the pass it was in.
     const std::vector<Stage> played = playedStages(run.exercise.rules);
+    std::array<const PassVerdict*, AllStages.size()> last {};
+    for (const PassVerdict& verdict : run.verdicts)
+        last[std::size_t(verdict.stage)] = &verdict;
+    std::array<int, AllStages.size()> latestAnswered {1, 1, 1, 1};
+    for (const GivenAnswer& answer : run.answers)
+        latestAnswered[std::size_t(answer.stage)]
+            = std::max(latestAnswered[std::size_t(answer.stage)], answer.pass);
     for (Stage stage : played) {
-        const PassVerdict& verdict = last[std::size_t(stage)];
-        cells << QString::number(verdict.pass) << QString::number(verdict.points);
+        const PassVerdict* verdict = last[std::size_t(stage)];
+        cells << (verdict ? QString::number(run.passesJudged(stage)) : QString())
+              << (verdict ? QString::number(verdict->points) : QString());
     }
     for (Stage stage : played) {
-        const int pass = last[std::size_t(stage)].pass;
+        const PassVerdict* verdict = last[std::size_t(stage)];
         for (int question = 1; question <= run.exercise.rules.of(stage).questions; ++question)
-            cells << (answeredRight(run, stage, pass, question) ? u"1"_s : u"0"_s);
+            cells << questionCell(run, stage, verdict ? verdict->pass : latestAnswered[std::size_t(stage)],
+                verdict != nullptr, question);
     }
     cells << runIdText(run.id) << run.account;
     return cells;

@@ -62,7 +62,7 @@ ToolOutput teachersSide(const QStringList& arguments, const QStringList& asUser 
 }
 
 // The folder as Python's csv and json modules read it, once the teacher's
-// side has made the table.
+// side has made the table (there, unless it is made already).
 struct ReadBack {
     bool bom = false;
     QList<QStringList> table; // the header first
@@ -97,11 +97,13 @@ QList<QStringList> rowsOf(const QJsonValue& rows)
     return table;
 }
 
-ReadBack readBack(const QString& folder)
+ReadBack readBack(const QString& folder, bool makeFirst = true)
 {
-    const ToolOutput made = teachersSide({u"--auswertung"_s, folder});
-    if (made.exitCode != 0)
-        qWarning().noquote() << "--auswertung:" << made.exitCode << made.output;
+    if (makeFirst) {
+        const ToolOutput made = teachersSide({u"--auswertung"_s, folder});
+        if (made.exitCode != 0)
+            qWarning().noquote() << "--auswertung:" << made.exitCode << made.output;
+    }
     const ToolOutput read = runTool(u"python3"_s,
         {QStringLiteral(MELVARO_TESTS_DIR "/read_results.py"), folder}, QProcess::ForwardedErrorChannel);
     const QJsonObject all = QJsonDocument::fromJson(read.output.toUtf8()).object();
@@ -317,6 +319,26 @@ std::optional<Account> account(const QString& name)
     if (uid.exitCode != 0 || gid.exitCode != 0)
         return std::nullopt;
     return Account {name, uid.output.trimmed().toUInt(), gid.output.trimmed().toUInt()};
+}
+
+// A group of the machine's, made for the test when it is missing.
+std::optional<uint> group(const QString& name)
+{
+    if (runTool(u"getent"_s, {u"group"_s, name}).exitCode != 0)
+        runTool(u"groupadd"_s, {name});
+    const ToolOutput entry = runTool(u"getent"_s, {u"group"_s, name});
+    bool number = false;
+    const uint gid = entry.output.section(u':', 2, 2).toUInt(&number);
+    return entry.exitCode == 0 && number ? std::optional(gid) : std::nullopt;
+}
+
+// The owner and group of a file, as the system keeps them.
+std::pair<uint, uint> ownersOf(const QString& path)
+{
+    struct stat status { };
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
+        return {uint(-1), uint(-1)};
+    return {status.st_uid, status.st_gid};
 }
 
 }
@@ -935,7 +957,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("fileMode");
         QTest::addColumn<bool>("teacherReads");
         QTest::newRow("sticky, writable by all") << 01733 << false << 0600 << false;
-        QTest::newRow("the teachers' group handed on") << 03733 << false << 0640 << true;
+        QTest::newRow("the teachers' group handed on") << 03753 << false << 0640 << true;
         QTest::newRow("a default access list for the teachers") << 01733 << true << 0640 << true;
     }
 
@@ -1001,6 +1023,117 @@ private Q_SLOTS:
         QCOMPARE(accounts, (QStringList {u"Anna "_s + anna->name, u"Ben "_s + ben->name}));
         QCOMPARE(back.statements.size(), 2 * WriterStatements);
         QVERIFY(!anna->can(u"cat '%1/ergebnisse.csv'"_s.arg(folder)));
+    }
+
+    // The drop folder as the README sets it up for a class that two
+    // teachers share, with a folder of the teachers' own for the tables:
+    // each teacher of the group, the drop folder's owner or not, makes the
+    // tables and the overview there with --ziel and replaces what the other
+    // wrote; they are the group's to read and no pupil's. The owner's plain
+    // --auswertung writes into the drop folder; the colleague's, who may
+    // read it but not write, is told to use --ziel.
+    void teachersOfOneGroupEachMakeTheTables()
+    {
+        if (geteuid() != 0)
+            QSKIP("running as other accounts needs root");
+        const std::optional<Account> anna = account(u"melvaro-anna"_s);
+        const std::optional<Account> teacher = account(u"melvaro-lehrer"_s);
+        const std::optional<Account> colleague = account(u"melvaro-kollegin"_s);
+        const std::optional<uint> teachers = group(u"melvaro-lehrkraefte"_s);
+        QVERIFY(anna && teacher && colleague && teachers);
+        QTemporaryDir parent;
+        QVERIFY(QFile::setPermissions(parent.path(),
+            QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther));
+        const QDir dir(parent.path());
+        const QString drop = dir.filePath(u"abgabe"_s);
+        const QString tables = dir.filePath(u"auswertung"_s);
+        for (const auto& [folder, mode] : {std::pair(drop, 03753), std::pair(tables, 02770)}) {
+            QVERIFY(QDir().mkdir(folder));
+            QCOMPARE(::chown(QFile::encodeName(folder).constData(), teacher->uid, *teachers), 0);
+            QCOMPARE(::chmod(QFile::encodeName(folder).constData(), mode_t(mode)), 0);
+        }
+        QCOMPARE(runTool(u"setpriv"_s,
+                     anna->runAs() + QStringList {QStringLiteral(MELVARO_RESULTS_WRITER), drop, u"Anna"_s})
+                     .exitCode,
+            0);
+        // Teachers in the group by their supplementary groups, as a login
+        // gives them.
+        const auto inTheGroup = [&](const Account& account) {
+            return QStringList {u"--reuid=%1"_s.arg(account.uid), u"--regid=%1"_s.arg(account.gid),
+                u"--groups=%1"_s.arg(*teachers), u"env"_s, u"HOME=%1"_s.arg(parent.path())};
+        };
+        const auto reads = [&](const Account& account, const QString& path) {
+            return runTool(u"setpriv"_s,
+                       inTheGroup(account)
+                           + QStringList {u"sh"_s, u"-c"_s, u"cat '%1' >/dev/null"_s.arg(path)})
+                       .exitCode
+                == 0;
+        };
+        const QStringList outputs {
+            u"ergebnisse.csv"_s, u"ergebnisse-unvollständig.csv"_s, u"Klassenübersicht.pdf"_s};
+        for (const Account* who : {&*teacher, &*colleague, &*teacher}) {
+            const Account& other = who == &*teacher ? *colleague : *teacher;
+            const ToolOutput made
+                = teachersSide({u"--auswertung"_s, drop, u"--ziel"_s, tables}, inTheGroup(*who));
+            QVERIFY2(made.exitCode == 0, qPrintable(who->name + u": "_s + made.output));
+            for (const QString& name : outputs) {
+                const QString path = QDir(tables).filePath(name);
+                QCOMPARE(ownersOf(path), std::pair(who->uid, *teachers));
+                QCOMPARE(modeOf(path), 0640);
+                QVERIFY(reads(other, path));
+                QVERIFY(!anna->can(u"cat '%1' >/dev/null"_s.arg(path)));
+            }
+            QCOMPARE(QDir(drop).entryList(QDir::Files).size(), 2); // the run's own files alone
+        }
+        const ReadBack back = readBack(tables, false);
+        QCOMPARE(back.table.size(), 2);
+        QCOMPARE(back.cell(1, u"Name"_s), u"Anna"_s);
+
+        const ToolOutput plain = teachersSide({u"--auswertung"_s, drop}, inTheGroup(*colleague));
+        QCOMPARE(plain.exitCode, 2);
+        QVERIFY2(plain.output.contains(u"--ziel"_s), qPrintable(plain.output));
+        QCOMPARE(QDir(drop).entryList(QDir::Files | QDir::Hidden).size(), 2);
+        const ToolOutput owners = teachersSide({u"--auswertung"_s, drop}, inTheGroup(*teacher));
+        QVERIFY2(owners.exitCode == 0, qPrintable(owners.output));
+        for (const QString& name : outputs) {
+            const QString path = QDir(drop).filePath(name);
+            QCOMPARE(ownersOf(path), std::pair(teacher->uid, *teachers));
+            QCOMPARE(modeOf(path), 0640);
+            QVERIFY(reads(*colleague, path));
+            QVERIFY(!anna->can(u"cat '%1' >/dev/null"_s.arg(path)));
+        }
+    }
+
+    // --ziel names where the tables go: a folder that is missing is made,
+    // its owner's alone, and nothing is written into the folder read;
+    // without --auswertung it is a mistake.
+    void theTablesGoWhereTheTeacherSays()
+    {
+        QTemporaryDir klasse;
+        QTemporaryDir elsewhere;
+        QCOMPARE(runTool(QStringLiteral(MELVARO_RESULTS_WRITER), {klasse.path(), u"Anna"_s}).exitCode, 0);
+        const QString into = elsewhere.filePath(u"5a/auswertung"_s);
+        const ToolOutput made = teachersSide({u"--auswertung"_s, klasse.path(), u"--ziel"_s, into});
+        QVERIFY2(made.exitCode == 0, qPrintable(made.output));
+        QVERIFY2(made.output.contains(QDir(into).filePath(u"ergebnisse.csv"_s) + u": 1 Lauf mit Ergebnis"_s),
+            qPrintable(made.output));
+        QCOMPARE(modeOf(into), 0700);
+        QStringList files = QDir(into).entryList(QDir::Files | QDir::Hidden);
+        files.sort();
+        QCOMPARE(files,
+            (QStringList {
+                u"Klassenübersicht.pdf"_s, u"ergebnisse-unvollständig.csv"_s, u"ergebnisse.csv"_s}));
+        QCOMPARE(QDir(klasse.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+        QCOMPARE(readBack(into, false).cell(1, u"Name"_s), u"Anna"_s);
+
+        // A mistyped class folder makes no folder for its tables.
+        const QString unused = elsewhere.filePath(u"6b"_s);
+        QCOMPARE(
+            teachersSide({u"--auswertung"_s, klasse.filePath(u"fehlt"_s), u"--ziel"_s, unused}).exitCode, 2);
+        QVERIFY(!QFileInfo::exists(unused));
+        const ToolOutput alone = teachersSide({u"--ziel"_s, into});
+        QCOMPARE(alone.exitCode, 1);
+        QVERIFY2(alone.output.contains(u"--ziel gilt nur mit --auswertung."_s), qPrintable(alone.output));
     }
 
     // A classmate plants links under the names a run will write (in a
@@ -1104,11 +1237,12 @@ private Q_SLOTS:
         // Hardest first: A3 (5 of 25 right at first), then D5 (13 of 23).
         const qsizetype hardest = lineWith(u"A3 "_s);
         QVERIFY(hardest < lines.size());
-        QVERIFY2(lines[hardest].contains(u"20 %"_s) && lines[hardest].contains(u"„das“ 12×"_s),
+        QVERIFY2(lines[hardest].contains(u"20 % (5 von 25)"_s) && lines[hardest].contains(u"„das“ 12×"_s),
             qPrintable(lines[hardest]));
         QVERIFY2(lines[hardest].contains(u"[, das]"_s), qPrintable(lines[hardest])); // its sentence
         QCOMPARE(lineWith(u"D5 "_s), hardest + 1);
-        QVERIFY2(lines[hardest + 1].contains(u"57 %"_s) && lines[hardest + 1].contains(u"„Revoluzion“ 10×"_s),
+        QVERIFY2(lines[hardest + 1].contains(u"57 % (13 von 23)"_s)
+                && lines[hardest + 1].contains(u"„Revoluzion“ 10×"_s),
             qPrintable(lines[hardest + 1]));
         QVERIFY(lines[hardest + 2].contains(u"100 %"_s));
         for (int pupil :
@@ -1404,9 +1538,18 @@ private Q_SLOTS:
         ss.rules.gradeDivisor = 2;
         ss.questions = {};
         ss.questions[std::size_t(Stage::B)] = QStringList {u"der [Fluss]"_s, u"die [Straße]"_s};
-        const RunRecord cem = runOf(fremd, u"Cem"_s, {{Stage::A, 2}}, 101);
+        // Cem began Stage A again from the title after one wrong answer: his
+        // table row is the pass judged, which is his second.
+        RunRecord cem = runOf(fremd, u"Cem"_s, {{Stage::A, 2}}, 101);
+        for (GivenAnswer& answer : cem.answers)
+            answer.pass += answer.stage == Stage::A ? 1 : 0;
+        cem.verdicts.front().pass = 2;
+        cem.answers.insert(cem.answers.begin(), {Stage::A, 1, 1, u"falsch"_s, false, *cem.begun});
         QVERIFY(keepRecord(dir.filePath(u"a"_s), cem));
-        QVERIFY(keepRecord(dir.filePath(u"a"_s), runOf(fremd, u"Dana"_s, {}, 100, true)));
+        // Dana left during her first answer of Stage C.
+        RunRecord dana = runOf(fremd, u"Dana"_s, {}, 100, true);
+        dana.answers.push_back({Stage::C, 1, 1, u"richtig"_s, true, *dana.begun});
+        QVERIFY(keepRecord(dir.filePath(u"a"_s), dana));
         QVERIFY(keepRecord(dir.filePath(u"a"_s), runOf(ss, u"Emil"_s, {{Stage::B, 1}}, 7)));
         PlayedExercise forged = fremd;
         forged.questions[std::size_t(Stage::A)][0] = u"Der [Rythmus] stimmt."_s;
@@ -1422,9 +1565,9 @@ private Q_SLOTS:
                 QDir(dir.filePath(u"z"_s)).filePath(RunFiles::recordName(other.id))
                     + u": die Übung „Fremdwörter, Klasse 6b“ (0123456789abcdef) hatte in einem zuvor gelesenen Lauf andere Fragen"_s,
                 dir.filePath(u"ergebnisse.csv"_s) + u": 2 Läufe mit Ergebnis, 0 unvollständige; "_s,
-                dir.filePath(fremdTable) + u": 1 Läufe mit Ergebnis, 1 unvollständige; "_s,
+                dir.filePath(fremdTable) + u": 1 Lauf mit Ergebnis, 1 unvollständiger; "_s,
                 dir.filePath(ssTable)
-                    + u": 1 Läufe mit Ergebnis, 0 unvollständige (5 Dateien gelesen, 1 übersprungen)"_s,
+                    + u": 1 Lauf mit Ergebnis, 0 unvollständige (5 Dateien gelesen, 1 übersprungen)"_s,
             })
             QVERIFY2(made.output.contains(said), qPrintable(said + u" not in: "_s + made.output));
 
@@ -1455,9 +1598,10 @@ private Q_SLOTS:
                         u"C1 Rhythmus"_s, u"C2 Philosophie"_s, u"Lauf"_s, u"Konto"_s},
                 {u"16.12.2026"_s, u"08:00:00"_s, u"08:01:41"_s, u"Cem"_s, u"101"_s, u"20"_s, u"fünf-sechs"_s,
                     u"1"_s, u"2"_s, u"1"_s, u"2"_s, u"1"_s, u"0"_s, u"1"_s, u"1"_s, u"1"_s}},
+            // No figures, no grade, and nothing where she never came.
             {u"ergebnisse-unvollständig Fremdwörter, Klasse 6b 01234567.csv"_s, {},
-                {u"16.12.2026"_s, u"08:00:00"_s, u""_s, u""_s, u"0"_s, u"0"_s, u"eins"_s, u"1"_s, u"3"_s,
-                    u"0"_s, u"0"_s, u"1"_s, u"1"_s, u"1"_s, u"0"_s, u"0"_s}},
+                {u"16.12.2026"_s, u"08:00:00"_s, u""_s, u""_s, u""_s, u""_s, u""_s, u"1"_s, u"3"_s, u""_s,
+                    u""_s, u"1"_s, u"1"_s, u"1"_s, u"1"_s, u""_s}},
             {ssTable,
                 figures
                     + QStringList {u"B Durchgänge"_s, u"B Punkte"_s, u"B1 der [Fluss]"_s,
@@ -1485,7 +1629,8 @@ private Q_SLOTS:
         // The set's section names its own questions and who played it.
         const QString fremdSection = overview.mid(first, second - first);
         for (const QString& text :
-            {u"A2"_s, u"Die [Theorie] hält."_s, u"Cem"_s, u"ohne Namen"_s, u"2 Läufe (1 beendet)"_s})
+            {u"A2"_s, u"Die [Theorie] hält."_s, u"Cem"_s, u"ohne Namen"_s, u"2 Läufe (1 beendet), 1 Name"_s,
+                u"50 % (1 von 2)"_s, u"100 % (2 von 2)"_s, u"100 % (1 von 1)"_s})
             QVERIFY2(fremdSection.contains(text), qPrintable(text + u" not in: "_s + fremdSection));
         QVERIFY(!fremdSection.contains(u"Anna"_s));
     }
@@ -1524,16 +1669,20 @@ private Q_SLOTS:
         const QString table = u"ergebnisse "_s + stem + u"01234567.csv"_s;
         QCOMPARE(QDir(parent.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
             QStringList {u"klasse"_s});
-        QStringList expected {RunFiles::recordName(run.id), u"Klassenübersicht.pdf"_s, u"ergebnisse.csv"_s,
-            u"ergebnisse-unvollständig.csv"_s, table,
+        // Only the set was played: no table of the built-in exercise.
+        QStringList expected {RunFiles::recordName(run.id), u"Klassenübersicht.pdf"_s, table,
             u"ergebnisse-unvollständig "_s + stem + u"01234567.csv"_s};
         expected.sort();
         QStringList files = klasse.entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden);
         files.sort();
         QCOMPARE(files, expected);
         QVERIFY2(made.output.contains(
-                     klasse.filePath(table) + u": 1 Läufe mit Ergebnis, 0 unvollständige (1 Dateien"_s),
+                     klasse.filePath(table) + u": 1 Lauf mit Ergebnis, 0 unvollständige (1 Datei gelesen"_s),
             qPrintable(made.output));
+        // ... and no page of it.
+        const QString overview = pdfText(klasse.filePath(u"Klassenübersicht.pdf"_s));
+        QVERIFY2(overview.contains(u"1 Lauf (1 beendet), 1 Name"_s), qPrintable(overview));
+        QVERIFY2(!overview.contains(RunJson::BuiltInExercise), qPrintable(overview));
         const ReadBack back = readBack(klasse.path());
         QCOMPARE(back.tableNamed(table).size(), 2);
         QCOMPARE(back.tableNamed(table)[1][3], u"Anna"_s);
