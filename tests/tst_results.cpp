@@ -1635,6 +1635,22 @@ private Q_SLOTS:
         QVERIFY(!fremdSection.contains(u"Anna"_s));
     }
 
+    // An earlier version wrote a set's question texts with a space before
+    // a comma ("[Wolken] , bald"): its runs and today's are one set's.
+    void aSetsRunsSpacedOtherwiseAreOneSet()
+    {
+        QTemporaryDir klasse;
+        PlayedExercise set = teachersSet(u"Wetter"_s);
+        set.questions[std::size_t(Stage::A)][0] = u"Am Himmel ziehen [Wolken], bald regnet es."_s;
+        PlayedExercise earlier = set;
+        earlier.questions[std::size_t(Stage::A)][0] = u"Am Himmel ziehen [Wolken] , bald regnet es."_s;
+        QVERIFY(keepRecord(klasse.path(), runOf(earlier, u"Anna"_s)));
+        QVERIFY(keepRecord(klasse.path(), runOf(set, u"Ben"_s)));
+        const ToolOutput made = teachersSide({u"--auswertung"_s, klasse.path()});
+        QVERIFY2(made.exitCode == 0, qPrintable(made.output));
+        QCOMPARE(readBack(klasse.path(), false).tableNamed(u"ergebnisse Wetter 01234567.csv"_s).size(), 3);
+    }
+
     // A set's title is outside input: its tables stay in the folder, under
     // a name that is no path, not hidden and free of controls, however the
     // title reads; the summary names them as they are.
