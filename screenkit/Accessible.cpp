@@ -97,7 +97,9 @@ public:
             return u"Lücke %1: %2"_s.arg(screen()->gapNumber(label)).arg(screen()->lineOf(*label));
         if (kind == QAccessible::Description && isOption()) {
             const auto [place, count] = screen()->optionPlace(*label);
-            return u"%1 von %2"_s.arg(place).arg(count);
+            const QString question = screen()->questionText();
+            const QString among = u"%1 von %2"_s.arg(place).arg(count);
+            return question.isEmpty() ? among : among + u": "_s + question;
         }
         return QAccessibleWidget::text(kind);
     }

@@ -134,11 +134,17 @@ bool Keyboard::key(const QKeyEvent& event, Screen& screen)
     return source && screenOf(focused) == &screen && pickUp(*source, screen);
 }
 
+// An answer that brings the next question on the same page frames its top
+// option, so that a screen reader hears the new question with it; else the
+// next Down starts at the top again.
 void Keyboard::choose(TLabel& option, Screen& screen)
 {
-    // Choosing is answering: the next Down starts at the top again.
+    const QStringList before = screen.optionTexts();
     screen.clearHighlight();
     desk.dispatch(option.OnClick);
+    if (desk.activeScreen() == &screen && desk.screenOnTop() == &screen && !QApplication::activeModalWidget()
+        && !screen.highlighted() && screen.optionTexts() != before && screen.optionTexts().size() > 1)
+        screen.moveHighlight(true);
 }
 
 bool Keyboard::carryingKey(const QKeyEvent& event, Screen& screen)

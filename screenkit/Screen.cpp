@@ -242,6 +242,19 @@ std::pair<int, int> Screen::optionPlace(const TLabel& label) const
     return {int(at - shown.begin()) + 1, int(shown.size())};
 }
 
+QString Screen::questionText() const
+{
+    return question && !question->isHidden() ? question->caption().simplified() : QString();
+}
+
+QStringList Screen::optionTexts() const
+{
+    QStringList texts {questionText()};
+    for (const TLabel* option : shownOptions())
+        texts << option->caption();
+    return texts;
+}
+
 int Screen::gapNumber(const TLabel* label) const
 {
     const auto at = std::ranges::find(gaps, label);

@@ -71,6 +71,11 @@ public:
     // a dragged widget is dropped on (gaps, in their order), and the label
     // that names a field.
     void declareOptions(std::vector<TLabel*> labels) { options = std::move(labels); }
+    // The label that asks what the options answer, read with each option.
+    void declareQuestion(TLabel& label) { question = &label; }
+    // The question and the shown options' captions from the top down: what
+    // a pupil reads before choosing.
+    QStringList optionTexts() const;
     void declareDropTargets(std::vector<TLabel*> labels);
     void nameField(TEdit& field, TLabel& label);
     // What a screen reader says of a field besides its name.
@@ -99,10 +104,12 @@ public:
     QWidget* parkedFocus() const { return beforeParking; }
 
     // For screen readers: an option's place among the shown options from
-    // the top down and their count ({0, 0} for a label that is none); a
+    // the top down and their count ({0, 0} for a label that is none), and
+    // the question's text (empty without one); a
     // gap's number (from 1; 0 for a label that is none) and the words of
     // its line with the gap as an ellipsis.
     std::pair<int, int> optionPlace(const TLabel& label) const;
+    QString questionText() const;
     int gapNumber(const TLabel* label) const;
     QString lineOf(const TLabel& gap) const;
 
@@ -121,6 +128,7 @@ private:
     bool measured = false;
     std::vector<TLabel*> options;
     std::vector<TLabel*> gaps;
+    QPointer<TLabel> question;
     QPointer<TLabel> highlight;
     bool parked = false;
     QPointer<QWidget> beforeParking;

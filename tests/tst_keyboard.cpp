@@ -787,7 +787,8 @@ private Q_SLOTS:
         onePageOneFocus(u"practice"_s);
         pupil.key(Qt::Key_Down);
         QCOMPARE(hear(program.desk).focused, QStringList {u"a) Interesse"_s});
-        QCOMPARE(readerOf(practice.highlighted())->text(QAccessible::Description), u"1 von 5"_s);
+        QCOMPARE(readerOf(practice.highlighted())->text(QAccessible::Description),
+            u"1 von 5: Welche Schreibweise ist richtig?"_s);
         QCOMPARE(pupil.answerBox([&] { pupil.key(Qt::Key_Space); }), u"sehr gut"_s);
         QCOMPARE(program.desk.activeScreen(), &practice);
         // Offscreen no window manager gives the desk the activation back.
@@ -796,10 +797,16 @@ private Q_SLOTS:
         pupil.key(Qt::Key_Return); // "weiter"
         StageA& stageA = *findScreen<StageA>(program);
         QCOMPARE(program.desk.activeScreen(), &stageA);
+        onePageOneFocus(u"Stage A"_s);
+        pupil.key(Qt::Key_Down);
+        // Each answer frames the next sentence's top option, which a
+        // reader hears as the focus with the sentence.
         for (int sentence = 1; sentence <= 15; ++sentence) {
             onePageOneFocus(u"Stage A, sentence %1"_s.arg(sentence));
-            pupil.key(Qt::Key_Down);
-            onePageOneFocus(u"Stage A, sentence %1 framed"_s.arg(sentence));
+            QVERIFY(stageA.highlighted());
+            QVERIFY(readerOf(stageA.highlighted())
+                        ->text(QAccessible::Description)
+                        .endsWith(stageA.Label1->caption().simplified()));
             pupil.key(Qt::Key_Space);
         }
         QCOMPARE(program.desk.activeScreen(), findScreen<CheckpointA>(program));
@@ -855,11 +862,16 @@ private Q_SLOTS:
                 findScreen<StageA>(program)->Label5, findScreen<StageA>(program)->Label6};
         TLabel* right = options.front();
         program.desk.ShowScreen(*screen);
+        // A fresh highlight starts at the top, as does the one an answer
+        // leaves on the next question.
         const auto answerRightByKeys = [&] {
             const QStringList order = captionsTopDown(options);
-            QCOMPARE(walkDown(pupil, *screen, 4), order);
+            if (!screen->highlighted())
+                pupil.key(Qt::Key_Down);
+            QCOMPARE(screen->highlighted()->caption(), order.front());
+            QCOMPARE(walkDown(pupil, *screen, 4), order.mid(1) << order.front());
             const auto place = order.indexOf(right->caption());
-            for (int i = 0; i <= place; ++i) // from the top again after wrapping
+            for (int i = 0; i < place; ++i)
                 pupil.key(Qt::Key_Down);
             QCOMPARE(screen->highlighted(), right);
             pupil.key(Qt::Key_Return);
@@ -868,7 +880,12 @@ private Q_SLOTS:
         QCOMPARE(program.session.Score, 1);
         QCOMPARE(
             stageC ? findScreen<StageC>(program)->Rotation : findScreen<StageA>(program)->Rotation, rotation);
-        QVERIFY(!screen->highlighted());
+        // The next question's top option is framed, read with the question.
+        QVERIFY(screen->highlighted());
+        QCOMPARE(screen->highlighted()->caption(), captionsTopDown(options).front());
+        const QString question = stageC ? findScreen<StageC>(program)->Label1->caption()
+                                        : findScreen<StageA>(program)->Label1->caption().simplified();
+        QCOMPARE(readerOf(screen->highlighted())->text(QAccessible::Description), u"1 von 4: "_s + question);
         answerRightByKeys();
         QCOMPARE(program.session.Score, 2);
         // A wrong option by Up from the bottom.

@@ -321,14 +321,16 @@ class KeyboardPupil(Pupil):
         self.session.wait_until(lambda: len(self.session.visible_windows()) == 1, "the message box to close")
         self.enter()  # no highlight after the answer: "weiter"
 
-    def choose(self, tops, top):
-        self.session.key(*["Down"] * (sorted(tops).index(top) + 1), "Return")
+    def choose(self, tops, top, framed=False):
+        """Down to the option and Enter; from the top option where an answer
+        left the next question's top option framed, else from none."""
+        self.session.key(*["Down"] * (sorted(tops).index(top) + (0 if framed else 1)), "Return")
 
     def stage_a(self, wrong=()):
         for sentence in range(15):
             frame = self.see(4, None)
             tops, right = self.right_option_top(frame, sentence)
-            self.choose(tops, right)
+            self.choose(tops, right, framed=sentence > 0)
             self.wait_for_change(frame, (0, 240, 1024, 240), 5, f"Stage A to leave sentence {sentence + 1}")
         self.see(5, None)
         self.enter()
@@ -362,7 +364,7 @@ class KeyboardPupil(Pupil):
         for word in range(1, 16):
             frame = self.see(8, None)
             tops, right = self.stage_c_right_top(frame)
-            self.choose(tops, right)
+            self.choose(tops, right, framed=word > 1)
             self.wait_for_change(frame, (TILE_C_LEFT, 200, TILE_C_WIDTH, 290), 10, f"Stage C to leave word {word}")
         self.see(10, None)
         self.enter()
