@@ -395,7 +395,7 @@ def a11y(arguments):
         def top_option_alone_focused(objects):
             focused = [o for o in objects if "focused" in o["states"]]
             return [(o["name"], o["role"], o["description"]) for o in focused] == [
-                ("a) Interesse", "radio button", "1 von 5")]
+                ("a) Interesse", "radio button", "1 von 5: Welche Schreibweise ist richtig?")]
 
         wait_to_hear(session, top_option_alone_focused, "\"a) Interesse\" to be reported the one focus")
         session.key("space")
