@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Desk.h"
 
+#include "Accessible.h"
 #include "Dialogs.h"
 #include "DragDrop.h"
 #include "Errors.h"
@@ -124,6 +125,7 @@ Desk::Desk(Platform platform)
     , input(std::make_unique<InputFilter>(*this))
 {
     Fonts::registerSubstitutes();
+    Accessible::install();
     // The screens are built for the display the desk will fill, so that
     // showing it fits nothing again.
     if (const QScreen* display = screen())
@@ -222,6 +224,7 @@ void Desk::ShowScreen(Screen& screen)
         {
             if (!desk.stack.empty() && desk.stack.back() == &screen)
                 desk.activate(screen);
+            desk.followTop();
         }
     } activation {*this, screen};
     // Run as a handler inside the calling one: an error in it unwinds the
@@ -241,6 +244,7 @@ void Desk::CloseScreen(Screen& screen)
     if (screen.isHidden())
         return;
     const bool wasActive = active == &screen;
+    screen.dropHighlight();
     // Park the keyboard focus so that Qt does not pass it to a widget of
     // another page on its own. The desk's own focus widget counts, also
     // while another program is in front and Qt names no focus widget.
@@ -255,6 +259,7 @@ void Desk::CloseScreen(Screen& screen)
         if (!stack.empty())
             activate(*stack.back());
     }
+    followTop();
 }
 
 void Desk::TriggerClick(TButton& button)
@@ -284,6 +289,7 @@ void Desk::giveFocus(QWidget& control)
         stack.push_back(screen);
         bringUp(*screen);
         activate(*screen);
+        followTop();
     }
     control.setFocus(Qt::OtherFocusReason);
 }
@@ -355,9 +361,13 @@ std::vector<Screen*> Desk::visibleScreens() const
 
 void Desk::activate(Screen& screen)
 {
-    // A tile held on the page that goes beneath can be placed no more.
-    if (active != &screen)
+    // A tile held or an option framed on the page that goes beneath can be
+    // placed or chosen no more.
+    if (active != &screen) {
         drag->letGo();
+        if (active)
+            active->dropHighlight();
+    }
     active = &screen;
     // As on a desk not yet shown: the focus stays where the pupil sees it,
     // and the labels are measured when the screen comes up.
@@ -390,12 +400,26 @@ void Desk::bringUp(Screen& screen)
 
 bool Desk::drawnOnTop(const Screen& screen) const
 {
+    return screenOnTop() == &screen;
+}
+
+Screen* Desk::screenOnTop() const
+{
     const QObjectList& pages = children();
     for (auto page = pages.rbegin(); page != pages.rend(); ++page) {
-        if (const auto* shown = dynamic_cast<const Screen*>(*page); shown && !shown->isHidden())
-            return shown == &screen;
+        if (auto* shown = dynamic_cast<Screen*>(*page); shown && !shown->isHidden())
+            return shown;
     }
-    return false;
+    return nullptr;
+}
+
+void Desk::followTop()
+{
+    Screen* top = screenOnTop();
+    if (top == readersTop)
+        return;
+    Accessible::pageTurned(readersTop, top);
+    readersTop = top;
 }
 
 void Desk::focusChanged(QWidget* old, QWidget* now)
@@ -405,6 +429,7 @@ void Desk::focusChanged(QWidget* old, QWidget* now)
         screen->rememberFocus(now == screen ? nullptr : now);
     if (auto* field = dynamic_cast<TEdit*>(old); field && focusMovesWithinScreen(*field, now))
         dispatch(field->OnExit);
+    keyboard->followFocus();
 }
 
 void Desk::finishIfEnding()

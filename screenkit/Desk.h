@@ -18,14 +18,16 @@
 // What no rule takes reaches its widget (Widgets.h), which runs its handler
 // through dispatch(); a handler starts a drag with BeginDrag.
 //
-// ShowScreen/CloseScreen move pages, the desk's focus watcher raises OnExit
-// of fields, and Platform holds the few services a test replaces (sound,
+// ShowScreen/CloseScreen move pages (screen readers read the page on top
+// only, Accessible.h), the desk's focus watcher raises OnExit of fields and
+// moves the keyboard's focus frame (Keyboard.h), and Platform holds the few services a test replaces (sound,
 // printer, timer supply, clock).
 #pragma once
 
 #include "DesignArea.h"
 #include "Platform.h"
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -82,6 +84,9 @@ public:
     const DesignArea& designArea() const { return area; }
 
     Screen* activeScreen() const { return active; }
+    // The page drawn above all others, the one a pupil sees; null when none
+    // is shown.
+    Screen* screenOnTop() const;
     // Visible screens from the top down.
     std::vector<Screen*> visibleScreens() const;
     bool dragging() const;
@@ -106,6 +111,8 @@ private:
     void activate(Screen& screen);
     void bringUp(Screen& screen);
     bool drawnOnTop(const Screen& screen) const;
+    // Tells screen readers when another page has come to the top.
+    void followTop();
     void giveFocus(QWidget& control);
     void focusChanged(QWidget* old, QWidget* now);
     void finishIfEnding();
@@ -114,6 +121,7 @@ private:
     std::vector<Screen*> stack; // visible screens, bottom first
     Screen* active = nullptr;
     Screen* mainScreen = nullptr;
+    QPointer<Screen> readersTop; // the page on top as screen readers last heard of it
     std::unique_ptr<DragDrop> drag;
     std::unique_ptr<Keyboard> keyboard;
     std::unique_ptr<InputFilter> input; // calls keyboard, then drag; goes before them

@@ -254,7 +254,8 @@ void DragDrop::finish(QWidget* droppedOn)
 {
     QPointer<QWidget> dragged = source;
     source = nullptr;
-    if (auto* placed = dynamic_cast<DesignPlaced*>(dragged.data()); placed && motion == Motion::keyboard)
+    const bool byKeyboard = motion == Motion::keyboard;
+    if (auto* placed = dynamic_cast<DesignPlaced*>(dragged.data()); placed && byKeyboard)
         placed->setMarked(false);
     markTarget(false);
     target = nullptr;
@@ -263,6 +264,8 @@ void DragDrop::finish(QWidget* droppedOn)
         QGuiApplication::restoreOverrideCursor();
         pointerSet = false;
     }
+    if (byKeyboard && dragged && keyboardDragEnded)
+        keyboardDragEnded(dragged);
     if (DragSource* rules = dragSourceOf(dragged); rules && rules->OnEndDrag)
         desk.dispatch([&] { rules->OnEndDrag(droppedOn); });
 }

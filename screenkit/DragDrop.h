@@ -29,6 +29,7 @@
 
 #include <QPoint>
 #include <QPointer>
+#include <functional>
 
 class Desk;
 class QEvent;
@@ -70,6 +71,12 @@ public:
     bool lifted() const { return running() && motion == Motion::keyboard; }
     QPoint point() const { return at; }
     QWidget* currentTarget() const { return target; }
+
+    // The widget being dragged, or null.
+    QWidget* dragged() const { return source; }
+    // Runs when a drag the keyboard lifted has ended, dropped or not, with
+    // its source; before the source's OnEndDrag.
+    std::function<void(QWidget* source)> keyboardDragEnded;
 
     // The source a plain click left held, while no drag runs; else null.
     QWidget* held() const;

@@ -114,6 +114,24 @@ std::vector<QWidget*> Screen::tabStops() const
     return stops;
 }
 
+QWidget* Screen::tabStopAfter(const QWidget* widget) const
+{
+    std::vector<QWidget*> order = controls;
+    std::stable_sort(order.begin(), order.end(), [](QWidget* a, QWidget* b) {
+        return dynamic_cast<TabStop*>(a)->TabOrder < dynamic_cast<TabStop*>(b)->TabOrder;
+    });
+    const auto at = std::find(order.begin(), order.end(), widget);
+    if (at == order.end())
+        return nullptr;
+    const auto from = std::size_t(at - order.begin());
+    for (std::size_t step = 1; step < order.size(); ++step) {
+        QWidget* next = order[(from + step) % order.size()];
+        if (!next->isHidden() && next->isEnabled())
+            return next;
+    }
+    return nullptr;
+}
+
 QWidget* Screen::rememberedFocus() const
 {
     if (focused && !focused->isHidden() && focused->isEnabled())
@@ -137,10 +155,6 @@ void Screen::mousePressEvent(QMouseEvent* event)
 void Screen::declareDropTargets(std::vector<TLabel*> labels)
 {
     gaps = std::move(labels);
-    // A gap shows only blanks until it is answered; a screen reader names it
-    // by its place.
-    for (std::size_t i = 0; i < gaps.size(); ++i)
-        gaps[i]->setAccessibleName(u"Lücke %1"_s.arg(i + 1));
 }
 
 void Screen::nameField(TEdit& field, TLabel& label)
@@ -148,25 +162,126 @@ void Screen::nameField(TEdit& field, TLabel& label)
     field.namedBy(label);
 }
 
-void Screen::moveHighlight(bool down)
+void Screen::describeField(TEdit& field, const QString& description)
+{
+    field.setAccessibleDescription(description);
+}
+
+std::vector<TLabel*> Screen::shownOptions() const
 {
     std::vector<TLabel*> shown;
     std::ranges::copy_if(
         options, std::back_inserter(shown), [](TLabel* label) { return !label->isHidden(); });
+    std::ranges::stable_sort(shown, {}, [](TLabel* label) { return label->y(); });
+    return shown;
+}
+
+void Screen::moveHighlight(bool down)
+{
+    const std::vector<TLabel*> shown = shownOptions();
     if (shown.empty())
         return;
-    std::ranges::stable_sort(shown, {}, [](TLabel* label) { return label->y(); });
     TLabel* next = stepThrough(shown, highlight.data(), down);
-    clearHighlight();
+    if (highlight)
+        highlight->setMarked(false);
+    else
+        parkFocus();
     highlight = next;
     highlight->setMarked(true);
 }
 
 void Screen::clearHighlight()
 {
-    if (highlight)
-        highlight->setMarked(false);
-    highlight = nullptr;
+    if (!highlight)
+        return;
+    std::exchange(highlight, nullptr)->setMarked(false);
+    returnFocus();
+}
+
+void Screen::dropHighlight()
+{
+    if (!highlight)
+        return;
+    std::exchange(highlight, nullptr)->setMarked(false);
+    if (parked && beforeParking)
+        rememberFocus(beforeParking);
+    parked = false;
+    beforeParking = nullptr;
+}
+
+void Screen::parkFocus()
+{
+    if (parked)
+        return;
+    QWidget* now = window()->focusWidget();
+    beforeParking = now && now != this && screenOf(now) == this ? now : rememberedFocus();
+    parked = true;
+    setFocus(Qt::OtherFocusReason);
+}
+
+void Screen::returnFocus(QWidget* instead)
+{
+    if (!parked)
+        return;
+    parked = false;
+    QPointer<QWidget> back = instead ? instead : std::exchange(beforeParking, nullptr).data();
+    beforeParking = nullptr;
+    // Only while the screen still holds it: a handler may have moved it on.
+    if (back && !back->isHidden() && window()->focusWidget() == this)
+        back->setFocus(Qt::OtherFocusReason);
+}
+
+std::pair<int, int> Screen::optionPlace(const TLabel& label) const
+{
+    if (std::ranges::find(options, &label) == options.end())
+        return {0, 0};
+    const std::vector<TLabel*> shown = shownOptions();
+    const auto at = std::ranges::find(shown, &label);
+    if (at == shown.end())
+        return {0, 0};
+    return {int(at - shown.begin()) + 1, int(shown.size())};
+}
+
+QString Screen::questionText() const
+{
+    return question && !question->isHidden() ? question->caption().simplified() : QString();
+}
+
+QStringList Screen::optionTexts() const
+{
+    QStringList texts {questionText()};
+    for (const TLabel* option : shownOptions())
+        texts << option->caption();
+    return texts;
+}
+
+int Screen::gapNumber(const TLabel* label) const
+{
+    const auto at = std::ranges::find(gaps, label);
+    return at == gaps.end() ? 0 : int(at - gaps.begin()) + 1;
+}
+
+// The shown labels but options whose middle lies within the gap's height,
+// from the left.
+QString Screen::lineOf(const TLabel& gap) const
+{
+    std::vector<TLabel*> line;
+    for (TLabel* label : findChildren<TLabel*>(Qt::FindDirectChildrenOnly)) {
+        const int middle = label->geometry().center().y();
+        if (!label->isHidden() && std::ranges::find(options, label) == options.end() && middle >= gap.y()
+            && middle <= gap.geometry().bottom())
+            line.push_back(label);
+    }
+    std::ranges::stable_sort(line, {}, [](TLabel* label) { return label->x(); });
+    QStringList words;
+    for (TLabel* label : line) {
+        const QString text = label->caption().trimmed();
+        if (label == &gap)
+            words << (text.isEmpty() ? u"…"_s : text);
+        else if (!text.isEmpty())
+            words << text;
+    }
+    return words.join(u' ');
 }
 
 Screen* screenOf(const QWidget* widget)

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class Desk;
@@ -57,6 +58,9 @@ public:
 
     // Fields and buttons that can take the focus now, in TabOrder.
     std::vector<QWidget*> tabStops() const;
+    // The first field or button after the widget in TabOrder that can take
+    // the focus now, the widget itself not counted, wrapping; null if none.
+    QWidget* tabStopAfter(const QWidget* widget) const;
     // The widget that held the focus when the screen was last active, if
     // it can still take it.
     QWidget* rememberedFocus() const;
@@ -67,15 +71,47 @@ public:
     // a dragged widget is dropped on (gaps, in their order), and the label
     // that names a field.
     void declareOptions(std::vector<TLabel*> labels) { options = std::move(labels); }
+    // The label that asks what the options answer, read with each option.
+    void declareQuestion(TLabel& label) { question = &label; }
+    // The question and the shown options' captions from the top down: what
+    // a pupil reads before choosing.
+    QStringList optionTexts() const;
     void declareDropTargets(std::vector<TLabel*> labels);
     void nameField(TEdit& field, TLabel& label);
+    // What a screen reader says of a field besides its name.
+    void describeField(TEdit& field, const QString& description);
     const std::vector<TLabel*>& dropTargets() const { return gaps; }
 
     // The keyboard's highlight among the shown options, from the top of the
-    // screen down; it wraps at either end.
+    // screen down; it wraps at either end. While an option is framed the
+    // screen holds the keyboard focus, so that the option alone is the
+    // focus a screen reader hears and Space reaches no button; clearing
+    // the highlight gives the focus back where it was.
     void moveHighlight(bool down);
     void clearHighlight();
+    // The page is going beneath another or away: the highlight goes, and
+    // the focus it held comes back when the page is active again.
+    void dropHighlight();
     TLabel* highlighted() const { return highlight; }
+
+    // The screen holds the keyboard focus for a framed option or a tile the
+    // keyboard carries (parkFocus), and gives it back (returnFocus: to
+    // `instead` when given, else where it was).
+    void parkFocus();
+    void returnFocus(QWidget* instead = nullptr);
+    bool framesTheFocus() const { return parked; }
+    // The widget that held the focus before it was parked.
+    QWidget* parkedFocus() const { return beforeParking; }
+
+    // For screen readers: an option's place among the shown options from
+    // the top down and their count ({0, 0} for a label that is none), and
+    // the question's text (empty without one); a
+    // gap's number (from 1; 0 for a label that is none) and the words of
+    // its line with the gap as an ellipsis.
+    std::pair<int, int> optionPlace(const TLabel& label) const;
+    QString questionText() const;
+    int gapNumber(const TLabel* label) const;
+    QString lineOf(const TLabel& gap) const;
 
 protected:
     bool focusNextPrevChild(bool next) override;
@@ -92,7 +128,11 @@ private:
     bool measured = false;
     std::vector<TLabel*> options;
     std::vector<TLabel*> gaps;
+    QPointer<TLabel> question;
     QPointer<TLabel> highlight;
+    bool parked = false;
+    QPointer<QWidget> beforeParking;
+    std::vector<TLabel*> shownOptions() const;
 };
 
 // One row of a screen's table of options: a label member and the member

@@ -62,41 +62,6 @@ int accentRoom(const QFontMetrics& metrics)
     return std::max(0, -metrics.boundingRect(u"ÄÖÜ"_s).top() - metrics.ascent());
 }
 
-// Labels read as static text named by their caption; a blank one by the
-// name its screen gave it. The keyboard's highlight is the focus.
-class LabelAccessible : public QAccessibleWidget {
-public:
-    explicit LabelAccessible(TLabel* label)
-        : QAccessibleWidget(label, QAccessible::StaticText)
-    {
-    }
-
-    QString text(QAccessible::Text kind) const override
-    {
-        const auto* label = static_cast<const TLabel*>(widget());
-        if (kind == QAccessible::Name && !label->caption().trimmed().isEmpty())
-            return label->caption();
-        return QAccessibleWidget::text(kind);
-    }
-
-    QAccessible::State state() const override
-    {
-        QAccessible::State state = QAccessibleWidget::state();
-        if (static_cast<const TLabel*>(widget())->marked()) {
-            state.focusable = true;
-            state.focused = true;
-        }
-        return state;
-    }
-};
-
-QAccessibleInterface* labelAccessible(const QString&, QObject* object)
-{
-    if (auto* label = dynamic_cast<TLabel*>(object))
-        return new LabelAccessible(label);
-    return nullptr;
-}
-
 // A ring drawn over the screen around a marked widget. A QFocusFrame, so
 // that screen readers pass over it as they pass over Qt's own focus frames
 // and it never takes the mouse; its place and look are ours.
@@ -107,12 +72,13 @@ public:
     {
     }
 
-    // Around `inner` (the widget's rectangle on the page), in display pixels.
-    void surround(const QRect& inner, qreal scale)
+    // Around `inner` (the widget's rectangle on the page), in display
+    // pixels; with `within`, over the widget's own edge instead.
+    void surround(const QRect& inner, qreal scale, bool within)
     {
         gap = std::max(1, qRound(FocusFrameStyle::FrameGap * scale));
         width = std::max(2, qRound(FocusFrameStyle::FrameWidth * scale));
-        const int out = gap + width;
+        const int out = within ? 0 : gap + width;
         setGeometry(inner.adjusted(-out, -out, out, out));
     }
 
@@ -154,6 +120,16 @@ DesignPlaced::DesignPlaced(QWidget& widget, Screen& screen, QRect design, QFont 
 {
 }
 
+void DesignPlaced::setKeyboardFocusShown(bool shown)
+{
+    if (shown == keyFocus)
+        return;
+    keyFocus = shown;
+    if (shown && !frame)
+        frame = new FocusRing(pageOf(screen));
+    followFrame();
+}
+
 void DesignPlaced::setMarked(bool marked)
 {
     if (marked == isMarked)
@@ -162,6 +138,9 @@ void DesignPlaced::setMarked(bool marked)
     if (marked && !frame)
         frame = new FocusRing(pageOf(screen));
     followFrame();
+    // A tile that is held has no state of its own to a screen reader.
+    if (dragSourceOf(&widget))
+        widget.setAccessibleDescription(marked ? u"aufgenommen"_s : QString());
     if (marked) {
         QAccessibleEvent focus(&widget, QAccessible::Focus);
         QAccessible::updateAccessibility(&focus);
@@ -181,11 +160,30 @@ void DesignPlaced::followFrame()
 {
     if (!frame)
         return;
-    if (!isMarked || widget.isHidden()) {
+    if (!(isMarked || keyFocus) || widget.isHidden()) {
         frame->hide();
         return;
     }
-    static_cast<FocusRing*>(frame.data())->surround(widget.geometry(), screen.desk.designArea().scale());
+    // The keyboard's focus on a field or button that its neighbours crowd
+    // (a prompt just before a field) is framed over the widget's own edge,
+    // where it covers none of their letters.
+    const qreal scale = screen.desk.designArea().scale();
+    const auto* ring = static_cast<FocusRing*>(frame.data());
+    bool crowded = false;
+    if (!isMarked) {
+        const int out = std::max(1, qRound(FocusFrameStyle::FrameGap * scale))
+            + std::max(2, qRound(FocusFrameStyle::FrameWidth * scale));
+        const QRect around = widget.geometry().adjusted(-out, -out, out, out);
+        for (QObject* child : pageOf(screen)->children()) {
+            auto* other = qobject_cast<QWidget*>(child);
+            if (other && other != &widget && other != ring && !other->isHidden()
+                && dynamic_cast<DesignPlaced*>(other) && other->geometry().intersects(around)) {
+                crowded = true;
+                break;
+            }
+        }
+    }
+    static_cast<FocusRing*>(frame.data())->surround(widget.geometry(), scale, crowded);
     // Right above the widget: what the page lays over the widget covers its
     // frame as well. A sentence's next words may begin over the end of a
     // wide blank gap, and the frame must not run through their letters.
@@ -233,8 +231,6 @@ TLabel::TLabel(Screen& screen, const LabelSpec& layout)
     , lineHeight(layout.height)
     , spaceWidth(layout.spaceWidth)
 {
-    static const bool readable = (QAccessible::installFactory(labelAccessible), true);
-    Q_UNUSED(readable);
     setTextFormat(Qt::PlainText);
     setFocusPolicy(Qt::NoFocus);
     fitToDesk();

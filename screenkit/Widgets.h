@@ -94,6 +94,11 @@ public:
     // hears of a newly marked widget as the focus.
     void setMarked(bool marked);
     bool marked() const { return isMarked; }
+    // The same frame around a field or button that holds the keyboard focus
+    // while the pupil works with the keys (Keyboard.h); screen readers hear
+    // of the focus itself.
+    void setKeyboardFocusShown(bool shown);
+    bool keyboardFocusShown() const { return keyFocus; }
     // Where the frame stands on the screen while it is shown, else null.
     QRect focusFrameRect() const;
 
@@ -113,6 +118,7 @@ private:
     QWidget& widget;
     QPointer<QWidget> frame; // made at the first marking
     bool isMarked = false;
+    bool keyFocus = false;
 };
 
 // The parent a widget of the screen is created with.

@@ -90,6 +90,7 @@ Practice::Practice(Program& program)
         u"leider nicht richtig"_s, u"Leider falsch"_s};
 
     bindOptions(*this, Options);
+    declareQuestion(*Label2);
     Button1->OnClick = [this] { Button1Click(); };
 }
 

@@ -97,6 +97,7 @@ StageA::StageA(Program& program)
     OnShowHandler = [this] { FormShow(); };
     Button1->OnClick = [this] { Button1Click(); };
     bindOptions(*this, Options);
+    declareQuestion(*Label1);
 
     for (const Sentence& row : Sentences) {
         questions.push_back({row.text.toString(), row.right.toString(), {}});

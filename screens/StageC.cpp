@@ -114,6 +114,7 @@ StageC::StageC(Program& program)
     OnShowHandler = [this] { FormShow(); };
     Button1->OnClick = [this] { Button1Click(); };
     bindOptions(*this, Options);
+    declareQuestion(*Label1);
 
     for (const auto& forms : Words) {
         words.emplace_back();

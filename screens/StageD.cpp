@@ -157,8 +157,10 @@ StageD::StageD(Program& program)
         {{Edit1, Label18}, {Edit2, Label20}, {Edit3, Label21}, {Edit4, Label22}, {Edit5, Label24},
             {Edit6, Label27}, {Edit7, Label28}, {Edit8, Label26}, {Edit9, Label25}, {Edit10, Label23},
             {Edit11, Label32}, {Edit12, Label31}, {Edit13, Label30}, {Edit14, Label29}}};
-    for (const auto& [field, label] : prompted)
+    for (const auto& [field, label] : prompted) {
         nameField(*field, *label);
+        describeField(*field, u"Wer das Feld verlässt, gibt die Antwort ab."_s);
+    }
     std::ranges::transform(prompted, prompts.begin(), [](const auto& row) { return row.second; });
     listWords = {Label15, Label17, Label12, Label14, Label4, Label6, Label8, Label10, Label16, Label13,
         Label3, Label5, Label7, Label11, Label9};

@@ -9,6 +9,7 @@
 #include "screens/StageC.h"
 #include "screens/Title.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <algorithm>
 
@@ -28,12 +29,47 @@ QString checkFocusAndPointer(const Desk& desk)
     return {};
 }
 
+// The focused objects a screen reader finds in the desk's tree.
+void focusedForReader(QAccessibleInterface* node, std::vector<QObject*>& found)
+{
+    if (!node || node->state().invisible)
+        return;
+    if (node->state().focused)
+        found.push_back(node->object());
+    for (int i = 0; i < node->childCount(); ++i)
+        focusedForReader(node->child(i), found);
+}
+
+// A screen reader hears one focus at most, on the page on top, and the
+// keyboard's frame marks nothing but the widget that holds the focus.
+QString checkWhatAReaderHears(const Desk& desk)
+{
+    std::vector<QObject*> focused;
+    focusedForReader(QAccessible::queryAccessibleInterface(const_cast<Desk*>(&desk)), focused);
+    if (focused.size() > 1)
+        return u"a screen reader hears %1 widgets focused"_s.arg(focused.size());
+    for (QObject* object : focused) {
+        if (screenOf(qobject_cast<QWidget*>(object)) != desk.screenOnTop())
+            return u"a screen reader hears the focus beneath the page on top"_s;
+    }
+    for (const Screen* screen : desk.visibleScreens()) {
+        for (QObject* child : screen->children()) {
+            const auto* placed = dynamic_cast<const DesignPlaced*>(child);
+            if (placed && placed->keyboardFocusShown() && child != QApplication::focusWidget())
+                return u"the keyboard's frame marks a widget without the focus"_s;
+        }
+    }
+    return {};
+}
+
 }
 
 QString checkInvariants(const Program& program)
 {
     const Desk& desk = program.desk;
     if (QString broken = checkFocusAndPointer(desk); !broken.isEmpty())
+        return broken;
+    if (QString broken = checkWhatAReaderHears(desk); !broken.isEmpty())
         return broken;
     const std::vector<Screen*> visible = desk.visibleScreens();
     if (visible.empty() || desk.activeScreen() != visible.front())

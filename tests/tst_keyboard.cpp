@@ -5,6 +5,7 @@
 #include "Helpers.h"
 #include "Pupil.h"
 #include "Reference.h"
+#include "screens/CheckpointA.h"
 #include "screens/Practice.h"
 #include "screens/StageA.h"
 #include "screens/StageB.h"
@@ -162,21 +163,48 @@ QSet<QRgb> plainColours(Screen& screen)
 // What the page lays over the widget (the next words of a sentence over
 // the end of a wide gap) covers the frame as well, but never most of it.
 // Returns what is wrong, one line per widget.
-QStringList frameFaults(Screen& screen, qreal scale)
+// The widgets are framed as the highlight frames them, or, with
+// keyboardFocus, as the keyboard's focus is.
+QStringList frameFaults(Screen& screen, qreal scale, const std::vector<QWidget*>& widgets, bool keyboardFocus)
 {
     QStringList faults;
     const QSet<QRgb> plain = plainColours(screen);
     const QColor frameColour = FocusFrameStyle::colour();
     const int gap = std::max(1, qRound(FocusFrameStyle::FrameGap * scale));
-    for (QWidget* widget : framedWidgets(screen)) {
+    for (QWidget* widget : widgets) {
         auto* placed = dynamic_cast<DesignPlaced*>(widget);
+        const auto mark = [&](bool marked) {
+            if (keyboardFocus)
+                placed->setKeyboardFocusShown(marked);
+            else
+                placed->setMarked(marked);
+        };
         const QString name = widget->accessibleName().isEmpty() ? widget->property("text").toString()
                                                                 : widget->accessibleName();
         const QImage before = screen.grab().toImage().convertToFormat(QImage::Format_RGB32);
-        placed->setMarked(true);
+        mark(true);
         const QImage after = screen.grab().toImage().convertToFormat(QImage::Format_RGB32);
         const QRect outer = placed->focusFrameRect();
-        placed->setMarked(false);
+        mark(false);
+        if (keyboardFocus && outer == widget->geometry()) {
+            // Over the widget's own edge, where neighbours crowd it: a band
+            // two design pixels wide at least, and the widget's text left
+            // as it was.
+            const int width = std::max(2, qRound(FocusFrameStyle::FrameWidth * scale));
+            const QRect text = outer.adjusted(width, width, -width, -width);
+            int wrong = 0;
+            for (int y = 0; y < after.height(); ++y) {
+                for (int x = 0; x < after.width(); ++x) {
+                    const bool inBand = outer.contains(x, y) && !text.contains(x, y);
+                    if (inBand ? QColor(after.pixel(x, y)) != frameColour
+                               : after.pixel(x, y) != before.pixel(x, y))
+                        ++wrong;
+                }
+            }
+            if (wrong > 0 || width < 2 * scale)
+                faults << u"%1: the frame over its edge is wrong at %2 pixels"_s.arg(name).arg(wrong);
+            continue;
+        }
         const QRect clear = widget->geometry().adjusted(-gap, -gap, gap, gap);
         // What the page lays over the widget covers its frame too.
         QRegion overlaid;
@@ -240,6 +268,32 @@ QStringList frameFaults(Screen& screen, qreal scale)
     return faults;
 }
 
+// What a screen reader finds in the desk's tree: the names of the showing
+// objects, and of those among them that are focused.
+struct Heard {
+    QStringList showing;
+    QStringList focused;
+};
+
+void hear(QAccessibleInterface* node, Heard& heard)
+{
+    if (!node || node->state().invisible)
+        return;
+    const QString name = node->text(QAccessible::Name);
+    heard.showing << name;
+    if (node->state().focused)
+        heard.focused << name;
+    for (int i = 0; i < node->childCount(); ++i)
+        hear(node->child(i), heard);
+}
+
+Heard hear(Desk& desk)
+{
+    Heard heard;
+    hear(readerOf(&desk), heard);
+    return heard;
+}
+
 // Down presses from a fresh highlight to each option in turn, top first.
 QStringList walkDown(Pupil& pupil, Screen& screen, int count)
 {
@@ -281,8 +335,11 @@ private Q_SLOTS:
         scene.pupil.key(Qt::Key_Tab);
         scene.pupil.key(Qt::Key_Up); // a fresh highlight starts at the bottom
         QCOMPARE(scene.highlighted(), u"bottom"_s);
-        // Arrows moved no focus and typed nothing: TAB alone took it to the button.
-        QCOMPARE(QApplication::focusWidget(), scene.button);
+        // While an option is framed its screen holds the focus; TAB alone
+        // moved it on from the field, to the button, and typing reached no field.
+        QCOMPARE(QApplication::focusWidget(), scene.screen);
+        scene.pupil.key(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), scene.tile);
         QCOMPARE(scene.field->text(), u" "_s);
         QVERIFY(scene.events.isEmpty());
     }
@@ -320,11 +377,15 @@ private Q_SLOTS:
         scene.keys({Qt::Key_Up, Qt::Key_Up, Qt::Key_Return});
         scene.pupil.key(Qt::Key_Return); // the answer cleared the highlight
         QCOMPARE(scene.events, (QStringList {u"weiter"_s, u"chose middle"_s, u"weiter"_s}));
-        // Space on the button is never the option's.
+        // Space chooses a framed option as Enter does, and presses the
+        // focused button once nothing is framed.
         scene.pupil.key(Qt::Key_Down);
         scene.pupil.key(Qt::Key_Space);
-        QCOMPARE(scene.events.size(), 4);
-        QCOMPARE(scene.events.back(), u"weiter"_s);
+        QVERIFY(!scene.screen->highlighted());
+        QCOMPARE(QApplication::focusWidget(), scene.button);
+        scene.pupil.key(Qt::Key_Space);
+        QCOMPARE(scene.events,
+            (QStringList {u"weiter"_s, u"chose middle"_s, u"weiter"_s, u"chose top"_s, u"weiter"_s}));
     }
 
     void keyboardDrag_data()
@@ -439,7 +500,7 @@ private Q_SLOTS:
         for (Screen* screen : std::initializer_list<Screen*> {findScreen<Practice>(program),
                  findScreen<StageA>(program), findScreen<StageB>(program), findScreen<StageC>(program)}) {
             program.desk.ShowScreen(*screen);
-            const QStringList faults = frameFaults(*screen, scale);
+            const QStringList faults = frameFaults(*screen, scale, framedWidgets(*screen), false);
             QVERIFY2(faults.isEmpty(), qPrintable(faults.mid(0, 20).join(u'\n')));
         }
         StageB& stageB = *findScreen<StageB>(program);
@@ -457,8 +518,24 @@ private Q_SLOTS:
         }
         QVERIFY(std::ranges::none_of(
             stageB.dropTargets(), [](TLabel* gap) { return gap->caption().trimmed().isEmpty(); }));
-        const QStringList faults = frameFaults(stageB, scale);
+        const QStringList faults = frameFaults(stageB, scale, framedWidgets(stageB), false);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.mid(0, 20).join(u'\n')));
+    }
+
+    // Around every field and button of every screen, as the keyboard's
+    // focus frames it.
+    void keyboardFocusFrameIsClearOfEveryLetter()
+    {
+        Program program;
+        Pupil pupil(program);
+        pupil.start();
+        for (int number = 1; number <= 13; ++number) {
+            Screen* screen = screenNumber(program, number);
+            program.desk.ShowScreen(*screen);
+            const QStringList faults = frameFaults(*screen, 1.0, screen->tabStops(), true);
+            QVERIFY2(faults.isEmpty(),
+                qPrintable(screenName(program, screen) + u":\n"_s + faults.mid(0, 20).join(u'\n')));
+        }
     }
 
     void pointerMovesLeaveAKeyboardDragAlone()
@@ -500,35 +577,148 @@ private Q_SLOTS:
         QVERIFY(scene.events.isEmpty());
     }
 
-    // The focus events that go with it reach only a real accessibility
-    // bus: the end-to-end check reads them there.
-    void screenReaderSeesTheHighlightAsTheFocus()
+    // One focus at a time: the framed option, the gap a carried tile is
+    // over, else the field or button. The focus events that go with it
+    // reach only a real accessibility bus: the end-to-end check reads them
+    // there.
+    void screenReaderHearsOneFocusAtATime()
     {
         Scene scene;
+        QCOMPARE(hear(scene.desk).focused, QStringList {u"Punkte"_s});
         scene.pupil.key(Qt::Key_Down);
-        QVERIFY(readerOf(scene.top)->state().focused);
-        QVERIFY(!readerOf(scene.middle)->state().focused);
+        QCOMPARE(hear(scene.desk).focused, QStringList {u"top"_s});
+        QVERIFY(readerOf(scene.top)->state().checked);
         scene.pupil.key(Qt::Key_Down);
-        QVERIFY(!readerOf(scene.top)->state().focused);
-        QVERIFY(readerOf(scene.middle)->state().focused);
+        QCOMPARE(hear(scene.desk).focused, QStringList {u"middle"_s});
+        QVERIFY(!readerOf(scene.top)->state().checked);
+        scene.pupil.key(Qt::Key_Tab);
+        QCOMPARE(hear(scene.desk).focused, QStringList {u"weiter"_s});
+        scene.pupil.key(Qt::Key_Tab);
+        scene.pupil.key(Qt::Key_Return);
+        scene.pupil.key(Qt::Key_Down);
+        QCOMPARE(hear(scene.desk).focused, QStringList {u"Lücke 1: …"_s});
+        QCOMPARE(scene.tile->accessibleDescription(), u"aufgenommen"_s);
+        scene.pupil.key(Qt::Key_Escape);
+        QCOMPARE(hear(scene.desk).focused, QStringList {u"tile"_s});
+        QCOMPARE(scene.tile->accessibleDescription(), QString());
+        // Held by a click, the tile says so.
+        scene.pupil.click(scene.tile);
+        QCOMPARE(scene.tile->accessibleDescription(), u"aufgenommen"_s);
+        scene.pupil.key(Qt::Key_Escape);
+
+        // A page that goes beneath another takes its framed option along:
+        // it is neither framed nor focused, and comes back unframed with
+        // the focus where it was.
+        scene.pupil.key(Qt::Key_Down);
+        auto* cover = new Screen(scene.desk, {});
+        cover->addButton({.caption = u"oben"_s});
+        scene.desk.ShowScreen(*cover);
+        QVERIFY(!scene.top->marked());
+        QVERIFY(!scene.screen->highlighted());
+        QCOMPARE(hear(scene.desk).focused, QStringList {u"oben"_s});
+        scene.desk.CloseScreen(*cover);
+        QCOMPARE(QApplication::focusWidget(), scene.tile);
+        QCOMPARE(hear(scene.desk).focused, QStringList {u"tile"_s});
+        delete cover;
+    }
+
+    // Only the page on top is in the tree a screen reader reads, and a
+    // covered page and all it holds report themselves not showing.
+    void coveredPagesAreNotShowing()
+    {
+        Scene scene;
+        auto* cover = new Screen(scene.desk, {});
+        cover->addLabel({.caption = u"Deckblatt"_s});
+        cover->addButton({.top = 50, .caption = u"oben"_s});
+        for (Screen* top : {cover, scene.screen}) {
+            scene.desk.ShowScreen(*top);
+            Screen* beneath = top == cover ? scene.screen : cover;
+            const Heard heard = hear(scene.desk);
+            QCOMPARE(heard.showing.contains(u"Deckblatt"_s), top == cover);
+            QCOMPARE(heard.showing.contains(u"top"_s), top != cover);
+            QVERIFY(readerOf(beneath)->state().invisible);
+            QVERIFY(!readerOf(top)->state().invisible);
+            for (QObject* child : beneath->children()) {
+                if (dynamic_cast<TLabel*>(child))
+                    QVERIFY(readerOf(child)->state().invisible);
+            }
+            QCOMPARE(readerOf(&scene.desk)->childCount(), 1);
+            QCOMPARE(readerOf(&scene.desk)->child(0)->object(), top);
+            QCOMPARE(readerOf(&scene.desk)->indexOfChild(readerOf(beneath)), -1);
+        }
+        delete cover;
+    }
+
+    // The frame marks the field or button that holds the focus while the
+    // pupil works with the keys, and only then; typing into a field, as a
+    // pupil with a mouse types, shows none.
+    void keyboardFocusWearsTheFrame()
+    {
+        Scene scene;
+        const auto framed = [&] {
+            QStringList names;
+            const std::initializer_list<std::pair<DesignPlaced*, QString>> widgets {{scene.field, u"field"_s},
+                {scene.button, u"weiter"_s}, {scene.tile, u"tile"_s}, {scene.top, u"top"_s}};
+            for (const auto& [placed, name] : widgets) {
+                if (!placed->focusFrameRect().isNull())
+                    names << name;
+            }
+            return names;
+        };
+        QCOMPARE(framed(), QStringList());
+        scene.pupil.key(Qt::Key_Tab);
+        QCOMPARE(framed(), QStringList {u"weiter"_s});
+        scene.pupil.key(Qt::Key_Down);
+        QCOMPARE(framed(), QStringList {u"top"_s});
+        scene.pupil.key(Qt::Key_Tab);
+        QCOMPARE(framed(), QStringList {u"tile"_s});
+        scene.pupil.click(scene.field);
+        QCOMPARE(framed(), QStringList());
+        QVERIFY(scene.pupil.type(u"a b"_s));
+        scene.pupil.key(Qt::Key_Return);
+        QCOMPARE(framed(), QStringList());
+        scene.pupil.key(Qt::Key_Backtab);
+        QCOMPARE(framed(), QStringList {u"tile"_s});
+        // A handler's page turn after a key keeps the frame on the new focus.
+        auto* next = new Screen(scene.desk, {});
+        TButton* onNext = next->addButton({.caption = u"weiter"_s});
+        scene.button->OnClick = [&] { scene.desk.ShowScreen(*next); };
+        scene.pupil.key(Qt::Key_Tab);
+        scene.pupil.key(Qt::Key_Tab);
+        scene.pupil.key(Qt::Key_Return);
+        QVERIFY(!onNext->focusFrameRect().isNull());
+        QCOMPARE(framed(), QStringList());
+        scene.pupil.click(onNext);
+        QVERIFY(onNext->focusFrameRect().isNull());
+        delete next;
     }
 
     void everyWidgetHasANameAndARole()
     {
         Scene scene;
-        const QList<std::tuple<QObject*, QString, QAccessible::Role>> expected {
-            {scene.top, u"top"_s, QAccessible::StaticText},
-            {scene.caption, u"Punkte"_s, QAccessible::StaticText},
-            {scene.field, u"Punkte"_s, QAccessible::EditableText},
-            {scene.tile, u"tile"_s, QAccessible::EditableText},
-            {scene.button, u"weiter"_s, QAccessible::Button},
-            {scene.gaps[0], u"Lücke 1"_s, QAccessible::StaticText},
-            {scene.gaps[2], u"Lücke 3"_s, QAccessible::StaticText},
+        // The sentence's words of a gap's line; another line's stay out.
+        scene.screen->addLabel({.left = 600, .top = 100, .caption = u"Ich kann"_s});
+        scene.screen->addLabel({.left = 760, .top = 95, .height = 24, .caption = u"gut."_s});
+        scene.screen->measureLabels();
+        const QList<std::tuple<QObject*, QString, QAccessible::Role, QString>> expected {
+            {scene.top, u"top"_s, QAccessible::RadioButton, u"1 von 3"_s},
+            {scene.middle, u"middle"_s, QAccessible::RadioButton, u"2 von 3"_s},
+            {scene.bottom, u"bottom"_s, QAccessible::RadioButton, u"3 von 3"_s},
+            {scene.caption, u"Punkte"_s, QAccessible::StaticText, u""_s},
+            {scene.field, u"Punkte"_s, QAccessible::EditableText, u""_s},
+            {scene.tile, u"tile"_s, QAccessible::EditableText, u""_s},
+            {scene.button, u"weiter"_s, QAccessible::Button, u""_s},
+            {scene.gaps[0], u"Lücke 1: Ich kann … gut."_s, QAccessible::StaticText, u""_s},
+            {scene.gaps[2], u"Lücke 3: …"_s, QAccessible::StaticText, u""_s},
         };
-        for (const auto& [object, name, role] : expected) {
+        for (const auto& [object, name, role, description] : expected) {
             QCOMPARE(readerOf(object)->text(QAccessible::Name), name);
             QCOMPARE(readerOf(object)->role(), role);
+            QCOMPARE(readerOf(object)->text(QAccessible::Description), description);
         }
+        // An option that is not shown is no place among the others.
+        scene.middle->hide();
+        QCOMPARE(readerOf(scene.bottom)->text(QAccessible::Description), u"2 von 2"_s);
         // Names follow the texts.
         scene.tile->setText(u"other"_s);
         QCOMPARE(readerOf(scene.tile)->text(QAccessible::Name), u"other"_s);
@@ -558,6 +748,71 @@ private Q_SLOTS:
             QCOMPARE(role, QAccessible::AlertMessage);
             QCOMPARE(description, error ? u"kaputt."_s : u"sehr gut"_s);
         }
+    }
+
+    // The title page with Stage B and the checkpoint after Stage C beneath
+    // it, then the road by keys alone: a reader hears the page on top only,
+    // and one focus on it at each step.
+    void keyboardRoadIsHeardOnePageAtATime()
+    {
+        Program program;
+        Pupil pupil(program);
+        pupil.start();
+        QCOMPARE(program.desk.visibleScreens().size(), 3u);
+        const Heard title = hear(program.desk);
+        QVERIFY(title.showing.contains(u"Neue Konzeption der Brenvik"_s));
+        QCOMPARE(title.focused, QStringList {u"beginnen"_s});
+        StageB& stageB = *findScreen<StageB>(program);
+        for (const QString& beneath :
+            {stageB.Label44->caption(), stageB.Edit1->text(), u"Ziehe die richtigen Wörter in die Lücken!"_s})
+            QVERIFY2(!title.showing.contains(beneath), qPrintable(beneath));
+        QVERIFY(readerOf(&stageB)->state().invisible);
+        QVERIFY(readerOf(stageB.Label29)->state().invisible);
+
+        const auto onePageOneFocus = [&](const QString& step) {
+            const Heard heard = hear(program.desk);
+            QVERIFY2(heard.focused.size() == 1, qPrintable(step + u": "_s + heard.focused.join(u", "_s)));
+            QVERIFY2(
+                !heard.showing.contains(stageB.Label44->caption()) || program.desk.activeScreen() == &stageB,
+                qPrintable(step));
+            QVERIFY2(
+                program.desk.activeScreen()->isAncestorOf(QApplication::focusWidget()), qPrintable(step));
+        };
+        pupil.key(Qt::Key_Return); // "beginnen"
+        onePageOneFocus(u"instructions"_s);
+        QVERIFY(!hear(program.desk).showing.contains(u"beginnen"_s));
+        pupil.key(Qt::Key_Return);
+        Practice& practice = *findScreen<Practice>(program);
+        QCOMPARE(program.desk.activeScreen(), &practice);
+        onePageOneFocus(u"practice"_s);
+        pupil.key(Qt::Key_Down);
+        QCOMPARE(hear(program.desk).focused, QStringList {u"a) Interesse"_s});
+        QCOMPARE(readerOf(practice.highlighted())->text(QAccessible::Description),
+            u"1 von 5: Welche Schreibweise ist richtig?"_s);
+        QCOMPARE(pupil.answerBox([&] { pupil.key(Qt::Key_Space); }), u"sehr gut"_s);
+        QCOMPARE(program.desk.activeScreen(), &practice);
+        // Offscreen no window manager gives the desk the activation back.
+        QApplication::setActiveWindow(&program.desk);
+        onePageOneFocus(u"after the practice answer"_s);
+        pupil.key(Qt::Key_Return); // "weiter"
+        StageA& stageA = *findScreen<StageA>(program);
+        QCOMPARE(program.desk.activeScreen(), &stageA);
+        onePageOneFocus(u"Stage A"_s);
+        pupil.key(Qt::Key_Down);
+        // Each answer frames the next sentence's top option, which a
+        // reader hears as the focus with the sentence.
+        for (int sentence = 1; sentence <= 15; ++sentence) {
+            onePageOneFocus(u"Stage A, sentence %1"_s.arg(sentence));
+            QVERIFY(stageA.highlighted());
+            QVERIFY(readerOf(stageA.highlighted())
+                        ->text(QAccessible::Description)
+                        .endsWith(stageA.Label1->caption().simplified()));
+            pupil.key(Qt::Key_Space);
+        }
+        QCOMPARE(program.desk.activeScreen(), findScreen<CheckpointA>(program));
+        onePageOneFocus(u"checkpoint A"_s);
+        QVERIFY(!QApplication::focusWidget()->property("text").toString().isEmpty());
+        QVERIFY(!dynamic_cast<DesignPlaced*>(QApplication::focusWidget())->focusFrameRect().isNull());
     }
 
     void practiceQuestionByKeys()
@@ -607,11 +862,16 @@ private Q_SLOTS:
                 findScreen<StageA>(program)->Label5, findScreen<StageA>(program)->Label6};
         TLabel* right = options.front();
         program.desk.ShowScreen(*screen);
+        // A fresh highlight starts at the top, as does the one an answer
+        // leaves on the next question.
         const auto answerRightByKeys = [&] {
             const QStringList order = captionsTopDown(options);
-            QCOMPARE(walkDown(pupil, *screen, 4), order);
+            if (!screen->highlighted())
+                pupil.key(Qt::Key_Down);
+            QCOMPARE(screen->highlighted()->caption(), order.front());
+            QCOMPARE(walkDown(pupil, *screen, 4), order.mid(1) << order.front());
             const auto place = order.indexOf(right->caption());
-            for (int i = 0; i <= place; ++i) // from the top again after wrapping
+            for (int i = 0; i < place; ++i)
                 pupil.key(Qt::Key_Down);
             QCOMPARE(screen->highlighted(), right);
             pupil.key(Qt::Key_Return);
@@ -620,7 +880,12 @@ private Q_SLOTS:
         QCOMPARE(program.session.Score, 1);
         QCOMPARE(
             stageC ? findScreen<StageC>(program)->Rotation : findScreen<StageA>(program)->Rotation, rotation);
-        QVERIFY(!screen->highlighted());
+        // The next question's top option is framed, read with the question.
+        QVERIFY(screen->highlighted());
+        QCOMPARE(screen->highlighted()->caption(), captionsTopDown(options).front());
+        const QString question = stageC ? findScreen<StageC>(program)->Label1->caption()
+                                        : findScreen<StageA>(program)->Label1->caption().simplified();
+        QCOMPARE(readerOf(screen->highlighted())->text(QAccessible::Description), u"1 von 4: "_s + question);
         answerRightByKeys();
         QCOMPARE(program.session.Score, 2);
         // A wrong option by Up from the bottom.
@@ -665,6 +930,12 @@ private Q_SLOTS:
         QCOMPARE(program.session.Score, 1);
         QCOMPARE(form.edit7->text(), u"1"_s);
         QCOMPARE(beeps, 2);
+        // The dropped pair has gone; the focus went on to the next tile, and
+        // so does TAB from there.
+        QCOMPARE(QApplication::focusWidget(), form.Edit3);
+        QCOMPARE(hear(program.desk).focused, QStringList {form.Edit3->text()});
+        pupil.key(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), form.Edit4);
         // Edit4 over gap 14 by Up and on to gap 2 by Down, wrapping: wrong.
         form.Edit4->setFocus();
         pupil.key(Qt::Key_Return);

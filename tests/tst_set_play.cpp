@@ -28,6 +28,7 @@
 #include "screens/StageD.h"
 #include "screens/Title.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFile>
 #include <QSet>
@@ -609,6 +610,59 @@ private Q_SLOTS:
         QVERIFY(firstPasses.size() > 1);
         QVERIFY(rightAbove && rightBelow);
         QVERIFY(pairsMoved);
+    }
+
+    // A set played by keys alone, as a screen reader reads it: each
+    // sentence of Stage A comes with its framed top option, each gap is
+    // named with its sentence's words, and after each drop the focus goes
+    // on to the next tile in TAB's order.
+    void setByKeysAndScreenReader()
+    {
+        SetRoad road(setFrom("Titel: T\nTeil A:\nEr glaubt *, dass/, das* es regnet.\n"
+                             "*Das/Dass* Haus ist alt.\nPunkte zum Weiterkommen: 2\n"
+                             "Teil B:\nIch kann *einigermaßen/einigermassen* gut Englisch.\n"
+                             "Sie *verließ/verlies* ihn.\nPunkte zum Weiterkommen: 2\n"));
+        Pupil& pupil = road.pupil;
+        pupil.key(Qt::Key_Return); // "beginnen"
+        pupil.key(Qt::Key_Return); // the instructions' "weiter"
+        StageA& stageA = *findScreen<StageA>(road.program);
+        QVERIFY(road.expectOnTop(&stageA));
+        for (const SetItem& item : road.set.stage(Stage::A)->items) {
+            if (!stageA.highlighted())
+                pupil.key(Qt::Key_Down);
+            const QString sentence = stageA.Label1->caption().simplified();
+            QVERIFY(QAccessible::queryAccessibleInterface(stageA.highlighted())
+                        ->text(QAccessible::Description)
+                        .endsWith(u": "_s + sentence));
+            for (int i = 0; i < 4 && stageA.highlighted()->caption() != item.right(); ++i)
+                pupil.key(Qt::Key_Down);
+            QCOMPARE(stageA.highlighted()->caption(), item.right());
+            pupil.key(Qt::Key_Space);
+        }
+        QVERIFY(road.expectOnTop(findScreen<CheckpointA>(road.program)));
+        pupil.key(Qt::Key_Return);
+        StageB& stageB = *findScreen<StageB>(road.program);
+        QVERIFY(road.expectOnTop(&stageB));
+        const auto& items = road.set.stage(Stage::B)->items;
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            TLabel* gap = stageB.dropTargets()[i];
+            QCOMPARE(QAccessible::queryAccessibleInterface(gap)->text(QAccessible::Name),
+                u"Lücke %1: %2 … %3"_s.arg(i + 1).arg(items[i].before.trimmed(), items[i].after.trimmed()));
+            TEdit* tile = road.tileShowing(items[i].right());
+            for (int tabs = 0; tabs < 8 && QApplication::focusWidget() != tile; ++tabs)
+                pupil.key(Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), tile);
+            const std::vector<QWidget*> before = stageB.tabStops();
+            pupil.key(Qt::Key_Return);
+            for (std::size_t down = 0; down <= i; ++down)
+                pupil.key(Qt::Key_Down);
+            pupil.key(Qt::Key_Return);
+            QCOMPARE(gap->caption(), items[i].right());
+            const auto next = std::find_if(std::ranges::find(before, tile) + 1, before.end(),
+                [](QWidget* stop) { return !stop->isHidden(); });
+            QCOMPARE(QApplication::focusWidget(), next == before.end() ? before.front() : *next);
+        }
+        QCOMPARE(road.program.session.Score, 2);
     }
 
     // A word dropped in a set's gap closes the line up behind it; a repeat

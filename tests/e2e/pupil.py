@@ -321,14 +321,16 @@ class KeyboardPupil(Pupil):
         self.session.wait_until(lambda: len(self.session.visible_windows()) == 1, "the message box to close")
         self.enter()  # no highlight after the answer: "weiter"
 
-    def choose(self, tops, top):
-        self.session.key(*["Down"] * (sorted(tops).index(top) + 1), "Return")
+    def choose(self, tops, top, framed=False):
+        """Down to the option and Enter; from the top option where an answer
+        left the next question's top option framed, else from none."""
+        self.session.key(*["Down"] * (sorted(tops).index(top) + (0 if framed else 1)), "Return")
 
     def stage_a(self, wrong=()):
         for sentence in range(15):
             frame = self.see(4, None)
             tops, right = self.right_option_top(frame, sentence)
-            self.choose(tops, right)
+            self.choose(tops, right, framed=sentence > 0)
             self.wait_for_change(frame, (0, 240, 1024, 240), 5, f"Stage A to leave sentence {sentence + 1}")
         self.see(5, None)
         self.enter()
@@ -336,20 +338,25 @@ class KeyboardPupil(Pupil):
     def stage_b(self, wrong=()):
         self.see(6, None)
         background = screens.BACKGROUND[6]
-        shown = list(TAB_ORDER_OF_TILES)
-        # The score field holds the focus at first; after a drop the screen.
-        tabs_to_first_tile = 2
+        # TAB goes from the score field to "weiter" and on through the tiles.
+        order = ["score", "weiter"] + TAB_ORDER_OF_TILES
+        shown = list(order)
+        # The score field holds the focus at first; after a drop the widget
+        # after the dropped tile in TAB's order.
+        focus = "score"
         for gap, (((_, _), right, other), pair) in enumerate(zip(STAGE_B_GAPS, PAIRS_OF_GAPS), start=1):
-            tabs = tabs_to_first_tile + shown.index(pair[0])
+            tabs = (shown.index(pair[0]) - shown.index(focus)) % len(shown)
             self.session.key(*["Tab"] * tabs, "Return", *["Down"] * gap, "Return")
             self.session.wait_for_screen(
                 lambda f: f.pixel(right[0] + 3, right[1] + 3) == background
                 and f.pixel(other[0] + 3, other[1] + 3) == background,
                 f"the tiles of gap {gap} to vanish after the drop",
             )
-            shown = [tile for tile in shown if tile not in pair]
-            tabs_to_first_tile = 3
-        self.session.key("Tab", "Tab", "Return")  # the score field, "weiter"
+            after = order[order.index(pair[0]) + 1:] + order[: order.index(pair[0])]
+            shown = [widget for widget in shown if widget not in pair]
+            focus = next(widget for widget in after if widget in shown)
+        tabs = (shown.index("weiter") - shown.index(focus)) % len(shown)
+        self.session.key(*["Tab"] * tabs, "Return")  # "weiter"
         self.see(7, None)
         self.enter()
 
@@ -357,7 +364,7 @@ class KeyboardPupil(Pupil):
         for word in range(1, 16):
             frame = self.see(8, None)
             tops, right = self.stage_c_right_top(frame)
-            self.choose(tops, right)
+            self.choose(tops, right, framed=word > 1)
             self.wait_for_change(frame, (TILE_C_LEFT, 200, TILE_C_WIDTH, 290), 10, f"Stage C to leave word {word}")
         self.see(10, None)
         self.enter()

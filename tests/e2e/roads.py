@@ -375,23 +375,31 @@ def expect_all_named(session, screen, what):
 def a11y(arguments):
     """Read through the accessibility bus, as a screen reader reads it: every
     showing object of the title screen, the instructions, the practice
-    question and Stage A has a role and a name; Down reports the top option
-    focused, and Enter on it brings up an alert that says "sehr gut"."""
+    question and Stage A has a role and a name, and nothing of the pages
+    beneath the title shows; Down reports the top option, a radio button,
+    as the one focused object, and Space on it brings up an alert that
+    says "sehr gut"; in Stage A, Space answers and the next sentence comes
+    with its top option as the one focus."""
     with Session(arguments.display, arguments.out) as session:
         session.start_accessibility_bus()
         session.start_program([arguments.program])
-        expect_all_named(session, 1, "the title screen")
+        title = expect_all_named(session, 1, "the title screen")
+        beneath = [o for o in title if o["name"] in ("Ziehe die richtigen Wörter in die Lücken!", "einigermaßen")]
+        if beneath:
+            raise RoadFailure(f"the title screen shows what lies beneath it: {beneath}")
         session.key("Return")
         expect_all_named(session, 2, "the instructions")
         session.key("Return")
         expect_all_named(session, 3, "the practice question")
         session.key("Down")
 
-        def top_option_focused(objects):
-            return any(o["name"] == "a) Interesse" and "focused" in o["states"] for o in objects)
+        def top_option_alone_focused(objects):
+            focused = [o for o in objects if "focused" in o["states"]]
+            return [(o["name"], o["role"], o["description"]) for o in focused] == [
+                ("a) Interesse", "radio button", "1 von 5: Welche Schreibweise ist richtig?")]
 
-        wait_to_hear(session, top_option_focused, "\"a) Interesse\" to be reported focused")
-        session.key("Return")
+        wait_to_hear(session, top_option_alone_focused, "\"a) Interesse\" to be reported the one focus")
+        session.key("space")
 
         def praised(objects):
             alerts = [o for o in objects if o["role"] == "alert"]
@@ -409,6 +417,23 @@ def a11y(arguments):
         session.wait_until(lambda: len(session.visible_windows()) == 1, "the message box to close")
         session.key("Return")  # "weiter"
         expect_all_named(session, 4, "Stage A")
+
+        # Space answers the framed option; the next sentence comes as the
+        # one focus, its top option read with the sentence.
+        def one_focus(objects):
+            focused = [o for o in objects if "focused" in o["states"]]
+            return focused[0] if len(focused) == 1 and focused[0]["role"] == "radio button" else None
+
+        session.key("Down")
+        first = one_focus(wait_to_hear(session, one_focus, "Stage A's top option to be the one focus"))
+        session.key("space")
+
+        def next_sentence(objects):
+            now = one_focus(objects)
+            return now is not None and now["description"].startswith("1 von ") \
+                and now["description"] != first["description"]
+
+        wait_to_hear(session, next_sentence, "the next sentence read with its framed top option")
 
 
 def sets(arguments):
