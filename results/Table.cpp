@@ -121,12 +121,35 @@ QByteArray row(const RunRecord& run)
 
 QString field(const QString& text)
 {
+    // No control character reaches a cell: a NUL cuts a spreadsheet's text,
+    // a line break or a tab inside a name only confuses the table.
+    QString cell;
+    cell.reserve(text.size());
+    for (const QChar c : text) {
+        if (c.category() != QChar::Other_Control)
+            cell += c;
+        else if (c.isSpace())
+            cell += u' ';
+    }
+    // A spreadsheet drops white space and invisible characters before it
+    // looks for the start of a formula: so is it looked for here.
+    const auto dropped = [](char32_t c) {
+        return QChar::isSpace(c) || QChar::category(c) == QChar::Other_Format || c == U'\u034F'
+            || c == U'\u115F' || c == U'\u1160' || c == U'\u3164' || c == U'\uFFA0';
+    };
+    qsizetype start = 0;
+    while (start < cell.size()) {
+        const bool pair
+            = cell[start].isHighSurrogate() && start + 1 < cell.size() && cell[start + 1].isLowSurrogate();
+        if (!dropped(pair ? QChar::surrogateToUcs4(cell[start], cell[start + 1]) : cell[start].unicode()))
+            break;
+        start += pair ? 2 : 1;
+    }
     // Spreadsheets run a cell that starts with one of these as a formula.
-    static const QString formulaStarts = u"=+-@\t\r"_s;
-    QString cell = !text.isEmpty() && formulaStarts.contains(text.front()) ? u"'"_s + text : text;
-    if (cell.contains(u'"') || cell.contains(u';') || cell.contains(u'\n') || cell.contains(u'\r')
-        || cell != text)
-        cell = u'"' + cell.replace(u'"', u"\"\""_s) + u'"';
+    static const QString formulaStarts = u"=+-@"_s;
+    const bool formula = start < cell.size() && formulaStarts.contains(cell[start]);
+    if (formula || cell.contains(u'"') || cell.contains(u';'))
+        cell = u'"' + (formula ? u"'"_s : QString()) + cell.replace(u'"', u"\"\""_s) + u'"';
     return cell;
 }
 

@@ -26,8 +26,9 @@ QByteArray start(const PlayedExercise& exercise = {});
 QByteArray row(const RunRecord& run);
 
 // A field as the table holds it: a text that a spreadsheet would take for a
-// formula starts with an apostrophe, and a field with a quote, ";" or a
-// line break is quoted.
+// formula, also after white space or invisible characters, starts with an
+// apostrophe; a control character becomes a space (white space) or nothing;
+// a field with a quote or ";" is quoted.
 QString field(const QString& text);
 
 }

@@ -473,8 +473,10 @@ private Q_SLOTS:
             QCOMPARE(modeOf(folder.filePath(name)), 0600);
     }
 
-    // A spreadsheet takes a field starting with = + - @ for a formula; a
-    // quote, ";" or a line break would split the field without quotes.
+    // A spreadsheet takes a field starting with = + - @ for a formula, also
+    // after the white space and invisible characters it drops; a quote or
+    // ";" would split the field without quotes; a control character is
+    // never written (a NUL cuts the cell).
     void fieldsAreDataNeverFormulas_data()
     {
         QTest::addColumn<QString>("text");
@@ -484,10 +486,22 @@ private Q_SLOTS:
         QTest::newRow("plus") << u"+1"_s << u"\"'+1\""_s;
         QTest::newRow("minus") << u"-1+2"_s << u"\"'-1+2\""_s;
         QTest::newRow("at") << u"@SUMME(A1)"_s << u"\"'@SUMME(A1)\""_s;
-        QTest::newRow("tab") << u"\t=1"_s << u"\"'\t=1\""_s;
+        QTest::newRow("tab") << u"\t=1"_s << u"\"' =1\""_s;
+        QTest::newRow("carriage return") << u"\r+1"_s << u"\"' +1\""_s;
+        QTest::newRow("space") << u" =1"_s << u"\"' =1\""_s;
+        QTest::newRow("no-break space") << u"\u00A0=1"_s << u"\"'\u00A0=1\""_s;
+        QTest::newRow("zero-width space") << u"\u200B=1"_s << u"\"'\u200B=1\""_s;
+        QTest::newRow("joiners and marks")
+            << u"\u200D\u2060\uFEFF\u200E\u202E@A1"_s << u"\"'\u200D\u2060\uFEFF\u200E\u202E@A1\""_s;
+        QTest::newRow("invisible beyond 16 bits") << u"\U000E0020-1"_s << u"\"'\U000E0020-1\""_s;
+        QTest::newRow("nul") << QString(QChar(0)) + u"=1"_s << u"\"'=1\""_s;
+        QTest::newRow("nul inside") << u"An"_s + QChar(0) + u"na"_s << u"Anna"_s;
+        QTest::newRow("other controls") << u"a\u0001\u001B\u007F\u0085b"_s << u"a b"_s;
+        QTest::newRow("space before a word") << u" Anna"_s << u" Anna"_s;
+        QTest::newRow("minus inside") << u"\u00A0Anna-Lena"_s << u"\u00A0Anna-Lena"_s;
         QTest::newRow("quotes") << u"Anna \"Banane\""_s << u"\"Anna \"\"Banane\"\"\""_s;
         QTest::newRow("semicolon") << u"a;b"_s << u"\"a;b\""_s;
-        QTest::newRow("line break") << u"a\r\nb"_s << u"\"a\r\nb\""_s;
+        QTest::newRow("line break") << u"a\r\nb"_s << u"a  b"_s;
         QTest::newRow("empty") << QString() << QString();
     }
 
@@ -503,27 +517,31 @@ private Q_SLOTS:
     void namesStayDataInTheTableAndTheFolder_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::newRow("formula") << u"=1+1"_s;
-        QTest::newRow("quotes and semicolon") << u"Anna \"Banane\"; Klaus"_s;
-        QTest::newRow("line break") << u"Zeile\neins"_s;
-        QTest::newRow("parent folders") << u"../../Urkunde"_s;
-        QTest::newRow("absolute path") << u"/etc/passwd"_s;
-        QTest::newRow("windows path") << u"C:\\Windows\\win.ini"_s;
-        QTest::newRow("class after a colon") << u"Anna: 5a"_s;
-        QTest::newRow("dots only") << u".."_s;
+        QTest::addColumn<QString>("cell");
+        QTest::newRow("formula") << u"=1+1"_s << u"'=1+1"_s;
+        QTest::newRow("formula after a space") << u" =1+1"_s << u"' =1+1"_s;
+        QTest::newRow("formula after a no-break space") << u"\u00A0=1+1"_s << u"'\u00A0=1+1"_s;
+        QTest::newRow("formula after a zero-width space") << u"\u200B=1+1"_s << u"'\u200B=1+1"_s;
+        QTest::newRow("quotes and semicolon") << u"Anna \"Banane\"; Klaus"_s << u"Anna \"Banane\"; Klaus"_s;
+        QTest::newRow("line break") << u"Zeile\neins"_s << u"Zeile eins"_s;
+        QTest::newRow("parent folders") << u"../../Urkunde"_s << u"../../Urkunde"_s;
+        QTest::newRow("absolute path") << u"/etc/passwd"_s << u"/etc/passwd"_s;
+        QTest::newRow("windows path") << u"C:\\Windows\\win.ini"_s << u"C:\\Windows\\win.ini"_s;
+        QTest::newRow("class after a colon") << u"Anna: 5a"_s << u"Anna: 5a"_s;
+        QTest::newRow("dots only") << u".."_s << u".."_s;
     }
 
     void namesStayDataInTheTableAndTheFolder()
     {
         QFETCH(QString, name);
+        QFETCH(QString, cell);
         QTemporaryDir parent;
         QVERIFY(QDir(parent.path()).mkdir(u"klasse"_s));
         const QString folder = parent.filePath(u"klasse"_s);
         QVERIFY(runTool(QStringLiteral(MELVARO_RESULTS_WRITER), {folder, name}).exitCode == 0);
         const ReadBack back = readBack(folder);
         QCOMPARE(back.table.size(), 2);
-        // An apostrophe before a formula, nothing else added.
-        QCOMPARE(back.cell(1, u"Name"_s), u"=+-@"_s.contains(name.front()) ? u"'"_s + name : name);
+        QCOMPARE(back.cell(1, u"Name"_s), cell);
         QCOMPARE(back.table[1].size(), RunColumns);
 
         RunFiles files(folder, false, QUuid::createUuid(), std::make_shared<Disk>());
