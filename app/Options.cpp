@@ -1,15 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Options.h"
 
+#include "SettingsFile.h"
 #include "platform/System.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QSettings>
 #include <QStandardPaths>
-#include <memory>
+#include <optional>
 #include <vector>
 
 using namespace Qt::Literals::StringLiterals;
@@ -23,28 +26,67 @@ void say(const QString& text)
     qWarning().noquote() << u"Melvaro2: "_s + text;
 }
 
+// The settings of one level, by key, as their file holds them.
+struct Settings {
+    QString path;
+    QHash<QString, QString> values = {};
+    QHash<QString, int> repeated = {};
+
+    bool contains(const QString& key) const { return values.contains(key); }
+
+    // The key's value; one given twice is said when it is first used.
+    QVariant value(const QString& key) const
+    {
+        if (const auto line = repeated.constFind(key); line != repeated.cend() && !said.contains(key)) {
+            said.insert(key);
+            say(u"%1 steht in „%2“ mehr als einmal; es gilt der Wert aus Zeile %3."_s.arg(
+                key, path, QString::number(*line)));
+        }
+        return values.value(key);
+    }
+
+    mutable QSet<QString> said = {};
+};
+
+// A settings file as it is written (app/SettingsFile.h); one that cannot
+// be read is said and holds nothing.
+Settings readSettings(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        say(u"„%1“ kann nicht gelesen werden: %2"_s.arg(path, file.errorString()));
+        return {path};
+    }
+    SettingsFile read = readSettingsFile(file.readAll());
+    return {path, std::move(read.values), std::move(read.repeated)};
+}
+
 // The administrator's policies, which win over every other level. On
 // Windows the registry key HKLM\Software\Policies\Melvaro2, which users
 // cannot write (Group Policy fills it from the ADMX templates); elsewhere
 // /etc/Melvaro2/richtlinien.conf. Only read: a missing one is not opened.
-std::unique_ptr<QSettings> openPolicies()
+std::optional<Settings> openPolicies()
 {
 #if defined(Q_OS_WIN)
     const QString key = u"Software\\Policies\\Melvaro2"_s;
     if (!System::machineRegistryKeyExists(key))
-        return nullptr;
-    return std::make_unique<QSettings>(u"HKEY_LOCAL_MACHINE\\"_s + key, QSettings::NativeFormat);
+        return std::nullopt;
+    const QSettings registry(u"HKEY_LOCAL_MACHINE\\"_s + key, QSettings::NativeFormat);
+    Settings policies {u"HKEY_LOCAL_MACHINE\\"_s + key};
+    for (const QString& name : registry.allKeys()) {
+        const QVariant value = registry.value(name);
+        policies.values.insert(name,
+            value.typeId() == QMetaType::QStringList ? value.toStringList().join(u", "_s) : value.toString());
+    }
+    return policies;
 #else
     // A test hook, and only that: the suites put the policy file under a
     // folder of their own instead of the root.
     const QString root = qEnvironmentVariable("MELVARO_POLICY_ROOT");
     const QString file = root + u"/etc/Melvaro2/richtlinien.conf"_s;
     if (!QFileInfo::exists(file))
-        return nullptr;
-    auto policies = std::make_unique<QSettings>(file, QSettings::IniFormat);
-    if (policies->status() != QSettings::NoError)
-        say(u"Die Richtlinien in „%1“ können nicht gelesen werden."_s.arg(file));
-    return policies;
+        return std::nullopt;
+    return readSettings(file);
 #endif
 }
 
@@ -83,8 +125,7 @@ public:
             QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation)) {
             QString path = folder + u"/Melvaro2/Melvaro2.conf"_s;
             if (QFileInfo::exists(path))
-                files.push_back(
-                    {path, std::make_unique<QSettings>(path, QSettings::IniFormat), folder == users});
+                files.push_back({readSettings(path), folder == users});
         }
     }
 
@@ -100,14 +141,14 @@ public:
     {
         const QVariant locked = policy(key);
         for (const File& file : files) {
-            if (!file.settings->contains(key))
+            if (!file.settings.contains(key))
                 continue;
-            const QVariant value = file.settings->value(key);
+            const QVariant value = file.settings.value(key);
             if (!locked.isValid())
                 return value;
             if (!same(value, locked))
                 say(u"%1 ist durch eine Richtlinie festgelegt; der Wert in „%2“ wird nicht beachtet."_s.arg(
-                    key, file.path));
+                    key, file.settings.path));
         }
         return locked;
     }
@@ -123,12 +164,12 @@ public:
         for (const File& file : files) {
             if (file.users)
                 users = &file;
-            else if (!chosen.isValid() && file.settings->contains(key))
-                chosen = file.settings->value(key);
+            else if (!chosen.isValid() && file.settings.contains(key))
+                chosen = file.settings.value(key);
         }
-        if (users && users->settings->contains(key) && !same(users->settings->value(key), chosen))
+        if (users && users->settings.contains(key) && !same(users->settings.value(key), chosen))
             say(u"%1 in „%2“ wird nicht beachtet, weil %3 durch eine Richtlinie festgelegt ist."_s.arg(
-                key, users->path, lockedBy));
+                key, users->settings.path, lockedBy));
         return chosen;
     }
 
@@ -146,11 +187,10 @@ public:
 
 private:
     struct File {
-        QString path;
-        std::unique_ptr<QSettings> settings;
+        Settings settings;
         bool users; // the user's own file, which the user may write
     };
-    std::unique_ptr<QSettings> policies;
+    std::optional<Settings> policies;
     std::vector<File> files;
 };
 
@@ -236,6 +276,12 @@ CommandLine readCommandLine(const QStringList& arguments)
     Parser p;
     if (!p.parser.parse(arguments))
         return {CommandLine::Mode::Mistake, p.parser.errorText()};
+    // A word without an option before it is a mistake, not a window.
+    if (const QStringList stray = p.parser.positionalArguments(); !stray.isEmpty())
+        return {CommandLine::Mode::Mistake,
+            (stray.size() == 1 ? u"Unbekanntes Argument „%1“"_s : u"Unbekannte Argumente „%1“"_s)
+                    .arg(stray.join(u"“, „"_s))
+                + u": ein Ordner oder eine Datei gehört hinter die Option, die ihn nennt (Melvaro2 --help)."_s};
     if (p.parser.isSet(p.help))
         return {CommandLine::Mode::Help, p.parser.helpText()};
     if (p.parser.isSet(p.version))

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Startup.h"
 
+#include "Arguments.h"
 #include "Options.h"
 #include "exercises/SetFormat.h"
 #include "platform/Desktop.h"
@@ -40,10 +41,10 @@ void nameTheProgram()
 
 // --pruefen: every fault of the set file with its line, or its summary.
 // Measuring needs the fonts, and they a GUI application.
-int checkSet(const QString& path, QTextStream& out)
+int checkSet(const QString& path, const QString& shown, QTextStream& out)
 {
     const SetFormat::Read read = checkSetFile(path);
-    const QString name = QDir::toNativeSeparators(path);
+    const QString name = QDir::toNativeSeparators(shown);
     if (read.errors.empty()) {
         out << name << u": in Ordnung\n"_s << setSummary(read.set) << u'\n';
         return 0;
@@ -99,10 +100,12 @@ std::optional<int> answerWithoutDisplay(int argc, char* argv[])
     if (argc < 2)
         return std::nullopt;
     CommandLine line;
+    Arguments arguments;
     {
         QCoreApplication application(argc, argv);
         nameTheProgram();
-        line = readCommandLine(QCoreApplication::arguments());
+        arguments = readArguments(argc, argv);
+        line = readCommandLine(arguments.list);
     }
     QTextStream out(stdout);
     QTextStream errors(stderr);
@@ -139,11 +142,26 @@ std::optional<int> answerWithoutDisplay(int argc, char* argv[])
             qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime->path()));
     }
 #endif
-    QGuiApplication application(argc, argv);
+    // Without the command line, which has been read: Qt's own -platform
+    // would open a display these modes do not need, or abort without one.
+    int ownArguments = 1;
+    QGuiApplication application(ownArguments, argv);
     nameTheProgram();
     if (line.mode == CommandLine::Mode::CheckSet)
-        return checkSet(line.setFile, out);
-    return classTable(line, out, errors);
+        return checkSet(line.setFile, arguments.shownIn(line.setFile), out);
+    // What it says names a folder in bytes that are not UTF-8 as it reads,
+    // not by the way to it.
+    QString said;
+    QString skipped;
+    int status = 0;
+    {
+        QTextStream saidStream(&said);
+        QTextStream skippedStream(&skipped);
+        status = classTable(line, saidStream, skippedStream);
+    }
+    errors << arguments.shownIn(skipped);
+    out << arguments.shownIn(said);
+    return status;
 }
 
 // The teacher's overview from the menu: a folder chosen in Qt's dialog, the
@@ -258,14 +276,15 @@ int runProgram(int argc, char* argv[], const std::function<void()>& applicationR
     Fonts::useOwnConfiguration(); // before Qt looks up any font
     QApplication application(argc, argv);
     nameTheProgram();
-    if (readCommandLine(QApplication::arguments()).mode == CommandLine::Mode::ClassTableWindow)
+    const Arguments arguments = readArguments(argc, argv);
+    if (readCommandLine(arguments.list).mode == CommandLine::Mode::ClassTableWindow)
         return classOverviewWindow();
-    const Destinations options = readOptions(QApplication::arguments());
+    const Destinations options = readOptions(arguments.list);
     if (applicationReady)
         applicationReady();
     // A hook that needs the screens gets them all before the desk shows.
     Program program(Platform::system(), programReady ? Building::allFirst : Building::titleFirst);
-    if (!chooseExercise(program, readExerciseChoice(QApplication::arguments())))
+    if (!chooseExercise(program, readExerciseChoice(arguments.list)))
         return 1;
     if (readNameBeforeRun())
         program.askNameBeforeRun();

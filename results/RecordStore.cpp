@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QTimer>
@@ -94,7 +95,16 @@ std::unique_ptr<RecordStore> RecordStore::open(const StoreSettings& settings, Pl
     const bool secure = endpoint.scheme() == u"https"_s;
     const bool plainAllowed
         = endpoint.scheme() == u"http"_s && (thisMachine(endpoint.host()) || settings.allowInsecure);
-    if (!endpoint.isValid() || endpoint.host().isEmpty() || !(secure || plainAllowed)) {
+    if (!endpoint.isValid() || endpoint.scheme().isEmpty() || endpoint.host().isEmpty()) {
+        // Said as it was given, which no URL parser may have understood;
+        // a key before an @ stays unsaid all the same.
+        QString given = settings.endpoint;
+        given.replace(QRegularExpression(u"^([^/@]*//)?[^/]*@"_s), u"\\1…@"_s);
+        say(u"Der Lernstand-Speicher „%1“ wird nicht benutzt: das ist keine Adresse wie https://lrs.schule.example/xAPI/."_s
+                .arg(given));
+        return nullptr;
+    }
+    if (!(secure || plainAllowed)) {
         say(u"Der Lernstand-Speicher „%1“ wird nicht benutzt: nur HTTPS, oder HTTP zu diesem Rechner oder mit lrs/allowInsecure=true."_s
                 .arg(shown(endpoint)));
         return nullptr;

@@ -96,6 +96,24 @@ public:
         write(settings, values);
     }
 
+    // A file as an administrator writes it in an editor.
+    void setText(const QString& file, const QByteArray& text)
+    {
+        if (text.isEmpty())
+            return;
+        QVERIFY(QDir().mkpath(QFileInfo(file).path()));
+        QFile written(file);
+        QVERIFY(written.open(QIODevice::WriteOnly));
+        QCOMPARE(written.write(text), text.size());
+    }
+
+#if !defined(Q_OS_WIN)
+    QString policyFile() const
+    {
+        return scratch.filePath(u"root/etc/Melvaro2/richtlinien.conf"_s);
+    }
+#endif
+
     // No policy is there, nor was one made by reading it.
     bool noPolicy()
     {
@@ -324,6 +342,86 @@ private Q_SLOTS:
             QCOMPARE(got.value(value.key()).toString(), value.value().toString());
         if (policy.isEmpty())
             QVERIFY2(levels.noPolicy(), "reading no policy made one");
+    }
+
+    // What an administrator writes is what is used: a comma, a ; or a
+    // backslash is part of a value, not a list, a remark or an escape.
+    void aSettingIsReadAsItIsWritten_data()
+    {
+        QTest::addColumn<QByteArray>("policy");
+        QTest::addColumn<QByteArray>("user");
+        QTest::addColumn<QByteArray>("machine");
+        QTest::addColumn<QVariantMap>("expected");
+        QTest::addColumn<QStringList>("messages");
+        const QByteArray root = QDir::rootPath().toUtf8();
+        QTest::newRow("a folder with a comma")
+            << QByteArray() << QByteArray()
+            << "[results]\nfolder = " + root + "srv/schule/abgabe/Klasse 5a, 5b \n"
+            << QVariantMap {{u"results/folder"_s, folder(u"srv/schule/abgabe/Klasse 5a, 5b"_s)}}
+            << QStringList();
+        QTest::newRow("commas, spaces and ; as written")
+            << QByteArray() << QByteArray()
+            << "; Ergebnisse\n[results]\nfolder=" + root + "srv/5a ,  5b;5c,\n"
+            << QVariantMap {{u"results/folder"_s, folder(u"srv/5a ,  5b;5c,"_s)}} << QStringList();
+        QTest::newRow("a set on a share, with backslashes")
+            << QByteArray() << QByteArray("[uebung]\r\ndatei=\\\\server\\sets\\Diktat 1, 2.txt\r\n")
+            << QByteArray() << QVariantMap {{u"uebung/datei"_s, u"\\\\server\\sets\\Diktat 1, 2.txt"_s}}
+            << QStringList();
+        QTest::newRow("the store's key and secret")
+            << QByteArray()
+            << QByteArray(
+                   "\xEF\xBB\xBF[lrs]\nendpoint=https://lrs.schule.example/xAPI/\nusername=raum 12, Haus B\n"
+                   "password=\"ge;heim, \\\"1\\\"\"\n")
+            << QByteArray()
+            << QVariantMap {{u"lrs/endpoint"_s, u"https://lrs.schule.example/xAPI/"_s},
+                   {u"lrs/username"_s, u"raum 12, Haus B"_s}, {u"lrs/password"_s, u"ge;heim, \"1\""_s}}
+            << QStringList();
+        QTest::newRow("a key written twice")
+            << QByteArray()
+            << QByteArray("[lrs]\nusername=alt\n# neu:\nusername=neu\nendpoint=https://lrs.schule.example/\n")
+            << QByteArray() << QVariantMap {{u"lrs/username"_s, u"neu"_s}}
+            << QStringList {
+                   u"Melvaro2: lrs/username steht in „%user“ mehr als einmal; es gilt der Wert aus Zeile 4."_s};
+#if !defined(Q_OS_WIN)
+        // The registry holds no lists; the policy file is read as the others.
+        QTest::newRow("a policy's set with a comma")
+            << QByteArray("[uebung]\ndatei=/srv/sets/Diktat 1, 2.txt\n")
+            << QByteArray("[uebung]\ndatei=eigene.txt\n") << QByteArray() << QVariantMap {{
+                   u"uebung/datei"_s,
+                   u"/srv/sets/Diktat 1, 2.txt"_s
+               }}
+            << QStringList {
+                   u"Melvaro2: uebung/datei ist durch eine Richtlinie festgelegt; der Wert in „%user“ wird nicht beachtet."_s};
+        QTest::newRow("a policy's folder with a comma")
+            << QByteArray("[results]\nfolder=/srv/abgabe/5a, 5b\n") << QByteArray()
+            << QByteArray("[results]\nfolder=/srv/abgabe/5a, 5b\n") << QVariantMap {{
+                   u"results/folder"_s,
+                   u"/srv/abgabe/5a, 5b"_s
+               }}
+            << QStringList();
+#endif
+    }
+
+    void aSettingIsReadAsItIsWritten()
+    {
+        QFETCH(QByteArray, policy);
+        QFETCH(QByteArray, user);
+        QFETCH(QByteArray, machine);
+        QFETCH(QVariantMap, expected);
+        QFETCH(QStringList, messages);
+        Levels levels;
+#if !defined(Q_OS_WIN)
+        levels.setText(levels.policyFile(), policy);
+#endif
+        levels.setText(levels.userFile(), user);
+        levels.setText(levels.machineFile(), machine);
+        for (QString message : messages) {
+            message.replace(u"%user"_s, levels.userFile()).replace(u"%machine"_s, levels.machineFile());
+            QTest::ignoreMessage(QtWarningMsg, message.toUtf8().constData());
+        }
+        const QVariantMap got = chosen({});
+        for (auto value = expected.cbegin(); value != expected.cend(); ++value)
+            QCOMPARE(got.value(value.key()).toString(), value.value().toString());
     }
 };
 

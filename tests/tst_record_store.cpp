@@ -607,6 +607,33 @@ private Q_SLOTS:
             = RecordStore::open({.endpoint = endpoint, .password = u"s"_s, .allowInsecure = allowInsecure});
         QCOMPARE(bool(store), used);
     }
+
+    // An endpoint no URL parser understands is said as it was written, with
+    // the reason that fits it; a key before an @ stays unsaid.
+    void anEndpointThatIsNoAddressIsSaidAsWritten_data()
+    {
+        QTest::addColumn<QString>("endpoint");
+        QTest::addColumn<QString>("said");
+        const QString noAddress
+            = u"Der Lernstand-Speicher „%1“ wird nicht benutzt: das ist keine Adresse wie https://lrs.schule.example/xAPI/."_s;
+        QTest::newRow("no scheme") << u"lrs.schule.example/xAPI"_s
+                                   << noAddress.arg(u"lrs.schule.example/xAPI"_s);
+        QTest::newRow("not parsed") << u"https://[lrs.schule"_s << noAddress.arg(u"https://[lrs.schule"_s);
+        QTest::newRow("no host") << u"https:///xAPI/"_s << noAddress.arg(u"https:///xAPI/"_s);
+        QTest::newRow("a key in what is no address")
+            << u"https://k:geh eim@[lrs/xAPI"_s << noAddress.arg(u"https://…@[lrs/xAPI"_s);
+        QTest::newRow("plain HTTP elsewhere")
+            << u"http://lrs.schule.example/xAPI/"_s
+            << u"Der Lernstand-Speicher „http://lrs.schule.example/xAPI/“ wird nicht benutzt: nur HTTPS, oder HTTP zu diesem Rechner oder mit lrs/allowInsecure=true."_s;
+    }
+
+    void anEndpointThatIsNoAddressIsSaidAsWritten()
+    {
+        QFETCH(QString, endpoint);
+        QFETCH(QString, said);
+        QTest::ignoreMessage(QtWarningMsg, said.toUtf8().constData());
+        QVERIFY(!RecordStore::open({.endpoint = endpoint, .password = u"geheim"_s}));
+    }
 };
 
 QTEST_MAIN(RecordStoreTest)

@@ -54,8 +54,10 @@ ToolOutput teachersSide(const QStringList& arguments, const QStringList& asUser 
         environment.remove(name);
     program.setProcessEnvironment(environment);
     program.setProcessChannelMode(QProcess::MergedChannels);
-    program.start(asUser.isEmpty() ? QStringLiteral(MELVARO_PROGRAM) : u"setpriv"_s,
-        asUser + QStringList {QStringLiteral(MELVARO_PROGRAM)} + arguments);
+    if (asUser.isEmpty())
+        program.start(QStringLiteral(MELVARO_PROGRAM), arguments);
+    else
+        program.start(u"setpriv"_s, asUser + QStringList {QStringLiteral(MELVARO_PROGRAM)} + arguments);
     if (!program.waitForFinished(120000) || program.exitStatus() != QProcess::NormalExit)
         return {};
     return {program.exitCode(), QString::fromUtf8(program.readAll())};
@@ -788,6 +790,15 @@ private Q_SLOTS:
         QTest::newRow("a mistake") << QStringList {u"--ergebnis"_s} << 1 << u"Unbekannte Option 'ergebnis'"_s;
         QTest::newRow("no folder") << QStringList {u"--auswertung"_s, u"/nicht/da"_s} << 2
                                    << u"kein Ordner"_s;
+        // Qt's own -platform would want a display these modes do not need.
+        QTest::newRow("--pruefen with -platform") << QStringList {u"--pruefen"_s,
+            QStringLiteral(MELVARO_TESTS_DIR "/../uebungen/gross-klein.txt"), u"-platform"_s, u"xcb"_s}
+                                                  << 0 << u"gross-klein.txt: in Ordnung"_s;
+        QTest::newRow("--auswertung with -platform") << QStringList {u"-platform"_s, u"xcb"_s,
+            u"--auswertung"_s, u"/nicht/da"_s} << 2 << u"kein Ordner"_s;
+        QTest::newRow("a stray word") << QStringList {u"5a"_s} << 1 << u"Unbekanntes Argument „5a“"_s;
+        QTest::newRow("stray words beside a mode") << QStringList {u"--auswertung"_s, u"/srv/abgabe/Klasse"_s,
+            u"5a"_s, u"5b"_s} << 1 << u"Unbekannte Argumente „5a“, „5b“"_s;
     }
 
     void theCommandLineModesNeedNoDisplay()
@@ -798,6 +809,45 @@ private Q_SLOTS:
         const ToolOutput answered = teachersSide(arguments);
         QCOMPARE(answered.exitCode, status);
         QVERIFY2(answered.output.contains(said), qPrintable(answered.output));
+    }
+
+    // A folder named in bytes that are not UTF-8 (Latin-1, from an older
+    // system) is read and written, and shown as Latin-1 reads it.
+    void aFolderNamedInLatin1IsRead()
+    {
+        QTemporaryDir parent;
+        const QString folder = parent.filePath(u"klasse"_s);
+        QVERIFY(QDir().mkdir(folder));
+        QVERIFY(runTool(QStringLiteral(MELVARO_RESULTS_WRITER), {folder, u"Anna"_s}).exitCode == 0);
+        const QByteArray latin1 = QFile::encodeName(parent.path()) + "/Klasse 5\xE4";
+        QCOMPARE(::rename(QFile::encodeName(folder).constData(), latin1.constData()), 0);
+        // Back under a name the temporary folder can remove.
+        const auto rename
+            = qScopeGuard([&] { ::rename(latin1.constData(), QFile::encodeName(folder).constData()); });
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(u"DISPLAY"_s);
+        environment.insert(u"FOLDER"_s, parent.path());
+        program.setProcessEnvironment(environment);
+        program.setProcessChannelMode(QProcess::MergedChannels);
+        for (const QString& option : {u"--auswertung "_s, u"--auswertung="_s}) {
+            // Only a shell's printf hands the program bytes that are not UTF-8.
+            program.start(u"sh"_s,
+                {u"-c"_s, u"exec \"$0\" %1\"$FOLDER/$(printf 'Klasse 5\\344')\""_s.arg(option),
+                    QStringLiteral(MELVARO_PROGRAM)});
+            QVERIFY(program.waitForFinished(120000));
+            const QString output = QString::fromUtf8(program.readAll());
+            QVERIFY2(program.exitCode() == 0, qPrintable(output));
+            QVERIFY2(output.contains(parent.path() + u"/Klasse 5ä/ergebnisse.csv: 1 Lauf mit Ergebnis"_s),
+                qPrintable(output));
+            QCOMPARE(::access((latin1 + "/ergebnisse.csv").constData(), R_OK), 0);
+            QCOMPARE(::access((latin1
+                                  + "/Klassen\xC3\xBC"
+                                    "bersicht.pdf")
+                                  .constData(),
+                         R_OK),
+                0);
+        }
     }
 
     void optionsComeFromTheCommandLineThenTheUserThenTheMachine_data()
@@ -826,6 +876,12 @@ private Q_SLOTS:
         QTest::newRow("$HOME") << QStringList() << u"$HOME/erg"_s << QString() << home + u"/erg"_s << true;
         QTest::newRow("the user's folder on a share")
             << QStringList() << QString() << u"/srv/abgabe/$USER"_s << u"/srv/abgabe/"_s + user << false;
+        // Inside the home is by whole folders: /home/annabel is not /home/anna's.
+        QTest::newRow("a neighbour's home that begins alike")
+            << QStringList() << QString() << home + u"bel/erg"_s << home + u"bel/erg"_s << false;
+        QTest::newRow("a comma in the folder")
+            << QStringList() << QString() << u"/srv/schule/abgabe/Klasse 5a, 5b"_s
+            << u"/srv/schule/abgabe/Klasse 5a, 5b"_s << false;
         QTest::newRow("a home reached from outside it") << QStringList() << QString() << u"~/../fremd"_s
                                                         << QDir::cleanPath(home + u"/../fremd"_s) << false;
     }
