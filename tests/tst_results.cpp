@@ -1593,6 +1593,47 @@ private Q_SLOTS:
             validatorVerdict(QDir(folder.path()).filePath(RunFiles::statementsName(session.id))), QString());
     }
 
+    // Two sets whose tables would share a name on a file system that
+    // ignores case (Windows, a share) or once their titles are made safe
+    // for a file name keep a table each, with every run.
+    void setsWhoseTablesReadAlikeKeepATableEach_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::newRow("titles in other case") << u"Gross"_s << u"GROSS"_s;
+        QTest::newRow("titles alike in a file name") << u"Klasse 5a: Diktat"_s << u"Klasse 5a/ Diktat"_s;
+        QTest::newRow("one title") << u"Diktat"_s << u"Diktat"_s;
+    }
+
+    void setsWhoseTablesReadAlikeKeepATableEach()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QTemporaryDir klasse;
+        // Ids that begin alike, as a record made by hand may give them.
+        for (const auto& [title, id] :
+            {std::pair(first, u"1234abcd00000001"_s), std::pair(second, u"1234abcd00000002"_s)}) {
+            const PlayedExercise set = teachersSet(title, id);
+            QVERIFY(keepRecord(klasse.path(), runOf(set, u"Anna"_s)));
+            QVERIFY(keepRecord(klasse.path(), runOf(set, u"Ben"_s, {}, 100, true)));
+        }
+        const ToolOutput made = teachersSide({u"--auswertung"_s, klasse.path()});
+        QVERIFY2(made.exitCode == 0, qPrintable(made.output));
+        const ReadBack back = readBack(klasse.path());
+        std::set<QString> folded;
+        int finished = 0;
+        int unfinished = 0;
+        for (const auto& [name, rows] : back.tables) {
+            QVERIFY2(folded.insert(name.toCaseFolded()).second, qPrintable(name));
+            if (name.contains(u"1234abcd"_s)) {
+                QCOMPARE(rows.size(), 2);
+                ++(name.startsWith(u"ergebnisse-unvollständig "_s) ? unfinished : finished);
+            }
+        }
+        QCOMPARE(finished, 2);
+        QCOMPARE(unfinished, 2);
+    }
+
     // The teacher's side over runs of the built-in exercise and of two
     // sets: the built-in table as it always was, a table and its unfinished
     // twin for each set with the set's own columns, a section of the
