@@ -521,8 +521,6 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("cell");
         QTest::newRow("formula") << u"=1+1"_s << u"'=1+1"_s;
-        QTest::newRow("formula after a space") << u" =1+1"_s << u"' =1+1"_s;
-        QTest::newRow("formula after a no-break space") << u"\u00A0=1+1"_s << u"'\u00A0=1+1"_s;
         QTest::newRow("formula after a zero-width space") << u"\u200B=1+1"_s << u"'\u200B=1+1"_s;
         QTest::newRow("quotes and semicolon") << u"Anna \"Banane\"; Klaus"_s << u"Anna \"Banane\"; Klaus"_s;
         QTest::newRow("line break") << u"Zeile\neins"_s << u"Zeile eins"_s;
@@ -556,6 +554,36 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(kept.path));
         QCOMPARE(QDir(parent.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
             QStringList {u"klasse"_s});
+    }
+
+    // A record written by hand may give a name what typing never does:
+    // blanks first, a NUL, a tab. Its cell is data all the same, and no
+    // control character reaches the table.
+    void aNameInAHandWrittenRecordStaysData_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("cell");
+        QTest::newRow("formula after a space") << u" =1+1"_s << u"' =1+1"_s;
+        QTest::newRow("formula after a no-break space") << u"\u00A0=1+1"_s << u"'\u00A0=1+1"_s;
+        QTest::newRow("formula after a nul") << QChar(0) + u"=1+1"_s << u"'=1+1"_s;
+        QTest::newRow("formula after a tab and a byte order mark") << u"\t\uFEFF@A1"_s << u"' \uFEFF@A1"_s;
+        QTest::newRow("a nul inside") << u"An"_s + QChar(0) + u"na"_s << u"Anna"_s;
+    }
+
+    void aNameInAHandWrittenRecordStaysData()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, cell);
+        QTemporaryDir folder;
+        QVERIFY(keepRecord(folder.path(), runOf(PlayedExercise {}, name)));
+        const ToolOutput made = teachersSide({u"--auswertung"_s, folder.path()});
+        QVERIFY2(made.exitCode == 0, qPrintable(made.output));
+        QCOMPARE(readBack(folder.path()).cell(1, u"Name"_s), cell);
+        QFile table(QDir(folder.path()).filePath(u"ergebnisse.csv"_s));
+        QVERIFY(table.open(QIODevice::ReadOnly));
+        const QByteArray bytes = table.readAll();
+        QVERIFY(std::ranges::none_of(
+            bytes, [](char c) { return (c >= 0 && c < 0x20 && c != '\r' && c != '\n') || c == 0x7F; }));
     }
 
     void twoCertificatesOfOneNameOnOneDayAreBothKept()
