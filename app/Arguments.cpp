@@ -26,8 +26,8 @@ bool isUtf8(const QByteArray& bytes)
 QString argument(const QByteArray& bytes, QHash<QString, QString>& shown)
 {
     if (!isUtf8(bytes)) {
-        // --option=value: the value is the name.
-        const qsizetype equals = bytes.startsWith("--") ? bytes.indexOf('=') : -1;
+        // --option=value (or -option=value): the value is the name.
+        const qsizetype equals = bytes.startsWith('-') ? bytes.indexOf('=') : -1;
         const QByteArray name = bytes.mid(equals + 1);
         // Kept open for the program's life: the path lives as long.
         const int descriptor = ::open(name.constData(), O_PATH | O_CLOEXEC);
