@@ -32,17 +32,18 @@ struct Settings {
     QHash<QString, QString> values = {};
     QHash<QString, int> repeated = {};
 
-    bool contains(const QString& key) const { return values.contains(key); }
+    bool contains(const QString& key) const { return values.contains(settingsKey(key)); }
 
     // The key's value; one given twice is said when it is first used.
     QVariant value(const QString& key) const
     {
-        if (const auto line = repeated.constFind(key); line != repeated.cend() && !said.contains(key)) {
+        if (const auto line = repeated.constFind(settingsKey(key));
+            line != repeated.cend() && !said.contains(key)) {
             said.insert(key);
             say(u"%1 steht in „%2“ mehr als einmal; es gilt der Wert aus Zeile %3."_s.arg(
                 key, path, QString::number(*line)));
         }
-        return values.value(key);
+        return values.value(settingsKey(key));
     }
 
     mutable QSet<QString> said = {};
@@ -75,7 +76,7 @@ std::optional<Settings> openPolicies()
     Settings policies {u"HKEY_LOCAL_MACHINE\\"_s + key};
     for (const QString& name : registry.allKeys()) {
         const QVariant value = registry.value(name);
-        policies.values.insert(name,
+        policies.values.insert(settingsKey(name),
             value.typeId() == QMetaType::QStringList ? value.toStringList().join(u", "_s) : value.toString());
     }
     return policies;

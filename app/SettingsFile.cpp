@@ -23,6 +23,15 @@ QString unquoted(const QString& value)
 
 }
 
+QString settingsKey(const QString& key)
+{
+#if defined(Q_OS_WIN)
+    return key.toCaseFolded();
+#else
+    return key;
+#endif
+}
+
 SettingsFile readSettingsFile(const QByteArray& bytes)
 {
     SettingsFile file;
@@ -44,7 +53,7 @@ SettingsFile readSettingsFile(const QByteArray& bytes)
         if (equals <= 0)
             continue;
         const QString name = line.left(equals).trimmed().toString();
-        const QString key = section.isEmpty() ? name : section + u'/' + name;
+        const QString key = settingsKey(section.isEmpty() ? name : section + u'/' + name);
         if (file.values.contains(key))
             file.repeated.insert(key, number);
         file.values.insert(key, unquoted(line.mid(equals + 1).trimmed().toString()));

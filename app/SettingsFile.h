@@ -13,8 +13,13 @@
 #include <QString>
 #include <QStringList>
 
+// A key as the settings hold it: "section/key", on Windows in one case,
+// since its registry and its INI files do not tell cases apart.
+QString settingsKey(const QString& key);
+
 struct SettingsFile {
-    // Keys as "section/key"; a key given twice keeps its last value.
+    // Keys as settingsKey() makes them; a key given twice keeps its last
+    // value.
     QHash<QString, QString> values;
     // A key given more than once, with the line of the value that holds.
     QHash<QString, int> repeated;
