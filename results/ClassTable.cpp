@@ -232,15 +232,15 @@ Made make(
     }
 
     // In the order the runs began.
-    std::vector<const Found*> ordered;
-    for (const auto& [id, found] : collection.runs)
+    std::vector<Found*> ordered;
+    for (auto& [id, found] : collection.runs)
         ordered.push_back(&found);
     std::ranges::stable_sort(ordered, {}, &Found::begun);
-    for (const Found* found : ordered) {
+    for (Found* found : ordered) {
         ExerciseTables& made = tables.at(found->exercise);
         (found->summary.finished ? made.finished : made.unfinished) += found->row;
         ++(found->summary.finished ? made.finishedCount : made.unfinishedCount);
-        made.overview.add(found->summary);
+        made.overview.add(std::move(found->summary)); // held once, by the overview
     }
     std::vector<const ClassOverview::Exercise*> sections;
     for (const ExerciseTables* made : inOrder)

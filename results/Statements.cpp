@@ -131,7 +131,7 @@ QJsonObject completed(const Session& session)
 {
     const RunFigures figures = session.figures().value_or(RunFigures {});
     QJsonObject extensions {{ProgramIri + u"/sekunden-pro-frage"_s, figures.secondsPerQuestion()}};
-    if (const Grade* grade = gradeFor(figures.secondsPerQuestion()))
+    if (const Grade* grade = figures.grade())
         extensions[ProgramIri + u"/note"_s] = grade->name.toString();
     const QJsonObject result {{u"completion"_s, true}, {u"duration"_s, u"PT%1S"_s.arg(figures.seconds)},
         {u"extensions"_s, extensions}};

@@ -67,7 +67,7 @@ QStringList fields(const RunRecord& run)
     const QDate day = begun.isValid() ? begun.date() : run.figures ? run.figures->at.date() : QDate();
     QStringList cells {day.toString(u"dd.MM.yyyy"_s), begun.time().toString(u"HH:mm:ss"_s)};
     if (const std::optional<RunFigures>& figures = run.figures) {
-        const Grade* grade = gradeFor(figures->secondsPerQuestion());
+        const Grade* grade = figures->grade();
         cells << figures->at.time().toString(u"HH:mm:ss"_s) << run.name << QString::number(figures->seconds)
               << QString::number(figures->secondsPerQuestion())
               << (grade ? grade->name.toString() : QString());

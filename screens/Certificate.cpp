@@ -119,7 +119,7 @@ void Certificate::drawPage(Printer& printer, const QString& name, const QString&
     // The figures as the result screen shows them: blanks until
     // "Ergebnis:" has been pressed.
     const std::optional<RunFigures> figures = session.shownFigures();
-    const Grade* grade = figures ? gradeFor(figures->secondsPerQuestion()) : nullptr;
+    const Grade* grade = figures ? figures->grade() : nullptr;
     printer.drawText(Left, 2000, figures ? IntToStr(figures->secondsPerQuestion()) : u" "_s);
     printer.setFont(Face, 14);
     printer.drawText(Left, 2200, u"Sekunden benötigt."_s);

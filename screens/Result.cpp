@@ -38,7 +38,7 @@ void Result::Button1Click()
     SecondsPerQuestion = program.session.figures()->secondsPerQuestion();
     Label2->setCaption(IntToStr(TotalSeconds));
     Label7->setCaption(IntToStr(SecondsPerQuestion));
-    if (const Grade* grade = gradeFor(SecondsPerQuestion))
+    if (const Grade* grade = program.session.figures()->grade())
         Label5->setCaption(grade->sentence.toString());
 }
 

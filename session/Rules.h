@@ -29,7 +29,7 @@ struct StageRule {
 };
 
 // One row per stage, A to D.
-constexpr std::array<StageRule, 4> StageRules {{
+inline constexpr std::array<StageRule, 4> StageRules {{
     {15, 14},
     {14, 13},
     {15, 14},
@@ -53,8 +53,9 @@ struct Grade {
 };
 
 // The last row is open-ended: however slow the pupil, the result screen and
-// the certificate still state a grade.
-constexpr std::array<Grade, 8> GradeScale {{
+// the certificate still state a grade. One copy for the whole program, so
+// that the row gradeFor returns is the same wherever it is asked.
+inline constexpr std::array<Grade, 8> GradeScale {{
     {0, 3, u"eins", u"Das entspricht der Note eins"},
     {4, 5, u"eins-zwei", u"Das entspricht der Note eins-zwei"},
     {6, 8, u"zwei-drei", u"Das entspricht der Note zwei-drei"},

@@ -49,6 +49,8 @@ struct RunFigures {
     std::int32_t gradeDivisor = GradeDivisor; // the exercise's
 
     std::int32_t secondsPerQuestion() const { return gradeDivisor > 0 ? seconds / gradeDivisor : seconds; }
+    // The row of the grade scale that holds the seconds per question.
+    const Grade* grade() const { return gradeFor(secondsPerQuestion()); }
 };
 
 // Everything a run has done so far, as the results keep it: each answer as
