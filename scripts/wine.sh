@@ -61,3 +61,17 @@ melvaro_wine() {
         /usr/lib/wine/wineserver -w
     fi
 }
+
+# A Wine server of its own for the programs that follow, kept running, with
+# Windows' services (services.exe, winedevice.exe, plugplay.exe, ...)
+# already started. The first program of a server starts them, and they keep
+# that program's standard output and error open for as long as the server
+# runs: CTest, which reads a suite's output to its end, saw the first suite
+# of a run go on past its last test until its timeout. Started here by
+# wineboot, they hold /dev/null.
+melvaro_wineserver() {
+    /usr/lib/wine/wineserver -k 2>/dev/null || true
+    /usr/lib/wine/wineserver -w
+    /usr/lib/wine/wineserver -p
+    "$WINE64" wineboot </dev/null >/dev/null 2>&1
+}
