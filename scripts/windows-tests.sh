@@ -23,8 +23,9 @@ fi
 
 build="$MELVARO_SOURCE/build-windows"
 melvaro_wine "$build"
-# One Wine server for all the suites, none left from an earlier run.
+# One Wine server for all the suites, its services started before them.
 melvaro_wineserver
+melvaro_wine_services
 trap '/usr/lib/wine/wineserver -k || true' EXIT
 
 (cd "$build" && ctest --output-on-failure --parallel 2 --label-regex offscreen)
@@ -32,7 +33,8 @@ trap '/usr/lib/wine/wineserver -k || true' EXIT
 # The program with Wine's own Windows platform on a real X server, driven
 # from outside as a pupil (tests/e2e): every screen, Stage B with mouse
 # drags, the title, Stage B and Stage D compared with their layouts. A new
-# Wine desktop for each X server.
+# Wine desktop for each X server; the program starts the services itself,
+# on its X server, with its output in the road's log.
 program="$build/melvaro2-wine"
 printf '#!/bin/sh\nexec %s "%s"\n' "$WINE64" "$build/Melvaro2-win64/Melvaro2.exe" >"$program"
 chmod +x "$program"
