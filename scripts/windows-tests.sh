@@ -23,27 +23,23 @@ fi
 
 build="$MELVARO_SOURCE/build-windows"
 melvaro_wine "$build"
-# One Wine server for all the suites, none left from an earlier run.
-/usr/lib/wine/wineserver -k 2>/dev/null || true
-/usr/lib/wine/wineserver -w
-/usr/lib/wine/wineserver -p
+# One Wine server for all the suites, its services started before them.
+melvaro_wineserver
+melvaro_wine_services
 trap '/usr/lib/wine/wineserver -k || true' EXIT
 
-# A suite that hangs in its exit under Wine, after its last test passed,
-# times out and runs once more (tests/CMakeLists.txt).
-(cd "$build" && ctest --output-on-failure --parallel 2 --label-regex offscreen --repeat after-timeout:2)
+(cd "$build" && ctest --output-on-failure --parallel 2 --label-regex offscreen)
 
 # The program with Wine's own Windows platform on a real X server, driven
 # from outside as a pupil (tests/e2e): every screen, Stage B with mouse
 # drags, the title, Stage B and Stage D compared with their layouts. A new
-# Wine desktop for each X server.
+# Wine desktop for each X server; the program starts the services itself,
+# on its X server, with its output in the road's log.
 program="$build/melvaro2-wine"
 printf '#!/bin/sh\nexec %s "%s"\n' "$WINE64" "$build/Melvaro2-win64/Melvaro2.exe" >"$program"
 chmod +x "$program"
 for road in 1024x768:71 1920x1080:72; do
-    /usr/lib/wine/wineserver -k 2>/dev/null || true
-    /usr/lib/wine/wineserver -w
-    /usr/lib/wine/wineserver -p
+    melvaro_wineserver
     python3 "$MELVARO_SOURCE/tests/e2e/e2e.py" tour --program "$program" --display "${road#*:}" \
         --out "$build/e2e/tour_${road%:*}" --screen "${road%:*}"
 done

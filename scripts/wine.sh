@@ -61,3 +61,23 @@ melvaro_wine() {
         /usr/lib/wine/wineserver -w
     fi
 }
+
+# A Wine server of its own for the programs that follow, kept running, none
+# left from an earlier run.
+melvaro_wineserver() {
+    /usr/lib/wine/wineserver -k 2>/dev/null || true
+    /usr/lib/wine/wineserver -w
+    /usr/lib/wine/wineserver -p
+}
+
+# Windows' services (services.exe, winedevice.exe, plugplay.exe, ...)
+# started on that server now. The first program of a server starts them,
+# and they keep that program's standard output and error open for as long
+# as the server runs: CTest, which reads a suite's output to its end, saw
+# the first suite of a run go on past its last test until its timeout.
+# Started here by wineboot, they hold /dev/null. Not before a program on an
+# X server: started without one, they left the tour's program with no
+# window shown.
+melvaro_wine_services() {
+    "$WINE64" wineboot </dev/null >/dev/null 2>&1
+}

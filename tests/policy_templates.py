@@ -3,8 +3,10 @@
 """Checks the Group Policy templates in packaging/windows/richtlinien: every
 setting a policy may lock has a policy (all but the store's secret, which
 has none), each writes its own value under HKLM\\Software\\Policies\\Melvaro2,
-and each language file has every string and dialogue the template names,
-as the Group Policy editor refuses a template that lacks one.
+disabled, the results folder and the store's address write the empty value
+that keeps them off, each policy's help says what "Disabled" does, and each
+language file has every string and dialogue the template names, as the
+Group Policy editor refuses a template that lacks one.
 
     tests/policy_templates.py FOLDER"""
 
@@ -19,7 +21,11 @@ ROOT_KEY = "Software\\Policies\\Melvaro2"
 # the policy first), as key and value under ROOT_KEY.
 LOCKED = {"results\\folder", "results\\nameBeforeRun", "uebung\\datei", "uebung\\ordner",
           "lrs\\endpoint", "lrs\\username", "lrs\\allowInsecure"}
-LANGUAGES = ["de-DE", "en-US"]
+# What a disabled policy writes (the rest remove their values): an empty
+# folder or address, which app/Options.cpp reads as off; a flag as 0.
+DISABLED = {"results\\folder": "", "results\\nameBeforeRun": "0", "lrs\\endpoint": "", "lrs\\allowInsecure": "0"}
+# How each language's help names the disabled state.
+LANGUAGES = {"de-DE": "Deaktiviert", "en-US": "Disabled"}
 
 
 def main():
@@ -31,9 +37,20 @@ def main():
     presentations = set(re.findall(r"\$\(presentation\.([A-Za-z0-9_]+)\)", text))
 
     written = {}
+    disabled = {}
     text_ids = {}
+    helps = {}
     for policy in admx.iterfind(".//p:policies/p:policy", NS):
         name, key = policy.get("name"), policy.get("key")
+        helps[name] = policy.get("explainText", "").removeprefix("$(string.").rstrip(")")
+        for value in policy.iterfind("p:disabledValue/*", NS):
+            disabled[key[len(ROOT_KEY) + 1:] + "\\" + policy.get("valueName")] = value.get("value", value.text or "")
+        for item in policy.iterfind("p:disabledList/p:item", NS):
+            setting = item.get("key")[len(ROOT_KEY) + 1:] + "\\" + item.get("valueName")
+            if item.get("key") != key:
+                faults.append(f"{name}: writes another key when disabled: {item.get('key')}")
+            for value in item.iterfind("p:value/*", NS):
+                disabled[setting] = value.get("value", value.text or "")
         if policy.get("class") != "Machine":
             faults.append(f"{name}: not a machine policy")
         values = [policy.get("valueName")] if policy.get("valueName") else []
@@ -51,10 +68,16 @@ def main():
             written[setting] = name
     if set(written) != LOCKED:
         faults.append(f"the templates write {sorted(written)}, not {sorted(LOCKED)}")
+    if disabled != DISABLED:
+        faults.append(f"disabled, the templates write {disabled}, not {DISABLED}")
 
-    for language in LANGUAGES:
+    for language, disabled_state in LANGUAGES.items():
         adml = ET.parse(folder / language / "Melvaro2.adml").getroot()
         has = {s.get("id") for s in adml.iterfind(".//p:stringTable/p:string", NS)}
+        texts = {s.get("id"): s.text or "" for s in adml.iterfind(".//p:stringTable/p:string", NS)}
+        for name, help_id in sorted(helps.items()):
+            if help_id in texts and f"{disabled_state}" not in texts[help_id]:
+                faults.append(f"{language}: {name}'s help does not say what \"{disabled_state}\" does")
         for missing in sorted(strings - has):
             faults.append(f"{language}: no string {missing}")
         shown = {p.get("id"): {box.get("refId") for box in p} for p in adml.iterfind(".//p:presentation", NS)}

@@ -281,6 +281,20 @@ private Q_SLOTS:
             << QVariantMap {{u"results/folder"_s, folder(u"home/k/erg"_s)}} << QVariantMap() << QStringList()
             << QVariantMap {{u"results/folder"_s, QString()}}
             << QStringList {locked.arg(u"results/folder"_s, u"%user"_s)};
+        // What the templates write for a disabled store address.
+        QTest::newRow("an empty store policy sends nowhere, whatever --lrs and the user's file name")
+            << QVariantMap {{u"lrs/endpoint"_s, QString()}}
+            << QVariantMap {{u"lrs/endpoint"_s, pupilsStore}, {u"lrs/username"_s, u"ich"_s}} << QVariantMap()
+            << QStringList {u"--lrs"_s, pupilsStore}
+            << QVariantMap {{u"lrs/endpoint"_s, QString()}, {u"lrs/username"_s, QString()}}
+            << QStringList {locked.arg(u"lrs/endpoint"_s, u"%user"_s),
+                   u"Melvaro2: lrs/endpoint ist durch eine Richtlinie festgelegt; --lrs wird nicht beachtet."_s,
+                   notForThePolicysStore.arg(u"lrs/username"_s)};
+        QTest::newRow("a policy's set over a policy's folder")
+            << QVariantMap {{u"uebung/datei"_s, u"diktat.txt"_s}, {u"uebung/ordner"_s, folder(u"srv/sets"_s)}}
+            << QVariantMap() << QVariantMap() << QStringList()
+            << QVariantMap {{u"uebung/datei"_s, u"diktat.txt"_s}, {u"uebung/ordner"_s, QString()}}
+            << QStringList();
         QTest::newRow("the policy's store over --lrs and the user's key")
             << QVariantMap {{u"lrs/endpoint"_s, store}, {u"lrs/username"_s, u"raum12"_s}}
             << QVariantMap {{u"lrs/endpoint"_s, pupilsStore}, {u"lrs/username"_s, u"ich"_s},

@@ -28,8 +28,14 @@ def main():
     parser.add_argument("--display", type=int)
     parser.add_argument("--out", required=True)
     parser.add_argument("--screen", type=screen_size, default=(1024, 768), help="the display's size, WxH")
+    # The package check's own Release build.
+    parser.add_argument("--cmake", help="the cmake program (package check)")
     parser.add_argument("--cpack", help="the cpack program (package check)")
-    parser.add_argument("--build", help="the build folder (package check)")
+    parser.add_argument("--source", help="the source folder (package check)")
+    parser.add_argument("--build", help="the Release build's folder (package check)")
+    parser.add_argument("--generator", help="CMake's generator for the Release build (package check)")
+    parser.add_argument("--compiler", help="the C++ compiler for the Release build (package check)")
+    parser.add_argument("--launcher", help="the compiler launcher, such as ccache (package check)")
     arguments = parser.parse_args()
     started = time.monotonic()
     try:

@@ -5,6 +5,7 @@ import csv
 import json
 import os
 import pwd
+import re
 import shutil
 import subprocess
 from pathlib import Path
@@ -607,24 +608,51 @@ def road4(arguments):
     expect_certificate(text, range(int(elapsed) - 2, int(elapsed) + 2))
 
 
-def package(arguments):
-    """cpack makes a .deb with the program, its desktop entry, its icon, its
-    metainfo, its manual page and its Debian dependencies, and Debian's own
-    tools find nothing wrong with any of them; unpacked into a scratch root,
-    the installed program starts and shows the title screen."""
-    out = Path(arguments.out)
-    shutil.rmtree(out, ignore_errors=True)
-    out.mkdir(parents=True)
-    made = subprocess.run(
-        [arguments.cpack, "-G", "DEB", "-B", str(out), "--config", str(Path(arguments.build) / "CPackConfig.cmake")],
-        cwd=arguments.build, capture_output=True, text=True,
-    )
-    if made.returncode != 0:
-        raise RoadFailure(f"cpack failed:\n{made.stdout}{made.stderr}")
+def release_package(arguments, out):
+    """The .deb as the README builds it: a Release build without the suites
+    (kept between runs, so a second run builds only what changed), then
+    cpack into out."""
+    build = Path(arguments.build)
+    configure = [arguments.cmake, "-S", arguments.source, "-B", str(build), "-G", arguments.generator,
+                 "-DCMAKE_BUILD_TYPE=Release", "-DMELVARO_TESTS=OFF", f"-DCMAKE_CXX_COMPILER={arguments.compiler}"]
+    # The test build's compiler cache, where it has one, changes no byte
+    # of the build.
+    configure.append(f"-DCMAKE_CXX_COMPILER_LAUNCHER={arguments.launcher or ''}")
+    for step in (configure, [arguments.cmake, "--build", str(build), "--parallel", str(os.cpu_count() or 2)],
+                 [arguments.cpack, "-G", "DEB", "-B", str(out)]):
+        made = subprocess.run(step, cwd=build if step[0] == arguments.cpack else None, capture_output=True, text=True)
+        if made.returncode != 0:
+            raise RoadFailure(f"{' '.join(step)} failed:\n{made.stdout}{made.stderr}")
     debs = list(out.glob("*.deb"))
     if len(debs) != 1:
         raise RoadFailure(f"cpack made {len(debs)} .deb files, not one")
-    deb = debs[0]
+    return debs[0]
+
+
+def written_description():
+    """The package's description as CMakeLists.txt writes it, in the form
+    of a Debian control field: the summary, then the text's lines indented
+    by a space, an empty line as " ."."""
+    cmake = (REPOSITORY / "CMakeLists.txt").read_text()
+    summary = re.search(r'set\(CPACK_PACKAGE_DESCRIPTION_SUMMARY "([^"]*)"\)', cmake).group(1)
+    text = re.search(r"set\(CPACK_PACKAGE_DESCRIPTION \[\[\n(.*?)\]\]\)", cmake, re.DOTALL).group(1)
+    return "\n".join([summary] + [f" {line}" if line else " ." for line in text.splitlines()])
+
+
+def package(arguments):
+    """A Release build's cpack makes a .deb with the program (also as the
+    lower-case command), its desktop entry, its icon, its metainfo, its
+    manual page, its description as written and its Debian dependencies,
+    and Debian's own tools find nothing wrong with any of them; unpacked
+    into a scratch root, the installed program starts and shows the title
+    screen."""
+    out = Path(arguments.out)
+    shutil.rmtree(out, ignore_errors=True)
+    out.mkdir(parents=True)
+    deb = release_package(arguments, out)
+    description = dpkg_deb("-f", deb, "Description").rstrip("\n")
+    if description != written_description():
+        raise RoadFailure(f"the package's description reads\n{description}\nnot as written\n{written_description()}")
 
     depends = {d.strip().split()[0] for d in dpkg_deb("-f", deb, "Depends").split(",")}
     missing = {"libqt6widgets6", "libqt6printsupport6", "libqt6svg6", "qt6-qpa-plugins", "qt6-translations-l10n", "fonts-wine", "fonts-liberation"} - depends
@@ -648,6 +676,13 @@ def package(arguments):
     for path in (program, entry, icon, manual):
         if not path.is_file():
             raise RoadFailure(f"the package does not install {path.relative_to(root)}")
+    # The command and its manual page in lower case too, as links.
+    for link, target in ((program.with_name("melvaro2"), program), (manual.with_name("melvaro2.6.gz"), manual)):
+        if not link.is_symlink() or link.resolve() != target.resolve():
+            raise RoadFailure(f"{link.relative_to(root)} is not a link to {target.name}")
+    lower = subprocess.run([str(program.with_name("melvaro2")), "--version"], capture_output=True, text=True)
+    if lower.returncode != 0 or "Melvaro" not in lower.stdout:
+        raise RoadFailure(f"melvaro2 --version answers {lower.returncode}: {lower.stdout}{lower.stderr}")
     if metainfo.name != f"{app_id}.metainfo.xml" or component.findtext("launchable") != entry.name:
         raise RoadFailure(f"the metainfo {metainfo.name} does not name its id {app_id} or launch {entry.name}")
     released = [release.get("version") for release in component.iter("release")]
