@@ -304,6 +304,11 @@ bool Desk::dragging() const
     return drag->running();
 }
 
+bool Desk::draggingByKeyboard() const
+{
+    return drag->lifted();
+}
+
 QWidget* Desk::held() const
 {
     return drag->held();

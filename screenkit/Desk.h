@@ -90,6 +90,9 @@ public:
     // Visible screens from the top down.
     std::vector<Screen*> visibleScreens() const;
     bool dragging() const;
+    // A drag the keyboard picked up: it runs with no button held, and the
+    // pointer ends it only by a press.
+    bool draggingByKeyboard() const;
     // The drag source a plain click holds for a tap on a gap, or null.
     QWidget* held() const;
     bool hasEnded() const { return ending == Ending::done; }

@@ -123,7 +123,7 @@ QString checkInvariants(const Program& program)
 
 QString checkDragNeedsAButton(const Desk& desk)
 {
-    if (desk.dragging() && QGuiApplication::mouseButtons() == Qt::NoButton)
+    if (desk.dragging() && !desk.draggingByKeyboard() && QGuiApplication::mouseButtons() == Qt::NoButton)
         return u"a drag runs while no mouse button is held"_s;
     return {};
 }

@@ -9,7 +9,8 @@
 // An empty text when all holds, else what is broken.
 QString checkInvariants(const Program& program);
 
-// A drag runs only while a mouse button is held. The desk learns of a
+// A drag of the pointer runs only while a mouse button is held (one the
+// keyboard picked up runs without, until a press). The desk learns of a
 // button that went up where it could not see it from the next pointer
 // event, so this holds after every pointer event that reached the desk.
 QString checkDragNeedsAButton(const Desk& desk);
