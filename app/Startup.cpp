@@ -83,9 +83,9 @@ int classTable(const CommandLine& line, QTextStream& out, QTextStream& errors)
         = ClassTable::make(line.classFolder, into, disk, errors, Program::questionText);
     if (!made.summary.isEmpty())
         out << made.summary << u'\n';
-    // A folder that was read but could not take the tables: a drop folder
-    // of a colleague's, say.
-    if (made.overview.isEmpty() && line.tablesFolder.isEmpty() && QFileInfo(line.classFolder).isDir())
+    // A folder that was read but could not take every table: a drop folder
+    // of a colleague's, say, or one where a pupil took a table's name.
+    if (made.unwritten > 0 && line.tablesFolder.isEmpty())
         errors
             << u"Mit --ziel ORDNER schreibt --auswertung die Tabellen und die Übersicht in einen anderen Ordner.\n"_s;
     return made.status;
@@ -185,15 +185,22 @@ int classOverviewWindow()
         [&] { made = ClassTable::make(*folder, into, disk, errors, Program::questionText); });
     errors.flush();
     if (made.overview.isEmpty()) {
-        Desktop::notice(title, u"Die Auswertung ist nicht gelungen.\n\n"_s + skipped, true);
-        return 2;
+        // Tables may stand although a pupil took the overview's name.
+        const QString what = made.status == 2
+            ? u"Die Auswertung ist nicht gelungen."_s
+            : u"Die Klassenübersicht kann nicht geschrieben werden; die Tabellen stehen in\n%1"_s.arg(
+                QDir::toNativeSeparators(into));
+        Desktop::notice(title, what + u"\n\n"_s + skipped, true);
+        return made.status;
     }
     QString said
         = u"Die Klassenübersicht und die Tabelle stehen in\n%1"_s.arg(QDir::toNativeSeparators(into));
     if (into != *folder)
         said += u"\n\n(In den gewählten Ordner darf nicht geschrieben werden.)"_s;
     if (!skipped.isEmpty())
-        said += u"\n\nÜbersprungen:\n"_s + skipped;
+        said += (made.unwritten > 0 ? u"\n\nÜbersprungen oder nicht geschrieben:\n"_s
+                                    : u"\n\nÜbersprungen:\n"_s)
+            + skipped;
     Desktop::openWithViewer(made.overview);
     Desktop::notice(title, said, false);
     return made.status;

@@ -7,8 +7,45 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QUuid>
+#include <algorithm>
+#include <array>
 
 using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// The name a file is written under before it takes its own: hidden, and
+// never one that another writer chose.
+QString hiddenName(const QString& name, const QUuid& id)
+{
+    return u"."_s + name + u"-"_s + id.toString(QUuid::Id128) + u".tmp"_s;
+}
+
+// What stands under a name in place of a file, as the reason it stays.
+struct Holder {
+    System::NameHolder holder;
+    const char16_t* reason;
+};
+constexpr std::array Holders {
+    Holder {System::NameHolder::Folder, u"unter dem Namen liegt ein Ordner"},
+    Holder {System::NameHolder::Link, u"unter dem Namen liegt eine Verknüpfung"},
+    Holder {System::NameHolder::Pipe, u"unter dem Namen liegt eine benannte Pipe"},
+    Holder {System::NameHolder::Socket, u"unter dem Namen liegt ein Socket"},
+    Holder {System::NameHolder::Device, u"unter dem Namen liegt eine Gerätedatei"},
+    Holder {System::NameHolder::Other, u"unter dem Namen liegt etwas anderes als eine Datei"},
+};
+
+}
+
+qsizetype Disk::nameLength(const QString& name)
+{
+    return System::nameLength(name);
+}
+
+qsizetype Disk::longestWrittenName()
+{
+    return LongestName - nameLength(hiddenName({}, QUuid()));
+}
 
 Disk::Failure Disk::makeFolder(const QString& path)
 {
@@ -75,8 +112,7 @@ Disk::Moved Disk::moveToFreeName(const QString& from, const QString& to)
 Disk::Written Disk::writeBeside(const QString& path, const QByteArray& bytes)
 {
     const QFileInfo info(path);
-    const QString hidden = info.dir().filePath(
-        u"."_s + info.fileName() + u"-"_s + QUuid::createUuid().toString(QUuid::Id128) + u".tmp"_s);
+    const QString hidden = info.dir().filePath(hiddenName(info.fileName(), QUuid::createUuid()));
     Created created = createNew(hidden);
     if (!created.file)
         return {{}, created.failure};
@@ -96,8 +132,7 @@ Disk::Kept Disk::keepUnderFreeName(const std::function<QString(int)>& name, cons
     const Written written = writeBeside(name(1), bytes);
     if (written.failure)
         return {{}, written.failure};
-    // A bound, so that a folder full of taken names ends too.
-    constexpr int MostNames = 1000;
+    // MostNames is a bound, so that a folder full of taken names ends too.
     Failure failure = u"Alle Namen wie „%1“ sind vergeben."_s.arg(QFileInfo(name(1)).fileName());
     for (int number = 1; number <= MostNames; ++number) {
         const Moved moved = moveToFreeName(written.path, name(number));
@@ -110,6 +145,15 @@ Disk::Kept Disk::keepUnderFreeName(const std::function<QString(int)>& name, cons
     }
     remove(written.path);
     return {{}, failure};
+}
+
+Disk::Failure Disk::heldOtherwise(const QString& path)
+{
+    const System::NameHolder holder = System::nameHolder(path);
+    const auto other = std::ranges::find(Holders, holder, &Holder::holder);
+    if (other == Holders.end())
+        return std::nullopt;
+    return QString::fromUtf16(other->reason);
 }
 
 Disk::Failure Disk::replaceWhole(const QString& path, const QByteArray& bytes)

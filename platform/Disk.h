@@ -50,15 +50,29 @@ public:
 
     // A whole file, written under a hidden name of its own first, so that
     // it is whole or absent; then it takes the name `path` in place of
-    // what had it.
+    // what had it (a link itself, never what it points to).
     Failure replaceWhole(const QString& path, const QByteArray& bytes);
-    // The same, under the first of the names `name(1)`, `name(2)`, ... that
-    // nothing has; the path it took, or the failure.
+    // What holds the name `path` where that is not a file (a folder, a
+    // link, a pipe, ...), as the reason a file of that name is not written.
+    static Failure heldOtherwise(const QString& path);
+    // The same, under the first of the names `name(1)`, `name(2)`, ...
+    // `name(MostNames)` that nothing has; the path it took, or the failure.
     struct Kept {
         QString path;
         Failure failure;
     };
     Kept keepUnderFreeName(const std::function<QString(int)>& name, const QByteArray& bytes);
+    static constexpr int MostNames = 1000;
+
+    // The longest name a school's file systems take (ext4, XFS, Btrfs,
+    // NTFS, SMB shares): 255 bytes of the names' encoding, on Windows 255
+    // UTF-16 units.
+    static constexpr qsizetype LongestName = 255;
+    // The length of a file's name in those units.
+    static qsizetype nameLength(const QString& name);
+    // The longest name replaceWhole and keepUnderFreeName may be given: the
+    // hidden name they write under first is longer by its mark and id.
+    static qsizetype longestWrittenName();
 
 private:
     // A new hidden file beside `path`, holding `bytes`, closed.

@@ -42,9 +42,14 @@ auto progressOf(const RunRecord& run)
 // from another set's.
 QString tableName(const PlayedExercise& set, bool finished, qsizetype digits)
 {
-    const QString title = RunFiles::fileNamePart(set.title);
+    const QString id = set.id.left(digits);
+    // Both tables of a set carry its title alike: as much of it as the
+    // longer name leaves room for.
+    const qsizetype room
+        = Disk::longestWrittenName() - Disk::nameLength(u"ergebnisse-unvollständig  "_s + id + u".csv"_s);
+    const QString title = RunFiles::fileNamePart(set.title, room);
     return (finished ? u"ergebnisse "_s : u"ergebnisse-unvollständig "_s)
-        + (title.isEmpty() ? QString() : title + u' ') + set.id.left(digits) + u".csv"_s;
+        + (title.isEmpty() ? QString() : title + u' ') + id + u".csv"_s;
 }
 
 // Whether two question texts say the same: a question's text may be
@@ -254,23 +259,56 @@ Made make(
     for (const ExerciseTables* made : inOrder) {
         files.emplace_back(made->finishedName, made->finished);
         files.emplace_back(made->unfinishedName, made->unfinished);
-        // In one pass: a title may hold a "%2" of its own.
-        written << u"%1: %2, %3"_s.arg(QDir::toNativeSeparators(dir.filePath(made->finishedName)),
-            counted(made->finishedCount, u"Lauf mit Ergebnis"_s, u"Läufe mit Ergebnis"_s),
-            counted(made->unfinishedCount, u"unvollständiger"_s, u"unvollständige"_s));
     }
     files.emplace_back(ClassOverview::FileName, overview);
+    // Each on its own: one that cannot be written stops no other. A name
+    // that a folder, a link or a pipe holds was taken by someone else, in a
+    // drop folder a pupil: it is left as it is, and said.
+    std::set<QString> unwritten;
     for (const auto& [name, content] : files) {
-        if (const Disk::Failure failure = disk.replaceWhole(dir.filePath(name), content)) {
-            errors << QDir::toNativeSeparators(dir.filePath(name)) << u": "_s << *failure << u'\n';
+        Disk::Failure failure = Disk::heldOtherwise(dir.filePath(name));
+        if (!failure)
+            failure = disk.replaceWhole(dir.filePath(name), content);
+        if (failure) {
+            errors << QDir::toNativeSeparators(dir.filePath(name)) << u": "_s << *failure
+                   << u" – nicht geschrieben\n"_s;
             errors.flush();
-            return {};
+            unwritten.insert(name);
         }
     }
-    return {collection.skipped == 0 ? 0 : 1, dir.filePath(ClassOverview::FileName),
-        u"%1 (%2 gelesen, %3 übersprungen); %4"_s.arg(written.join(u"; "_s),
-            counted(collection.read, u"Datei"_s, u"Dateien"_s), QString::number(collection.skipped),
-            ClassOverview::FileName)};
+    if (unwritten.size() == files.size())
+        return {.status = 2, .overview = {}, .summary = {}, .unwritten = int(unwritten.size())};
+    // Each exercise by its table, with what the tables written hold.
+    for (const ExerciseTables* made : inOrder) {
+        const bool finishedWritten = !unwritten.contains(made->finishedName);
+        const bool unfinishedWritten = !unwritten.contains(made->unfinishedName);
+        QStringList held;
+        if (finishedWritten)
+            held << counted(made->finishedCount, u"Lauf mit Ergebnis"_s, u"Läufe mit Ergebnis"_s);
+        if (unfinishedWritten)
+            held << counted(made->unfinishedCount, u"unvollständiger"_s, u"unvollständige"_s);
+        if (held.isEmpty())
+            continue;
+        // In one pass: a title may hold a "%2" of its own.
+        written << u"%1: %2"_s.arg(QDir::toNativeSeparators(dir.filePath(
+                                       finishedWritten ? made->finishedName : made->unfinishedName)),
+            held.join(u", "_s));
+    }
+    const bool overviewWritten = !unwritten.contains(ClassOverview::FileName);
+    QString summary = written.join(u"; "_s);
+    if (!summary.isEmpty())
+        summary += u' ';
+    summary += u"(%1 gelesen, %2 übersprungen"_s.arg(
+        counted(collection.read, u"Datei"_s, u"Dateien"_s), QString::number(collection.skipped));
+    if (!unwritten.empty())
+        summary += u", %1 nicht geschrieben"_s.arg(counted(int(unwritten.size()), u"Datei"_s, u"Dateien"_s));
+    summary += u')';
+    if (overviewWritten)
+        summary += u"; "_s + ClassOverview::FileName;
+    return {.status = collection.skipped == 0 && unwritten.empty() ? 0 : 1,
+        .overview = overviewWritten ? dir.filePath(ClassOverview::FileName) : QString(),
+        .summary = summary,
+        .unwritten = int(unwritten.size())};
 }
 
 }

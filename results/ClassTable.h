@@ -26,15 +26,18 @@ inline const QString UnfinishedFileName = QStringLiteral("ergebnisse-unvollstän
 QString setFileName(const PlayedExercise& set, bool finished);
 
 struct Made {
-    // 0 when every run file was read, 1 when some were skipped, 2 when the
-    // folder could not be read or the files not written.
+    // 0 when every run file was read and every file written, 1 when some
+    // were skipped or not written, 2 when the folder could not be read or
+    // no file written.
     int status = 2;
     QString overview; // the overview's path, once written
     QString summary; // what was read and written, each table named, in a line
+    int unwritten = 0; // the tables and the overview that could not be written
 };
 
-// Reads the runs under `folder` and writes both tables and the overview
-// into `into`; names what it skipped on `errors` as it goes.
+// Reads the runs under `folder` and writes the tables and the overview
+// into `into`, each that can be; names what it skipped and what it could
+// not write on `errors` as it goes.
 Made make(
     const QString& folder, const QString& into, Disk& disk, QTextStream& errors, const QuestionTexts& texts);
 

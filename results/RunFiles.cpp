@@ -5,6 +5,7 @@
 #include "session/Session.h"
 
 #include <QFileInfo>
+#include <QTextBoundaryFinder>
 #include <algorithm>
 #include <array>
 
@@ -13,7 +14,7 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 // Longest name part of a file name; names longer than this are cut.
-constexpr qsizetype LongestName = 60;
+constexpr qsizetype LongestPart = 60;
 
 QString folderReason(const QDir& folder)
 {
@@ -52,7 +53,7 @@ QString RunFiles::statementsName(const QUuid& run)
     return recordName(run) + u"l"_s;
 }
 
-QString RunFiles::fileNamePart(const QString& text)
+QString RunFiles::fileNamePart(const QString& text, qsizetype room)
 {
     static const QString refused = u"/\\:*?\"<>|"_s;
     // Besides the controls, the marks that turn the text's direction
@@ -65,10 +66,15 @@ QString RunFiles::fileNamePart(const QString& text)
             = refused.contains(c) || std::ranges::find(invisible, c.category()) != invisible.end();
         part += unsafe ? QChar(u'_') : c;
     }
-    part = part.left(LongestName);
-    // Never half a character.
-    if (!part.isEmpty() && part.back().isHighSurrogate())
-        part.chop(1);
+    // Never half a character: neither one of a surrogate pair nor a letter
+    // without its accent.
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, part);
+    qsizetype cut = 0;
+    for (qsizetype end = characters.toNextBoundary();
+         end > 0 && end <= LongestPart && Disk::nameLength(part.first(end)) <= room;
+         end = characters.toNextBoundary())
+        cut = end;
+    part.truncate(cut);
     // Nor hidden: no dot first, also behind blanks.
     const auto first = std::ranges::find_if(part, [](QChar c) { return c != u'.' && !c.isSpace(); });
     return part.sliced(first - part.begin()).trimmed();
@@ -121,8 +127,12 @@ RunFiles::Kept RunFiles::keepCertificate(const QString& name, const QString& dat
 {
     if (std::optional<QString> notReady = folderReady())
         return {{}, notReady};
-    const QString pupil = fileNamePart(name);
-    const QString stem = u"Urkunde "_s + (pupil.isEmpty() ? QString() : pupil + u' ') + fileNamePart(date);
+    const QString day = fileNamePart(date, Disk::longestWrittenName());
+    // The name gets what the rest leaves, the last number tried included.
+    const qsizetype room = Disk::longestWrittenName()
+        - Disk::nameLength(u"Urkunde  "_s + day + u" (%1).pdf"_s.arg(Disk::MostNames));
+    const QString pupil = fileNamePart(name, room);
+    const QString stem = u"Urkunde "_s + (pupil.isEmpty() ? QString() : pupil + u' ') + day;
     const Disk::Kept kept = disk->keepUnderFreeName(
         [&](int number) {
             return dir.filePath(stem + (number == 1 ? QString() : u" (%1)"_s.arg(number)) + u".pdf"_s);

@@ -32,8 +32,10 @@ public:
     static QString recordName(const QUuid& run);
     static QString statementsName(const QUuid& run);
     // Outside text (a pupil's name, a set's title) as part of a file name:
-    // never a path, never hidden, nothing a Windows share refuses, bounded.
-    static QString fileNamePart(const QString& text);
+    // never a path, never hidden, nothing a Windows share refuses; at most
+    // 60 characters and `room` units of a name on the disk
+    // (Disk::nameLength), cut between two characters as a reader sees them.
+    static QString fileNamePart(const QString& text, qsizetype room);
 
     std::optional<QString> keepRecord(const QByteArray& record);
     std::optional<QString> appendStatement(const QByteArray& line);
