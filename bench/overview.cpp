@@ -3,6 +3,12 @@
 //   bench_overview make FOLDER RUNS   writes RUNS runs' records, each with
 //                                     repeats and wrong answers drawn from a
 //                                     fixed seed, into FOLDER
+//   bench_overview hostile FOLDER N   adds N records of nearly 4 MB each,
+//                                     as a hostile pupil writes them: a name
+//                                     of four million characters, an answer
+//                                     of two million given twice, every
+//                                     text as long as a field takes, or
+//                                     eighty thousand answers
 //   bench_overview read FOLDER        makes the table and the overview of
 //                                     them, as --auswertung does, and says
 //                                     how long it took and the peak memory
@@ -69,6 +75,53 @@ int make(const QString& folder, int runs)
     return 0;
 }
 
+// A record of `kind` (0 to 3) just under the teacher's side's 4 MB.
+RunRecord hostileRun(int kind, int number)
+{
+    std::mt19937 random(number);
+    RunRecord run = drawnRun(random, number);
+    switch (kind) {
+    case 0:
+        run.name = QString(4'000'000, u'x');
+        break;
+    case 1:
+        run.answers[0].response = QString(1'950'000, u'a');
+        run.answers[1].response = run.answers[0].response;
+        break;
+    case 2:
+        // Accepted: the longest name and answers the program can write,
+        // each answer of its own, all of them wrong.
+        run.name = QString(RunJson::LongestName, u'n');
+        for (std::size_t at = 0; at < run.answers.size() && at < 50; ++at) {
+            run.answers[at].response
+                = QString(RunJson::LongestAnswer - 8, u'ä') + QString::number(number * 100 + int(at));
+            run.answers[at].right = false;
+        }
+        break;
+    default: {
+        // Accepted too: a pass repeated until the file is nearly full.
+        const GivenAnswer answer = run.answers.front();
+        for (int more = 0; more < 18'000; ++more)
+            run.answers.push_back(answer);
+        break;
+    }
+    }
+    return run;
+}
+
+int hostile(const QString& folder, int runs)
+{
+    QDir().mkpath(folder);
+    for (int number = 1; number <= runs; ++number) {
+        const RunRecord run = hostileRun(number % 4, number);
+        QFile file(QDir(folder).filePath(u"lauf-"_s + run.id.toString(QUuid::WithoutBraces) + u".json"_s));
+        const QByteArray bytes = RunJson::write(run);
+        if (bytes.size() > 4 * 1024 * 1024 || !file.open(QIODevice::WriteOnly) || file.write(bytes) < 0)
+            return 1;
+    }
+    return 0;
+}
+
 int read(const QString& folder, int argc, char* argv[])
 {
     Fonts::useOwnConfiguration();
@@ -95,8 +148,10 @@ int main(int argc, char* argv[])
 {
     if (argc == 4 && QByteArray(argv[1]) == "make")
         return make(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]));
+    if (argc == 4 && QByteArray(argv[1]) == "hostile")
+        return hostile(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]));
     if (argc == 3 && QByteArray(argv[1]) == "read")
         return read(QString::fromLocal8Bit(argv[2]), argc, argv);
-    QTextStream(stderr) << u"bench_overview make FOLDER RUNS | read FOLDER\n"_s;
+    QTextStream(stderr) << u"bench_overview make FOLDER RUNS | hostile FOLDER RUNS | read FOLDER\n"_s;
     return 2;
 }

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# The teacher's side over 200 and over 2,000 runs (a large school's year):
+# The teacher's side over 200 and over 2,000 runs (a large school's year),
+# and over those 2,000 with 16 hostile records of nearly 4 MB among them:
 # the time to make the table and the overview, and the peak memory, from a
-# Release build. The goal: 2,000 runs in under 2 seconds and 200 MB, the
-# memory about the same for both.
+# Release build. The goal: 2,000 runs in under 1 second and 64 MiB, with
+# or without the hostile records.
 #
 #   bench/overview.sh        BENCH_BUILD: build folder (default build-bench)
 set -euo pipefail
@@ -21,3 +22,6 @@ for runs in 200 2000; do
     "$build/bench/bench_overview" read "$work/$runs" >/dev/null
     echo "$runs runs: $("$build/bench/bench_overview" read "$work/$runs" | tail -n 1)"
 done
+"$build/bench/bench_overview" hostile "$work/2000" 16
+"$build/bench/bench_overview" read "$work/2000" >/dev/null 2>&1 || true
+echo "2000 runs and 16 hostile records: $("$build/bench/bench_overview" read "$work/2000" 2>/dev/null | tail -n 1)"

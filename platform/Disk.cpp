@@ -167,3 +167,8 @@ Disk::Failure Disk::replaceWhole(const QString& path, const QByteArray& bytes)
     }
     return std::nullopt;
 }
+
+System::FileRead Disk::readRegular(const QString& path, qint64 most, std::chrono::milliseconds time)
+{
+    return System::readRegularFile(path, most, time);
+}

@@ -10,6 +10,8 @@
 // one cannot be made to do on demand; the real disk is the default.
 #pragma once
 
+#include "System.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QString>
@@ -73,6 +75,11 @@ public:
     // The longest name replaceWhole and keepUnderFreeName may be given: the
     // hidden name they write under first is longer by its mark and id.
     static qsizetype longestWrittenName();
+
+    // A file that someone else wrote, as System::readRegularFile reads it:
+    // never through a link, never waiting on a pipe, bounded in size and
+    // time. A test puts another kind of file under the name first.
+    virtual System::FileRead readRegular(const QString& path, qint64 most, std::chrono::milliseconds time);
 
 private:
     // A new hidden file beside `path`, holding `bytes`, closed.

@@ -5,6 +5,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <algorithm>
 #include <array>
 
 #if defined(Q_OS_WIN)
@@ -336,6 +338,75 @@ qsizetype nameLength(const QString& name)
 {
     return name.size();
 }
+
+FileKind kindOf(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.isSymLink() || info.isJunction())
+        return FileKind::Link;
+    if (!info.exists())
+        return FileKind::Missing;
+    return info.isDir() ? FileKind::Folder : info.isFile() ? FileKind::Regular : FileKind::Other;
+}
+
+FileRead readRegularFile(const QString& path, qint64 most, std::chrono::milliseconds time)
+{
+    FileRead read;
+    const auto failed = [&read](FileRead::Failure failure, const QString& reason = {}) {
+        read.failure = failure;
+        read.reason = reason;
+        read.bytes.clear();
+        return read;
+    };
+    // The reparse point itself, never what it names: a link put under the
+    // name is seen as one, not followed.
+    HANDLE file = CreateFileW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(path).utf16()),
+        GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+        FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND) {
+            read.kind = FileKind::Missing;
+            return failed(FileRead::Failure::Kind);
+        }
+        return failed(FileRead::Failure::System, Language::systemReason(int(error)));
+    }
+    const struct Closer {
+        HANDLE handle;
+        ~Closer() { CloseHandle(handle); }
+    } closer {file};
+    BY_HANDLE_FILE_INFORMATION status {};
+    if (!GetFileInformationByHandle(file, &status))
+        return failed(FileRead::Failure::System, Language::systemReason(int(GetLastError())));
+    read.kind = (status.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) ? FileKind::Link
+        : (status.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)           ? FileKind::Folder
+        : GetFileType(file) != FILE_TYPE_DISK                            ? FileKind::Other
+                                                                         : FileKind::Regular;
+    if (read.kind != FileKind::Regular)
+        return failed(FileRead::Failure::Kind);
+    read.size = qint64((quint64(status.nFileSizeHigh) << 32) | status.nFileSizeLow);
+    if (read.size > most)
+        return failed(FileRead::Failure::TooLarge);
+    const auto deadline = std::chrono::steady_clock::now() + time;
+    constexpr DWORD Chunk = 64 * 1024;
+    while (read.bytes.size() <= most) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return failed(FileRead::Failure::TooSlow);
+        const qsizetype at = read.bytes.size();
+        read.bytes.resize(at + Chunk);
+        DWORD got = 0;
+        if (!ReadFile(file, read.bytes.data() + at, Chunk, &got, nullptr))
+            return failed(FileRead::Failure::System, Language::systemReason(int(GetLastError())));
+        read.bytes.resize(at + qsizetype(got));
+        if (got == 0)
+            break;
+    }
+    if (read.bytes.size() > most) {
+        read.size = std::max(read.size, qint64(read.bytes.size()));
+        return failed(FileRead::Failure::TooLarge);
+    }
+    return read;
+}
 #else
 std::optional<QFileDevice::Permissions> newFilePermissions(const QString& folder)
 {
@@ -411,6 +482,95 @@ NameHolder nameHolder(const QString& path)
 qsizetype nameLength(const QString& name)
 {
     return QFile::encodeName(name).size();
+}
+
+namespace {
+
+FileKind kindOfMode(mode_t mode)
+{
+    if (S_ISREG(mode))
+        return FileKind::Regular;
+    if (S_ISDIR(mode))
+        return FileKind::Folder;
+    if (S_ISLNK(mode))
+        return FileKind::Link;
+    if (S_ISFIFO(mode))
+        return FileKind::Pipe;
+    if (S_ISSOCK(mode))
+        return FileKind::Socket;
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return FileKind::Device;
+    return FileKind::Other;
+}
+
+}
+
+FileKind kindOf(const QString& path)
+{
+    struct stat status { };
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
+        return FileKind::Missing;
+    return kindOfMode(status.st_mode);
+}
+
+FileRead readRegularFile(const QString& path, qint64 most, std::chrono::milliseconds time)
+{
+    FileRead read;
+    const auto failed = [&read](FileRead::Failure failure, const QString& reason = {}) {
+        read.failure = failure;
+        read.reason = reason;
+        read.bytes.clear();
+        return read;
+    };
+    const QByteArray name = QFile::encodeName(path);
+    // Without blocking: opening a pipe for reading would wait for a writer
+    // for ever. Without following: a link under the name fails (ELOOP).
+    const int file = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (file < 0) {
+        const int error = errno;
+        // A socket cannot be opened (ENXIO), a link not without following.
+        read.kind = error == ELOOP ? FileKind::Link : error == ENOENT ? FileKind::Missing : kindOf(path);
+        if (read.kind != FileKind::Regular)
+            return failed(FileRead::Failure::Kind);
+        return failed(FileRead::Failure::System, Language::systemReason(error));
+    }
+    const struct Closer {
+        int handle;
+        ~Closer() { ::close(handle); }
+    } closer {file};
+    struct stat status { };
+    if (::fstat(file, &status) != 0)
+        return failed(FileRead::Failure::System, Language::systemReason(errno));
+    read.kind = kindOfMode(status.st_mode);
+    if (read.kind != FileKind::Regular)
+        return failed(FileRead::Failure::Kind);
+    read.size = status.st_size;
+    if (read.size > most)
+        return failed(FileRead::Failure::TooLarge);
+    const auto deadline = std::chrono::steady_clock::now() + time;
+    constexpr qsizetype Chunk = 64 * 1024;
+    // One byte more than the most: a file that grew since fstat is seen.
+    while (read.bytes.size() <= most) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return failed(FileRead::Failure::TooSlow);
+        const qsizetype at = read.bytes.size();
+        read.bytes.resize(at + Chunk);
+        const ssize_t got = ::read(file, read.bytes.data() + at, std::size_t(Chunk));
+        if (got < 0 && errno == EINTR) {
+            read.bytes.resize(at);
+            continue;
+        }
+        if (got < 0)
+            return failed(FileRead::Failure::System, Language::systemReason(errno));
+        read.bytes.resize(at + qsizetype(got));
+        if (got == 0)
+            break;
+    }
+    if (read.bytes.size() > most) {
+        read.size = std::max(read.size, qint64(read.bytes.size()));
+        return failed(FileRead::Failure::TooLarge);
+    }
+    return read;
 }
 #endif
 

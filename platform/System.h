@@ -13,6 +13,7 @@
 #include <QFont>
 #include <QString>
 #include <QStringList>
+#include <chrono>
 #include <optional>
 
 namespace System {
@@ -70,6 +71,26 @@ NameHolder nameHolder(const QString& path);
 // The length of a file's name as its file system counts it: bytes of the
 // names' encoding, UTF-16 units on Windows.
 qsizetype nameLength(const QString& name);
+
+// Files as the teacher's side reads them, where a pupil may have put
+// anything under any name: what a name is, not following a link.
+enum class FileKind { Regular, Folder, Link, Pipe, Socket, Device, Other, Missing };
+FileKind kindOf(const QString& path);
+// A regular file's bytes, opened without following a link and without
+// blocking (O_NOFOLLOW | O_NONBLOCK; on Windows the name's own reparse
+// point, never its target), its kind checked on the opened file: a pipe
+// or a link put under a name after it was listed is neither waited for
+// nor followed. At most `most` bytes, read for at most `time` (a share
+// that stalls between reads ends the read; one read the system holds
+// cannot be cut short). `kind` is what the name turned out to be.
+struct FileRead {
+    QByteArray bytes;
+    FileKind kind = FileKind::Regular;
+    enum class Failure { None, Kind, TooLarge, TooSlow, System } failure = Failure::None;
+    qint64 size = 0; // as the opened file says
+    QString reason = {}; // the system's, for Failure::System
+};
+FileRead readRegularFile(const QString& path, qint64 most, std::chrono::milliseconds time);
 
 // Whether the key under HKEY_LOCAL_MACHINE (such as
 // Software\Policies\Melvaro2) exists, looked at for reading only: QSettings

@@ -99,6 +99,21 @@ std::vector<std::size_t> byName(const std::vector<RunSummary>& runs)
 
 }
 
+namespace {
+
+// The overview shows a few words of a name or an answer; keeping no more
+// of them bounds its memory by the runs' count, whatever they hold.
+QString shownPart(const QString& text)
+{
+    constexpr qsizetype LongestShown = 100;
+    if (text.size() <= LongestShown)
+        return text;
+    const qsizetype cut = text[LongestShown - 2].isHighSurrogate() ? LongestShown - 2 : LongestShown - 1;
+    return text.left(cut) + u'…';
+}
+
+}
+
 const Grade* RunSummary::grade() const
 {
     return finished ? gradeFor(secondsPerQuestion) : nullptr;
@@ -107,7 +122,7 @@ const Grade* RunSummary::grade() const
 RunSummary RunSummary::of(const RunRecord& run)
 {
     RunSummary summary;
-    summary.name = run.name;
+    summary.name = shownPart(run.name);
     summary.account = run.account;
     summary.day = (run.begun ? *run.begun : run.figures ? run.figures->at : QDateTime()).date();
     summary.finished = run.figures.has_value();
@@ -120,7 +135,8 @@ RunSummary RunSummary::of(const RunRecord& run)
         if (answer.question < 1 || answer.question > run.exercise.rules.of(answer.stage).questions)
             continue;
         if (seen.insert({answer.stage, answer.question}).second)
-            summary.first.push_back({answer.stage, answer.question, answer.right, answer.response});
+            summary.first.push_back(
+                {answer.stage, answer.question, answer.right, shownPart(answer.response)});
     }
     return summary;
 }

@@ -6,7 +6,6 @@
 #include "RunJson.h"
 #include "Table.h"
 #include "platform/Disk.h"
-#include "platform/Language.h"
 
 #include <QCollator>
 #include <QDir>
@@ -26,6 +25,30 @@ namespace {
 
 // A run's record is a few dozen kilobytes; a file much larger is no run.
 constexpr qint64 LargestRecord = 4 * 1024 * 1024;
+// Read from a share that stalls, a record this long is given up.
+constexpr std::chrono::seconds LongestRead {10};
+
+// Why a name that is not a regular file is no run.
+QString kindReason(System::FileKind kind)
+{
+    struct Reason {
+        System::FileKind kind;
+        const char16_t* text;
+    };
+    static constexpr Reason Reasons[] {
+        {System::FileKind::Link, u"eine Verknüpfung, der nicht gefolgt wird"},
+        {System::FileKind::Pipe, u"eine benannte Pipe, keine Datei"},
+        {System::FileKind::Socket, u"ein Socket, keine Datei"},
+        {System::FileKind::Device, u"ein Gerät, keine Datei"},
+        {System::FileKind::Folder, u"ein Ordner, keine Datei"},
+        {System::FileKind::Missing, u"nicht mehr vorhanden"},
+    };
+    for (const Reason& reason : Reasons) {
+        if (reason.kind == kind)
+            return QString::fromUtf16(reason.text);
+    }
+    return u"keine gewöhnliche Datei"_s;
+}
 
 bool isRecordName(const QString& name)
 {
@@ -84,8 +107,9 @@ struct Found {
 
 class Collection {
 public:
-    explicit Collection(QTextStream& errors)
+    Collection(QTextStream& errors, Disk& disk)
         : errors(errors)
+        , disk(disk)
     {
     }
 
@@ -97,14 +121,16 @@ public:
             skip(path, u"der Ordner kann nicht gelesen werden"_s);
             return;
         }
-        // Links are not followed: a link to a folder above would never end.
-        const QFileInfoList entries = dir.entryInfoList(
-            QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name);
+        // Every kind of name, so that a run's name on a link, a pipe or a
+        // device is named; links are not followed (a link to a folder
+        // above would never end).
+        const QFileInfoList entries
+            = dir.entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
         for (const QFileInfo& entry : entries) {
-            if (entry.isDir())
+            if (entry.isDir() && !entry.isSymLink())
                 walk(entry.filePath());
             else if (isRecordName(entry.fileName()))
-                readRecord(entry);
+                readRecord(entry.filePath());
         }
     }
 
@@ -115,31 +141,44 @@ public:
     int skipped = 0;
 
 private:
-    void readRecord(const QFileInfo& entry)
+    void readRecord(const QString& path)
     {
-        if (entry.size() > LargestRecord) {
-            skip(entry.filePath(), u"zu groß für einen Lauf (%1 MB)"_s.arg(entry.size() / (1024 * 1024)));
+        // The kind once listed, and again on the opened file: what is
+        // put under the name in between is neither waited for nor followed.
+        const System::FileKind kind = System::kindOf(path);
+        if (kind != System::FileKind::Regular) {
+            skip(path, kindReason(kind));
             return;
         }
-        QFile file(entry.filePath());
-        if (!file.open(QIODevice::ReadOnly)) {
-            skip(entry.filePath(), Language::fileReason(file));
+        const System::FileRead file = disk.readRegular(path, LargestRecord, LongestRead);
+        switch (file.failure) {
+        case System::FileRead::Failure::None:
+            break;
+        case System::FileRead::Failure::Kind:
+            skip(path, kindReason(file.kind));
+            return;
+        case System::FileRead::Failure::TooLarge:
+            skip(path, u"zu groß für einen Lauf (%1 MB)"_s.arg(file.size / (1024 * 1024)));
+            return;
+        case System::FileRead::Failure::TooSlow:
+            skip(path,
+                u"das Lesen dauerte länger als %1 Sekunden"_s.arg(
+                    std::chrono::duration_cast<std::chrono::seconds>(LongestRead).count()));
+            return;
+        case System::FileRead::Failure::System:
+            skip(path, file.reason);
             return;
         }
-        const RunJson::Read record = RunJson::read(file.read(LargestRecord + 1));
+        const RunJson::Read record = RunJson::read(file.bytes);
         if (!record.run) {
-            skip(entry.filePath(), record.failure);
+            skip(path, record.failure);
             return;
         }
         const RunRecord& run = *record.run;
-        if (run.exercise.builtIn() && record.exercise != RunJson::BuiltInExercise) {
-            skip(entry.filePath(), u"ein Lauf einer anderen Übung („%1“)"_s.arg(record.exercise));
-            return;
-        }
         if (!run.exercise.builtIn()) {
             const auto [known, first] = sets.try_emplace(run.exercise.id, run.exercise);
             if (!first && !sameSet(known->second, run.exercise)) {
-                skip(entry.filePath(),
+                skip(path,
                     u"die Übung „%1“ (%2) hatte in einem zuvor gelesenen Lauf andere Fragen"_s.arg(
                         known->second.title, run.exercise.id));
                 return;
@@ -162,6 +201,7 @@ private:
     }
 
     QTextStream& errors;
+    Disk& disk;
 };
 
 // The tables of one exercise and its section of the overview.
@@ -198,7 +238,7 @@ Made make(
         errors.flush();
         return {};
     }
-    Collection collection(errors);
+    Collection collection(errors, disk);
     collection.walk(info.absoluteFilePath());
 
     // The built-in exercise first, then the sets by their titles; each

@@ -29,9 +29,20 @@ QString timeText(const QDateTime& at)
     return at.toOffsetFromUtc(at.offsetFromUtc()).toString(Qt::ISODateWithMs);
 }
 
+// A time as the program writes it; invalid for anything else.
 QDateTime timeOf(const QJsonValue& value)
 {
+    // Far longer than any ISO 8601 time, so that no long text is parsed.
+    constexpr qsizetype LongestTime = 40;
+    if (!value.isString() || value.toString().size() > LongestTime)
+        return {};
     return QDateTime::fromString(value.toString(), Qt::ISODateWithMs);
+}
+
+// Whether the value is a text of at most `longest` characters.
+bool text(const QJsonValue& value, qsizetype longest)
+{
+    return value.isString() && value.toString().size() <= longest;
 }
 
 // A whole number that an int32 holds, or nothing.
@@ -170,17 +181,53 @@ Read read(const QByteArray& bytes)
     run.id = QUuid::fromString(record[u"lauf"_s].toString());
     if (run.id.isNull())
         return refused(u"der Lauf hat keine Kennung"_s);
+    if (!text(record[u"übung"_s], LongestSetTitle))
+        return refused(
+            u"der Titel der Übung ist kein Text oder länger als %1 Zeichen"_s.arg(LongestSetTitle));
+    const QString exercise = record[u"übung"_s].toString();
     if (record.contains(u"übungskennung"_s)) {
         std::variant<PlayedExercise, QString> set = setOf(record);
         if (const QString* why = std::get_if<QString>(&set))
             return refused(*why);
         run.exercise = std::get<PlayedExercise>(std::move(set));
+    } else if (exercise != BuiltInExercise) {
+        return refused(u"ein Lauf einer anderen Übung („%1“)"_s.arg(exercise));
     }
     if (record.contains(u"begonnen"_s)) {
         run.begun = timeOf(record[u"begonnen"_s]);
         if (!run.begun->isValid())
             return refused(u"der Beginn ist keine Zeit"_s);
     }
+    // Each of them the program writes from the start; none is read as
+    // empty or false when it is missing or of another kind.
+    if (!record[u"antworten"_s].isArray())
+        return refused(u"„antworten“ fehlt oder ist keine Liste"_s);
+    for (const QJsonValue& value : record[u"antworten"_s].toArray()) {
+        const std::optional<Stage> stage = stageNamed(value[u"teil"_s].toString());
+        const std::optional<std::int32_t> pass = count(value[u"durchgang"_s]);
+        const std::optional<std::int32_t> question = count(value[u"frage"_s]);
+        if (!value.isObject() || !stage || !pass || !question || !value[u"richtig"_s].isBool())
+            return refused(u"eine Antwort ist unvollständig oder eine Zahl in ihr keine ganze Zahl"_s);
+        if (!text(value[u"antwort"_s], LongestAnswer))
+            return refused(u"eine Antwort ist kein Text oder länger als %1 Zeichen"_s.arg(LongestAnswer));
+        const QDateTime at = timeOf(value[u"zeit"_s]);
+        if (!at.isValid())
+            return refused(u"die Zeit einer Antwort ist keine Zeit"_s);
+        run.answers.push_back(
+            {*stage, *pass, *question, value[u"antwort"_s].toString(), value[u"richtig"_s].toBool(), at});
+    }
+    if (!record[u"urteile"_s].isArray())
+        return refused(u"„urteile“ fehlt oder ist keine Liste"_s);
+    for (const QJsonValue& value : record[u"urteile"_s].toArray()) {
+        const std::optional<Stage> stage = stageNamed(value[u"teil"_s].toString());
+        const std::optional<std::int32_t> pass = count(value[u"durchgang"_s]);
+        const std::optional<std::int32_t> points = count(value[u"punkte"_s]);
+        if (!value.isObject() || !stage || !pass || !points || !value[u"bestanden"_s].isBool())
+            return refused(u"ein Urteil ist unvollständig oder eine Zahl in ihm keine ganze Zahl"_s);
+        run.verdicts.push_back({*stage, *pass, *points, value[u"bestanden"_s].toBool()});
+    }
+    if (!text(record[u"name"_s], LongestName))
+        return refused(u"der Name fehlt, ist kein Text oder länger als %1 Zeichen"_s.arg(LongestName));
     run.name = record[u"name"_s].toString();
     if (record.contains(u"konto"_s)) {
         run.account = record[u"konto"_s].toString();
@@ -189,32 +236,18 @@ Read read(const QByteArray& bytes)
                 u"das Konto ist kein Anmeldename (leer, länger als %1 Zeichen oder mit Steuerzeichen)"_s.arg(
                     LongestAccount));
     }
+    if (!record[u"beendet"_s].isBool())
+        return refused(u"„beendet“ fehlt oder ist nicht true oder false"_s);
     run.ended = record[u"beendet"_s].toBool();
-    for (const QJsonValue& value : record[u"antworten"_s].toArray()) {
-        const std::optional<Stage> stage = stageNamed(value[u"teil"_s].toString());
-        const std::optional<std::int32_t> pass = count(value[u"durchgang"_s]);
-        const std::optional<std::int32_t> question = count(value[u"frage"_s]);
-        if (!stage || !pass || !question || !value[u"richtig"_s].isBool())
-            return refused(u"eine Antwort ist unvollständig"_s);
-        run.answers.push_back({*stage, *pass, *question, value[u"antwort"_s].toString(),
-            value[u"richtig"_s].toBool(), timeOf(value[u"zeit"_s])});
-    }
-    for (const QJsonValue& value : record[u"urteile"_s].toArray()) {
-        const std::optional<Stage> stage = stageNamed(value[u"teil"_s].toString());
-        const std::optional<std::int32_t> pass = count(value[u"durchgang"_s]);
-        const std::optional<std::int32_t> points = count(value[u"punkte"_s]);
-        if (!stage || !pass || !points || !value[u"bestanden"_s].isBool())
-            return refused(u"ein Urteil ist unvollständig"_s);
-        run.verdicts.push_back({*stage, *pass, *points, value[u"bestanden"_s].toBool()});
-    }
     if (record.contains(u"ergebnis"_s)) {
         const QJsonValue figures = record[u"ergebnis"_s];
         const std::optional<std::int32_t> seconds = count(figures[u"sekunden"_s]);
-        if (!seconds)
-            return refused(u"das Ergebnis ist unvollständig"_s);
-        run.figures = RunFigures {*seconds, timeOf(figures[u"zeit"_s]), run.exercise.rules.gradeDivisor};
+        const QDateTime at = timeOf(figures[u"zeit"_s]);
+        if (!figures.isObject() || !seconds || !at.isValid())
+            return refused(u"das Ergebnis ist unvollständig oder seine Sekunden keine ganze Zahl"_s);
+        run.figures = RunFigures {*seconds, at, run.exercise.rules.gradeDivisor};
     }
-    return {run, record[u"übung"_s].toString(), {}};
+    return {run, exercise, {}};
 }
 
 }

@@ -38,6 +38,12 @@ constexpr std::int32_t LargestGradeDivisor = 999;
 // A login has at most 256 characters on Windows (UNLEN), 32 on Linux by
 // default.
 constexpr qsizetype LongestAccount = 256;
+// What a run may hold and still be read: no more than the program writes.
+// The name and Stage D's answers are typed into line edits, which take at
+// most 32767 characters; every other answer is a form of a set's line.
+constexpr qsizetype LongestTypedText = 32767;
+constexpr qsizetype LongestName = LongestTypedText;
+constexpr qsizetype LongestAnswer = LongestTypedText;
 
 QByteArray write(const RunRecord& run);
 

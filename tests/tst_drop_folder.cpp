@@ -1,0 +1,346 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The teacher's side over a class's folder into which any pupil may put
+// anything: records of the wrong shape, texts longer than the program
+// writes, links, pipes, sockets and devices under a run's name, and a name
+// swapped after the folder was listed. Each is named with its reason and
+// skipped, the other runs are read, and nothing hangs or is followed.
+#include "Helpers.h"
+#include "results/ClassOverview.h"
+#include "results/ClassTable.h"
+#include "results/RunFiles.h"
+#include "results/RunJson.h"
+#include "results/Table.h"
+#include "screens/Program.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimeZone>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// A finished run of the built-in exercise as the program writes it: Stage A
+// once with one wrong answer, the others once, each passed.
+RunRecord finishedRun(const QString& name)
+{
+    RunRecord run {.id = QUuid::createUuid()};
+    const QDateTime at(QDate(2026, 12, 16), QTime(8, 0), QTimeZone(3600));
+    run.begun = at;
+    for (Stage stage : AllStages) {
+        const StageRule& rule = run.exercise.rules.of(stage);
+        for (int question = 1; question <= rule.questions; ++question)
+            run.answers.push_back({stage, 1, question, u"daß"_s, !(stage == Stage::A && question == 3), at});
+        run.verdicts.push_back({stage, 1, rule.questions - (stage == Stage::A ? 1 : 0), true});
+    }
+    run.figures = RunFigures {300, at.addSecs(300), run.exercise.rules.gradeDivisor};
+    run.name = name;
+    run.ended = true;
+    return run;
+}
+
+QJsonObject recordOf(const RunRecord& run)
+{
+    return QJsonDocument::fromJson(RunJson::write(run)).object();
+}
+
+// A record with one value changed by hand: at `key`, or inside the first
+// answer or the figures (`antworten/antwort`, `ergebnis/sekunden`).
+QByteArray changed(const QString& key, const QJsonValue& value)
+{
+    QJsonObject record = recordOf(finishedRun(u"Anna"_s));
+    const QString outer = key.section(u'/', 0, 0);
+    const QString inner = key.section(u'/', 1);
+    if (inner.isEmpty()) {
+        if (value.isUndefined())
+            record.remove(outer);
+        else
+            record[outer] = value;
+    } else if (record[outer].isArray()) {
+        QJsonArray list = record[outer].toArray();
+        QJsonObject first = list[0].toObject();
+        first[inner] = value;
+        list[0] = first;
+        record[outer] = list;
+    } else {
+        QJsonObject part = record[outer].toObject();
+        part[inner] = value;
+        record[outer] = part;
+    }
+    return QJsonDocument(record).toJson(QJsonDocument::Compact);
+}
+
+bool put(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+bool keep(const QString& folder, const RunRecord& run)
+{
+    return put(QDir(folder).filePath(RunFiles::recordName(run.id)), RunJson::write(run));
+}
+
+// A socket bound to the name, as a pupil's program could leave one.
+bool bindSocket(const QString& path)
+{
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    const QByteArray name = QFile::encodeName(path);
+    if (socket < 0 || std::size_t(name.size()) >= sizeof address.sun_path)
+        return false;
+    std::copy(name.begin(), name.end(), address.sun_path);
+    const bool bound = ::bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    ::close(socket);
+    return bound;
+}
+
+// The program as the teacher runs it over ssh: no display at all.
+ToolOutput teachersSide(const QString& folder)
+{
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const QString& name : {u"DISPLAY"_s, u"WAYLAND_DISPLAY"_s, u"QT_QPA_PLATFORM"_s})
+        environment.remove(name);
+    program.setProcessEnvironment(environment);
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    program.start(QStringLiteral(MELVARO_PROGRAM), {u"--auswertung"_s, folder});
+    if (!program.waitForFinished(120000) || program.exitStatus() != QProcess::NormalExit) {
+        program.kill();
+        program.waitForFinished();
+        return {};
+    }
+    return {program.exitCode(), QString::fromUtf8(program.readAll())};
+}
+
+QByteArray tableOf(const QString& folder)
+{
+    QFile file(QDir(folder).filePath(ClassTable::FileName));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A disk on which something else takes a run's name after the folder was
+// listed and before the run is opened, as a pupil racing the teacher does.
+class SwappingDisk : public Disk {
+public:
+    std::function<void(const QString&)> swap;
+
+    System::FileRead readRegular(const QString& path, qint64 most, std::chrono::milliseconds time) override
+    {
+        if (swap)
+            swap(path);
+        return Disk::readRegular(path, most, time);
+    }
+};
+
+}
+
+class DropFolderTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup() { expectNothingLeftBehind(); }
+
+    // A record is read only with every field of the kind the program
+    // writes, every count a whole number and every text no longer than
+    // the program can write; anything else is refused with its reason,
+    // never read as empty, false or cut.
+    void aRecordOfAnotherShapeIsRefused_data()
+    {
+        QTest::addColumn<QByteArray>("record");
+        QTest::addColumn<QString>("reason"); // empty: it is read
+        const QString longest(RunJson::LongestTypedText, u'ü');
+        const QString longer(RunJson::LongestTypedText + 1, u'x');
+        QTest::newRow("as written") << changed(u"name"_s, u"Anna"_s) << QString();
+        QTest::newRow("a name as long as the field takes") << changed(u"name"_s, longest) << QString();
+        QTest::newRow("an answer as long as a field takes")
+            << changed(u"antworten/antwort"_s, longest) << QString();
+        QTest::newRow("answers that are no list")
+            << changed(u"antworten"_s, QJsonObject {}) << u"„antworten“"_s;
+        QTest::newRow("no answers") << changed(u"antworten"_s, QJsonValue::Undefined) << u"„antworten“"_s;
+        QTest::newRow("verdicts that are a text") << changed(u"urteile"_s, u"alle"_s) << u"„urteile“"_s;
+        QTest::newRow("a name that is an object")
+            << changed(u"name"_s, QJsonObject {{u"x"_s, 1}}) << u"der Name fehlt, ist kein Text"_s;
+        QTest::newRow("no name") << changed(u"name"_s, QJsonValue::Undefined) << u"der Name fehlt"_s;
+        QTest::newRow("an end that is a text") << changed(u"beendet"_s, u"true"_s) << u"„beendet“"_s;
+        QTest::newRow("an answer that is a number")
+            << changed(u"antworten"_s, QJsonArray {1}) << u"eine Antwort ist unvollständig"_s;
+        QTest::newRow("an answer's text that is a number")
+            << changed(u"antworten/antwort"_s, 5) << u"eine Antwort ist kein Text"_s;
+        QTest::newRow("an answer's time that is no time")
+            << changed(u"antworten/zeit"_s, u"gestern"_s) << u"die Zeit einer Antwort"_s;
+        QTest::newRow("a pass of one and a half")
+            << changed(u"antworten/durchgang"_s, 1.5) << u"keine ganze Zahl"_s;
+        QTest::newRow("a verdict's points of 14.5")
+            << changed(u"urteile/punkte"_s, 14.5) << u"ein Urteil ist unvollständig oder eine Zahl"_s;
+        QTest::newRow("90.5 seconds")
+            << changed(u"ergebnis/sekunden"_s, 90.5) << u"seine Sekunden keine ganze Zahl"_s;
+        QTest::newRow("figures that are a list")
+            << changed(u"ergebnis"_s, QJsonArray {300}) << u"das Ergebnis ist unvollständig"_s;
+        QTest::newRow("a name one longer than a field takes")
+            << changed(u"name"_s, longer) << u"länger als 32767 Zeichen"_s;
+        QTest::newRow("a name of four million characters")
+            << changed(u"name"_s, QString(4'000'000, u'x')) << u"länger als 32767 Zeichen"_s;
+        QTest::newRow("an answer one longer than a field takes")
+            << changed(u"antworten/antwort"_s, longer) << u"länger als 32767 Zeichen"_s;
+        QTest::newRow("an exercise's title of a million characters")
+            << changed(u"übung"_s, QString(1'000'000, u'x')) << u"der Titel der Übung ist kein Text"_s;
+        QTest::newRow("an exercise's title that is a number")
+            << changed(u"übung"_s, 2) << u"der Titel der Übung ist kein Text"_s;
+    }
+
+    void aRecordOfAnotherShapeIsRefused()
+    {
+        QFETCH(QByteArray, record);
+        QFETCH(QString, reason);
+        const RunJson::Read read = RunJson::read(record);
+        if (reason.isEmpty()) {
+            QVERIFY2(read.run, qPrintable(read.failure));
+            QCOMPARE(
+                RunJson::write(*read.run), RunJson::write(*RunJson::read(RunJson::write(*read.run)).run));
+            return;
+        }
+        QVERIFY(!read.run);
+        QVERIFY2(read.failure.contains(reason), qPrintable(read.failure));
+    }
+
+    // The overview keeps a few words of each name and answer, however long
+    // (what keeps its memory bounded by the runs' count); the table keeps
+    // the name whole.
+    void theOverviewKeepsAShownPartOfLongTexts()
+    {
+        RunRecord run = finishedRun(QString(RunJson::LongestName, u'n'));
+        run.answers[2].response = QString(RunJson::LongestAnswer, u'a'); // Stage A's wrong answer
+        const ClassOverview::RunSummary summary = ClassOverview::RunSummary::of(run);
+        QCOMPARE(summary.name, QString(99, u'n') + u'…');
+        QCOMPARE(summary.first[2].response, QString(99, u'a') + u'…');
+        QCOMPARE(summary.first[0].response, u"daß"_s);
+        QVERIFY(Table::row(run).contains(QString(RunJson::LongestName, u'n').toUtf8()));
+    }
+
+    // What a pupil can put under a run's name in a folder they may write:
+    // each is named on standard error with its reason, none is followed or
+    // waited for, the exit status says some were skipped, and the runs
+    // beside them are in the table.
+    void specialFilesUnderARunsNameAreNamedAndSkipped_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a link to another run") << u"link"_s << u"eine Verknüpfung, der nicht gefolgt wird"_s;
+        QTest::newRow("a link to nothing") << u"dangling"_s << u"eine Verknüpfung, der nicht gefolgt wird"_s;
+        QTest::newRow("a pipe") << u"pipe"_s << u"eine benannte Pipe, keine Datei"_s;
+        QTest::newRow("a socket") << u"socket"_s << u"ein Socket, keine Datei"_s;
+        QTest::newRow("a device") << u"device"_s << u"ein Gerät, keine Datei"_s;
+        QTest::newRow("a record of the wrong shape")
+            << u"shape"_s << u"„beendet“ fehlt oder ist nicht true oder false"_s;
+    }
+
+    void specialFilesUnderARunsNameAreNamedAndSkipped()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        QTemporaryDir klasse;
+        QTemporaryDir elsewhere;
+        const RunRecord anna = finishedRun(u"Anna"_s);
+        const RunRecord ben = finishedRun(u"Ben"_s);
+        QVERIFY(keep(klasse.path(), anna) && keep(elsewhere.path(), ben));
+        const QString path = klasse.filePath(u"lauf-fremd.json"_s);
+        const QByteArray name = QFile::encodeName(path);
+        if (kind == u"link"_s) {
+            QVERIFY(QFile::link(elsewhere.filePath(RunFiles::recordName(ben.id)), path));
+        } else if (kind == u"dangling"_s) {
+            QVERIFY(QFile::link(elsewhere.filePath(u"fehlt.json"_s), path));
+        } else if (kind == u"pipe"_s) {
+            QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+        } else if (kind == u"socket"_s) {
+            QVERIFY(bindSocket(path));
+        } else if (kind == u"device"_s) {
+            if (::mknod(name.constData(), S_IFCHR | 0600, makedev(1, 3)) != 0)
+                QSKIP("only root makes a device");
+        } else {
+            QVERIFY(put(path, changed(u"beendet"_s, QJsonValue::Undefined)));
+        }
+        const ToolOutput made = teachersSide(klasse.path());
+        QCOMPARE(made.exitCode, 1);
+        QVERIFY2(
+            made.output.contains(path + u": "_s + reason + u" – übersprungen"_s), qPrintable(made.output));
+        const QByteArray table = tableOf(klasse.path());
+        QVERIFY(table.contains(anna.id.toString(QUuid::WithoutBraces).toUtf8()));
+        QVERIFY(!table.contains(ben.id.toString(QUuid::WithoutBraces).toUtf8()));
+        QVERIFY(QFile::exists(klasse.filePath(ClassOverview::FileName)));
+    }
+
+    // A run's file that another kind takes the name of between the listing
+    // and the opening: the pipe is not waited for, the link not followed,
+    // either named with its reason; the other run is read.
+    void aFileSwappedAfterTheListingIsNeitherFollowedNorWaitedFor_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a pipe") << u"pipe"_s << u"eine benannte Pipe, keine Datei"_s;
+        QTest::newRow("a link to another run") << u"link"_s << u"eine Verknüpfung, der nicht gefolgt wird"_s;
+        QTest::newRow("a link to a pipe")
+            << u"link to pipe"_s << u"eine Verknüpfung, der nicht gefolgt wird"_s;
+        QTest::newRow("a folder") << u"folder"_s << u"ein Ordner, keine Datei"_s;
+    }
+
+    void aFileSwappedAfterTheListingIsNeitherFollowedNorWaitedFor()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        QTemporaryDir klasse;
+        QTemporaryDir elsewhere;
+        const RunRecord anna = finishedRun(u"Anna"_s);
+        const RunRecord ben = finishedRun(u"Ben"_s);
+        const RunRecord carl = finishedRun(u"Carl"_s);
+        QVERIFY(keep(klasse.path(), anna) && keep(klasse.path(), ben) && keep(elsewhere.path(), carl));
+        const QString swapped = klasse.filePath(RunFiles::recordName(ben.id));
+        const QString pipe = elsewhere.filePath(u"pipe"_s);
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        // Made beside the run, then renamed over it, as a pupil would.
+        const QString made = klasse.filePath(u"neu"_s);
+        if (kind == u"pipe"_s)
+            QCOMPARE(::mkfifo(QFile::encodeName(made).constData(), 0600), 0);
+        else if (kind == u"link"_s)
+            QVERIFY(QFile::link(elsewhere.filePath(RunFiles::recordName(carl.id)), made));
+        else if (kind == u"link to pipe"_s)
+            QVERIFY(QFile::link(pipe, made));
+        SwappingDisk disk;
+        int swaps = 0;
+        disk.swap = [&](const QString& path) {
+            if (path != swapped)
+                return;
+            ++swaps;
+            if (kind == u"folder"_s)
+                QVERIFY(QFile::remove(path) && QDir().mkdir(path));
+            else
+                QCOMPARE(
+                    ::rename(QFile::encodeName(made).constData(), QFile::encodeName(path).constData()), 0);
+        };
+        QString said;
+        QTextStream errors(&said);
+        const ClassTable::Made result
+            = ClassTable::make(klasse.path(), klasse.path(), disk, errors, Program::questionText);
+        QCOMPARE(swaps, 1);
+        QCOMPARE(result.status, 1);
+        QVERIFY2(said.contains(swapped + u": "_s + reason + u" – übersprungen"_s), qPrintable(said));
+        QVERIFY2(result.summary.contains(u": 1 Läufe mit Ergebnis"_s), qPrintable(result.summary));
+        const QByteArray table = tableOf(klasse.path());
+        QVERIFY(table.contains(anna.id.toString(QUuid::WithoutBraces).toUtf8()));
+        QVERIFY(!table.contains(carl.id.toString(QUuid::WithoutBraces).toUtf8()));
+    }
+};
+
+QTEST_MAIN(DropFolderTest)
+#include "tst_drop_folder.moc"
