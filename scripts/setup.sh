@@ -17,6 +17,8 @@ MELVARO_TEST_PACKAGES=(
     clang-format shellcheck
     python3-pyatspi at-spi2-core
     redis-server strace acl
+    # libFuzzer and its runtime, for the harnesses of scripts/fuzz.sh
+    clang libclang-rt-14-dev
 )
 # The xAPI validator and the learning record store the tests run come from
 # the npm registry; Debian's Node.js and npm install them, unless the

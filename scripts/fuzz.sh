@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The parsers under libFuzzer, with AddressSanitizer and
+# UndefinedBehaviorSanitizer, in a build folder of their own built with
+# clang (the test build uses g++):
+#
+#   scripts/fuzz.sh build FOLDER                 configure and build the harnesses
+#   scripts/fuzz.sh run FOLDER HARNESS SECONDS   run one of them for so long
+#
+# HARNESS is fuzz_set_format, fuzz_run_record or fuzz_settings. A run starts
+# from the committed seeds (tests/fuzz/corpus/HARNESS; the example sets of
+# uebungen/ too for the set format) and the inputs earlier runs in FOLDER
+# found; it fails on the first crash, leak, hang or excess of memory and
+# leaves the input in FOLDER/findings/HARNESS/.
+set -euo pipefail
+source=$(cd "$(dirname "$0")/.." && pwd)
+action=${1:?build or run}
+folder=${2:?the fuzzing build folder}
+
+case "$action" in
+build)
+    launcher=()
+    command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+    CC=clang CXX=clang++ cmake -S "$source" -B "$folder" -DCMAKE_BUILD_TYPE=Debug -DMELVARO_FUZZ=ON \
+        -DMELVARO_TESTS=OFF "${launcher[@]}" >/dev/null
+    cmake --build "$folder" --parallel 2 --target fuzzers
+    ;;
+run)
+    harness=${3:?the harness}
+    seconds=${4:?how many seconds}
+    seeds=("$source/tests/fuzz/corpus/$harness")
+    [ "$harness" = fuzz_set_format ] && seeds+=("$source/uebungen")
+    corpus="$folder/corpus/$harness"
+    findings="$folder/findings/$harness"
+    mkdir -p "$corpus" "$findings"
+    ASAN_OPTIONS=detect_leaks=1 \
+        LSAN_OPTIONS="suppressions=$source/tests/lsan.supp:print_suppressions=0" \
+        UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+        QT_QPA_PLATFORM=offscreen \
+        "$folder/tests/fuzz/$harness" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+        -print_final_stats=1 -artifact_prefix="$findings/" "$corpus" "${seeds[@]}"
+    ;;
+*)
+    echo "scripts/fuzz.sh: build or run, not $action" >&2
+    exit 2
+    ;;
+esac
