@@ -358,8 +358,10 @@ FileRead readRegularFile(const QString& path, qint64 most, std::chrono::millisec
         read.bytes.clear();
         return read;
     };
-    // The reparse point itself, never what it names: a link put under the
-    // name is seen as one, not followed.
+    // The reparse point itself, never what it names: a link or junction put
+    // under the name is seen as one, not followed. Opening never waits:
+    // Windows keeps its pipes in a namespace of their own (\\.\pipe\),
+    // never in a folder, and any other kind of file is told by GetFileType.
     HANDLE file = CreateFileW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(path).utf16()),
         GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
         FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);

@@ -128,10 +128,21 @@ public:
             = dir.entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
         for (const QFileInfo& entry : entries) {
             if (entry.isDir() && !entry.isSymLink())
-                walk(entry.filePath());
+                walkInto(entry.filePath());
             else if (isRecordName(entry.fileName()))
                 readRecord(entry.filePath());
         }
+    }
+
+    // A folder found in the listing, looked at again just before it is
+    // read: a link put under its name since is not followed.
+    void walkInto(const QString& path)
+    {
+        if (const System::FileKind kind = System::kindOf(path); kind != System::FileKind::Folder) {
+            skip(path, kindReason(kind));
+            return;
+        }
+        walk(path);
     }
 
     std::map<QUuid, Found> runs;

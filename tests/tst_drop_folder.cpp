@@ -281,10 +281,10 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(klasse.filePath(ClassOverview::FileName)));
     }
 
-    // A run's file that another kind takes the name of between the listing
-    // and the opening: the pipe is not waited for, the link not followed,
-    // either named with its reason; the other run is read.
-    void aFileSwappedAfterTheListingIsNeitherFollowedNorWaitedFor_data()
+    // A run's file or a sub-folder that another kind takes the name of
+    // after the listing: the pipe is not waited for, the link not followed, each named
+    // with its reason; the other run is read.
+    void aNameSwappedAfterTheListingIsNeitherFollowedNorWaitedFor_data()
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("reason");
@@ -293,9 +293,11 @@ private Q_SLOTS:
         QTest::newRow("a link to a pipe")
             << u"link to pipe"_s << u"eine Verknüpfung, der nicht gefolgt wird"_s;
         QTest::newRow("a folder") << u"folder"_s << u"ein Ordner, keine Datei"_s;
+        QTest::newRow("a sub-folder turned into a link")
+            << u"folder link"_s << u"eine Verknüpfung, der nicht gefolgt wird"_s;
     }
 
-    void aFileSwappedAfterTheListingIsNeitherFollowedNorWaitedFor()
+    void aNameSwappedAfterTheListingIsNeitherFollowedNorWaitedFor()
     {
         QFETCH(QString, kind);
         QFETCH(QString, reason);
@@ -304,29 +306,41 @@ private Q_SLOTS:
         const RunRecord anna = finishedRun(u"Anna"_s);
         const RunRecord ben = finishedRun(u"Ben"_s);
         const RunRecord carl = finishedRun(u"Carl"_s);
-        QVERIFY(keep(klasse.path(), anna) && keep(klasse.path(), ben) && keep(elsewhere.path(), carl));
-        const QString swapped = klasse.filePath(RunFiles::recordName(ben.id));
+        // Anna's run is read first, Ben's in the sub-folder after it.
+        const QString ordner = klasse.filePath(u"zz"_s);
+        QVERIFY(QDir().mkdir(ordner));
+        QVERIFY(keep(klasse.path(), anna) && keep(ordner, ben) && keep(elsewhere.path(), carl));
         const QString pipe = elsewhere.filePath(u"pipe"_s);
         QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
-        // Made beside the run, then renamed over it, as a pupil would.
-        const QString made = klasse.filePath(u"neu"_s);
+        // Made elsewhere on the same disk, then renamed over the name.
+        QString swapped = QDir(ordner).filePath(RunFiles::recordName(ben.id));
+        const QString made = elsewhere.filePath(u"neu"_s);
         if (kind == u"pipe"_s)
             QCOMPARE(::mkfifo(QFile::encodeName(made).constData(), 0600), 0);
         else if (kind == u"link"_s)
             QVERIFY(QFile::link(elsewhere.filePath(RunFiles::recordName(carl.id)), made));
         else if (kind == u"link to pipe"_s)
             QVERIFY(QFile::link(pipe, made));
+        else if (kind == u"folder"_s)
+            QVERIFY(QDir().mkdir(made));
+        else
+            QVERIFY(QFile::link(elsewhere.path(), made));
+        if (kind == u"folder link"_s)
+            swapped = ordner;
         SwappingDisk disk;
         int swaps = 0;
+        // A file between its own listing and opening; a sub-folder once
+        // its parent was listed.
         disk.swap = [&](const QString& path) {
-            if (path != swapped)
+            if (swaps != 0 || (kind != u"folder link"_s && path != swapped))
                 return;
             ++swaps;
             if (kind == u"folder"_s)
-                QVERIFY(QFile::remove(path) && QDir().mkdir(path));
-            else
-                QCOMPARE(
-                    ::rename(QFile::encodeName(made).constData(), QFile::encodeName(path).constData()), 0);
+                QVERIFY(QFile::remove(swapped));
+            if (kind == u"folder link"_s)
+                QVERIFY(QDir().rename(ordner, klasse.filePath(u"alt"_s)));
+            QCOMPARE(
+                ::rename(QFile::encodeName(made).constData(), QFile::encodeName(swapped).constData()), 0);
         };
         QString said;
         QTextStream errors(&said);
