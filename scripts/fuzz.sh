@@ -30,15 +30,23 @@ run)
     seconds=${4:?how many seconds}
     seeds=("$source/tests/fuzz/corpus/$harness")
     [ "$harness" = fuzz_set_format ] && seeds+=("$source/uebungen")
+    # The words of its format, where it has a list of them.
+    dictionary=()
+    words="$source/tests/fuzz/${harness#fuzz_}.dict"
+    [ -f "$words" ] && dictionary=(-dict="$words")
     corpus="$folder/corpus/$harness"
     findings="$folder/findings/$harness"
     mkdir -p "$corpus" "$findings"
-    ASAN_OPTIONS=detect_leaks=1 \
+    # Two frames of each allocation's stack: ASan keeps every distinct stack
+    # for good, and with Qt's deep ones a long run grew by 40 MB a minute
+    # until it hit the limit of memory. Run the harness on a finding alone
+    # (build-fuzz/tests/fuzz/HARNESS FILE) for whole stacks.
+    ASAN_OPTIONS=detect_leaks=1:malloc_context_size=2 \
         LSAN_OPTIONS="suppressions=$source/tests/lsan.supp:print_suppressions=0" \
         UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
         QT_QPA_PLATFORM=offscreen \
         "$folder/tests/fuzz/$harness" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-        -print_final_stats=1 -artifact_prefix="$findings/" "$corpus" "${seeds[@]}"
+        -print_final_stats=1 -artifact_prefix="$findings/" "${dictionary[@]}" "$corpus" "${seeds[@]}"
     ;;
 *)
     echo "scripts/fuzz.sh: build or run, not $action" >&2
