@@ -349,7 +349,7 @@ private Q_SLOTS:
         QCOMPARE(swaps, 1);
         QCOMPARE(result.status, 1);
         QVERIFY2(said.contains(swapped + u": "_s + reason + u" – übersprungen"_s), qPrintable(said));
-        QVERIFY2(result.summary.contains(u": 1 Läufe mit Ergebnis"_s), qPrintable(result.summary));
+        QVERIFY2(result.summary.contains(u": 1 Lauf mit Ergebnis"_s), qPrintable(result.summary));
         const QByteArray table = tableOf(klasse.path());
         QVERIFY(table.contains(anna.id.toString(QUuid::WithoutBraces).toUtf8()));
         QVERIFY(!table.contains(carl.id.toString(QUuid::WithoutBraces).toUtf8()));
