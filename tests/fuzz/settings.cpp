@@ -3,10 +3,11 @@
 // file (the input split at its first NUL): the options and the exercise's
 // choice are read from them without a crash, a leak or undefined
 // behaviour, and without an application object, as the modes without a
-// display read them. Each input gets fresh folders: QSettings keeps what
-// it read of a file, and a file changed within the same second may look
-// unchanged to it.
+// display read them; the file's reader is also given the user's part
+// alone. Each input gets fresh folders, so that nothing read of one input
+// stays for the next.
 #include "app/Options.h"
+#include "app/SettingsFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -42,6 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const qsizetype split = input.indexOf('\0');
     const QByteArray user = split < 0 ? input : input.left(split);
     const QByteArray policy = split < 0 ? QByteArray() : input.mid(split + 1);
+    (void)readSettingsFile(user);
     QTemporaryDir root;
     if (!root.isValid())
         std::abort();
