@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "RecordStore.h"
 
+#include "Writer.h"
 #include "platform/Language.h"
 
 #include <QEventLoop>
@@ -25,6 +26,8 @@ constexpr qsizetype BatchSize = 50;
 constexpr std::chrono::milliseconds AnswerWait = 30s;
 constexpr std::chrono::milliseconds FirstBackOff = 2s;
 constexpr std::chrono::milliseconds LongestBackOff = 5min;
+// The end of the program waits this long at most for the outbox's disk.
+constexpr std::chrono::milliseconds EndWait = 3s;
 const QString BatchSuffix = u".json"_s;
 constexpr QFileDevice::Permissions OwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
@@ -87,6 +90,86 @@ QString shown(const QUrl& url)
     return url.toDisplayString(QUrl::RemoveUserInfo);
 }
 
+// What an answer asks for: the batch leaves the outbox, is cut into its
+// statements, is set aside with the answer, or waits for a later try.
+enum class Action { Remove, Split, SetAside, TryLater };
+// What the administrator is told on standard error.
+enum class Said { Nothing, KeyRefused, OutOfReach, Status };
+// Whether the request carried more than one statement.
+enum class Sent { Any, Batch, One };
+
+struct Reaction {
+    int lowest; // status, 0 for no answer at all
+    int highest;
+    Sent sent;
+    Action action;
+    Said said;
+};
+
+// The store's answer and what follows, one row per case, first match
+// wins. No answer (0) is a network down, a name not found, a TLS failure or
+// no answer in time. A 409 says the store holds a statement's id with other
+// content: it will never take it, so it is set aside as a refusal is.
+constexpr Reaction Reactions[] = {
+    {200, 299, Sent::Any, Action::Remove, Said::Nothing},
+    {400, 400, Sent::Batch, Action::Split, Said::Nothing},
+    {400, 400, Sent::One, Action::SetAside, Said::Nothing},
+    {409, 409, Sent::Batch, Action::Split, Said::Nothing},
+    {409, 409, Sent::One, Action::SetAside, Said::Nothing},
+    {401, 401, Sent::Any, Action::TryLater, Said::KeyRefused},
+    {403, 403, Sent::Any, Action::TryLater, Said::KeyRefused},
+    {0, 0, Sent::Any, Action::TryLater, Said::OutOfReach},
+    {500, 599, Sent::Any, Action::TryLater, Said::Status},
+};
+// Any other answer (a redirect, 404, ...): the batch waits, and it is said.
+constexpr Reaction Otherwise = {0, 999, Sent::Any, Action::TryLater, Said::Status};
+
+const Reaction& reactionTo(int status, bool batch)
+{
+    for (const Reaction& row : Reactions) {
+        if (status >= row.lowest && status <= row.highest
+            && (row.sent == Sent::Any || (row.sent == Sent::Batch) == batch))
+            return row;
+    }
+    return Otherwise;
+}
+
+// What follows runs on the writer's thread only: it may wait on the disk.
+
+// A new file of the outbox, whole or not at all, readable by the user
+// alone from the moment it has its name; the reason when it is not.
+std::optional<QString> writeBatch(const QDir& folder, const QString& name, const QJsonArray& statements)
+{
+    QSaveFile file(folder.filePath(name));
+    const QByteArray bytes = QJsonDocument(statements).toJson(QJsonDocument::Compact);
+    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(OwnerOnly)
+        || file.write(bytes) != bytes.size() || !file.commit())
+        return u"Aussagen können nicht in „%1“ gespeichert werden: %2"_s.arg(
+            folder.path(), Language::fileReason(file));
+    return std::nullopt;
+}
+
+// Moves the file into `refused` with the store's answer beside it; the
+// reason when it cannot be moved there (it stays in the outbox).
+std::optional<QString> setAside(
+    const QDir& waiting, const QDir& refused, const QString& file, const QByteArray& answer)
+{
+    if (!privateFolder(refused))
+        return u"der Ordner kann nicht angelegt werden"_s;
+    QFile::remove(refused.filePath(file));
+    QFile moved(waiting.filePath(file));
+    if (!moved.rename(refused.filePath(file)))
+        return Language::fileReason(moved);
+    // A file an earlier version left readable for all.
+    QFile::setPermissions(refused.filePath(file), OwnerOnly);
+    QSaveFile told(refused.filePath(file + u".antwort.txt"_s));
+    if (told.open(QIODevice::WriteOnly) && told.setPermissions(OwnerOnly)) {
+        told.write(answer);
+        told.commit();
+    }
+    return std::nullopt;
+}
+
 }
 
 std::unique_ptr<RecordStore> RecordStore::open(const StoreSettings& settings, Platform platform)
@@ -126,6 +209,24 @@ QDir RecordStore::rejected()
     return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + u"/rejected"_s);
 }
 
+// What the writer found in the outbox: the next batch and its request's
+// body, and what it could not set aside on the way.
+struct RecordStore::Read {
+    QList<Kept> batch;
+    QByteArray body;
+    QStringList stuck;
+    QString setAsideFailure;
+};
+
+// What the writer did with the answered batch: the files that stay in the
+// outbox but go no more while the program runs, and why.
+struct RecordStore::Settled {
+    QStringList stuck;
+    QString removalFailure;
+    QString setAsideFailure;
+    QString writeFailure; // a piece of a batch could not be written
+};
+
 RecordStore::RecordStore(
     const StoreSettings& settings, const QDir& outbox, const QDir& rejected, Platform platform)
     : platform(std::move(platform))
@@ -133,29 +234,32 @@ RecordStore::RecordStore(
     , authorization("Basic " + (settings.username + u':' + settings.password).toUtf8().toBase64())
     , waiting(outbox)
     , refused(rejected)
+    , writer(std::make_unique<Writer>())
     , backOff(FirstBackOff)
 {
-    // What an earlier run left goes first, from folders closed to others
-    // even where an earlier version left them open.
+    // What an earlier run left goes first, once the event loop runs: a
+    // store gone before that looks at nothing in the outbox.
     QMetaObject::invokeMethod(
         this,
         [this] {
-            for (const QDir& folder : {waiting, refused}) {
-                if (folder.exists())
-                    privateFolder(folder);
-            }
-            sendNext();
+            if (state == Doing::Starting)
+                read();
         },
         Qt::QueuedConnection);
 }
 
 RecordStore::~RecordStore()
 {
-    // No request is started on the way out: what was made waits in the
-    // outbox for the next start.
-    keepMade();
-    // A request under way is dropped; its batch stays in the outbox.
+    // No request is started on the way out; one under way is dropped and
+    // its batch stays in the outbox. What was made is written there.
+    state = Doing::Ending;
+    later.reset();
     network.reset();
+    keepMade();
+    if (writer->finish(EndWait) > 0)
+        say(u"Der Ordner „%1“ antwortet nicht; Aussagen, die noch nicht dort sind, gehen verloren."_s.arg(
+            waiting.path()));
+    writer.reset();
 }
 
 // The handler that made the statement goes on at once; the statement is
@@ -163,30 +267,32 @@ RecordStore::~RecordStore()
 void RecordStore::send(const QJsonObject& statement)
 {
     made.append(statement);
-    if (made.size() == 1) {
+    if (made.size() == 1)
         QMetaObject::invokeMethod(
-            this,
-            [this] {
-                if (keepMade() && !later)
-                    sendNext();
-            },
-            Qt::QueuedConnection);
-    }
+            this, [this] { keepMade(); }, Qt::QueuedConnection);
 }
 
-// Writes what was made into the outbox; true when there was some and it
-// is kept.
-bool RecordStore::keepMade()
+// Hands what was made to the writer for the outbox; once it is there, it
+// goes unless the store is busy (it goes next), backing off or offline.
+void RecordStore::keepMade()
 {
-    const QJsonArray statements = std::exchange(made, {});
-    if (statements.isEmpty())
-        return false;
-    if (!privateFolder(waiting)) {
-        say(u"Der Ordner „%1“ kann nicht angelegt werden; %2 Aussagen gehen verloren."_s.arg(waiting.path())
-                .arg(statements.size()));
-        return false;
-    }
-    return write(newName(), statements);
+    const QJsonArray kept = std::exchange(made, {});
+    if (kept.isEmpty())
+        return;
+    writer->post(
+        [waiting = waiting, name = newName(), kept]() -> std::optional<QString> {
+            if (!privateFolder(waiting))
+                return u"Der Ordner „%1“ kann nicht angelegt werden; %2 Aussagen gehen verloren."_s
+                    .arg(waiting.path())
+                    .arg(kept.size());
+            return writeBatch(waiting, name, kept);
+        },
+        [this](const std::optional<QString>& failure) {
+            if (failure)
+                say(*failure);
+            else if (state == Doing::Resting)
+                read();
+        });
 }
 
 // Named so that the order of the names is the order they were made in.
@@ -199,37 +305,15 @@ QString RecordStore::newName()
         + BatchSuffix;
 }
 
-// A new file of the outbox, whole or not at all, readable by the user
-// alone from the moment it has its name.
-bool RecordStore::write(const QString& name, const QJsonArray& statements)
-{
-    QSaveFile file(waiting.filePath(name));
-    const QByteArray bytes = QJsonDocument(statements).toJson(QJsonDocument::Compact);
-    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(OwnerOnly)
-        || file.write(bytes) != bytes.size() || !file.commit()) {
-        say(u"Aussagen können nicht in „%1“ gespeichert werden: %2"_s.arg(
-            waiting.path(), Language::fileReason(file)));
-        return false;
-    }
-    return true;
-}
-
-QStringList RecordStore::sendable() const
-{
-    QStringList files = waiting.entryList({u"*"_s + BatchSuffix}, QDir::Files, QDir::Name);
-    files.removeIf([this](const QString& name) { return done.contains(name); });
-    return files;
-}
-
 bool RecordStore::idle() const
 {
-    return made.isEmpty() && !sending() && (networkMissing || later || sendable().isEmpty());
+    const bool waitingOnly = state == Doing::Resting || state == Doing::BackingOff || state == Doing::Offline;
+    return waitingOnly && made.isEmpty() && writer->idle();
 }
 
 void RecordStore::finish(std::chrono::milliseconds grace)
 {
-    if (keepMade() && !later)
-        sendNext();
+    keepMade();
     if (idle())
         return;
     QEventLoop loop;
@@ -243,35 +327,78 @@ void RecordStore::finish(std::chrono::milliseconds grace)
     loop.exec();
 }
 
-void RecordStore::sendNext()
+// The writer gathers the next batch: the oldest files first, as many as
+// fit one request, or a single one while a refused batch goes statement by
+// statement. A file that is no list of statements is set aside on the way.
+void RecordStore::read()
 {
-    if (sending() || networkMissing)
+    state = Doing::Reading;
+    auto found = std::make_shared<Read>();
+    const bool first = std::exchange(firstRead, false);
+    writer->post(
+        [found, waiting = waiting, refused = refused, done = done, one = alone > 0, first] {
+            // The folders are closed to others even where an earlier
+            // version left them open.
+            if (first) {
+                for (const QDir& folder : {waiting, refused}) {
+                    if (folder.exists())
+                        privateFolder(folder);
+                }
+            }
+            QJsonArray all;
+            // A folder of this thread's own: a listing fills the folder's cache.
+            QStringList files
+                = QDir(waiting.path()).entryList({u"*"_s + BatchSuffix}, QDir::Files, QDir::Name);
+            files.removeIf([&done](const QString& name) { return done.contains(name); });
+            for (const QString& name : std::as_const(files)) {
+                QFile file(waiting.filePath(name));
+                if (!file.open(QIODevice::ReadOnly))
+                    continue;
+                const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
+                if (!document.isArray()) {
+                    if (const std::optional<QString> why
+                        = setAside(waiting, refused, name, "Keine JSON-Liste von Aussagen.")) {
+                        found->stuck << name;
+                        found->setAsideFailure = *why;
+                    }
+                    continue;
+                }
+                const QJsonArray kept = document.array();
+                if (!found->batch.isEmpty() && (one || all.size() + kept.size() > BatchSize))
+                    break;
+                for (const QJsonValue& statement : kept)
+                    all.append(statement);
+                found->batch.append({name, kept});
+            }
+            found->body = QJsonDocument(all).toJson(QJsonDocument::Compact);
+            return std::optional<QString>();
+        },
+        [this, found](const std::optional<QString>&) { readDone(*found); });
+}
+
+void RecordStore::readDone(const Read& found)
+{
+    if (state == Doing::Ending)
         return;
-    QJsonArray all;
-    batch.clear();
-    for (const QString& name : sendable()) {
-        QFile file(waiting.filePath(name));
-        if (!file.open(QIODevice::ReadOnly))
-            continue;
-        const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
-        if (!document.isArray()) {
-            reject(name, "Keine JSON-Liste von Aussagen.");
-            continue;
-        }
-        const QJsonArray kept = document.array();
-        if (!batch.isEmpty() && (alone > 0 || all.size() + kept.size() > BatchSize))
-            break;
-        for (const QJsonValue& statement : kept)
-            all.append(statement);
-        batch.append({name, kept});
+    for (const QString& name : found.stuck)
+        done.insert(name);
+    if (!found.setAsideFailure.isEmpty() && !std::exchange(setAsideSaid, true))
+        say(u"Abgelehnte Aussagen können nicht nach „%1“ gelegt werden (%2); sie bleiben in „%3“."_s.arg(
+            refused.path(), found.setAsideFailure, waiting.path()));
+    batch = found.batch;
+    if (batch.isEmpty()) {
+        state = Doing::Resting;
+        return;
     }
-    if (batch.isEmpty() || !loadNetwork())
+    if (!loadNetwork()) {
+        state = Doing::Offline;
         return;
+    }
+    state = Doing::Sending;
     network->post(statements,
         {{"Content-Type", "application/json"}, {"X-Experience-API-Version", "1.0.3"},
             {"Authorization", authorization}},
-        QJsonDocument(all).toJson(QJsonDocument::Compact), AnswerWait,
-        [this](const HttpAnswer& answer) { answered(answer); });
+        found.body, AnswerWait, [this](const HttpAnswer& answer) { answered(answer); });
 }
 
 // Qt's network library is loaded with the first batch, not with the store:
@@ -286,90 +413,149 @@ bool RecordStore::loadNetwork()
     if (const QString* missing = std::get_if<QString>(&client)) {
         say(u"Der Lernstand-Speicher bekommt keine Aussagen: %1. Sie warten in „%2“."_s.arg(
             *missing, waiting.path()));
-        networkMissing = true;
         return false;
     }
     network = std::move(std::get<std::unique_ptr<HttpClient>>(client));
     return true;
 }
 
+// Does what the table says for the answer, in its order: say, then act.
 void RecordStore::answered(const HttpAnswer& reply)
 {
-    // No HTTP status at all: no connection, no name, no TLS, or no answer
-    // in time.
-    const int status = reply.status;
-    const QByteArray& answer = reply.body;
     qsizetype sent = 0;
     for (const Kept& file : std::as_const(batch))
         sent += file.statements.size();
-    if (status != 0)
+    const Reaction& reaction = reactionTo(reply.status, sent > 1 || batch.size() > 1);
+    if (reply.status != 0)
         outOfReachSaid = false; // reached: the next time it is out of reach is said again
-    if (status >= 200 && status < 300) {
+    switch (reaction.said) {
+    case Said::Nothing:
+        break;
+    case Said::KeyRefused:
+        if (!std::exchange(keyRefusalSaid, true))
+            say(u"Der Lernstand-Speicher „%1“ lehnt den Schlüssel ab (%2): lrs/username und lrs/password prüfen."_s
+                    .arg(shown(statements))
+                    .arg(reply.status));
+        break;
+    case Said::OutOfReach:
+        if (!std::exchange(outOfReachSaid, true))
+            say(u"Der Lernstand-Speicher „%1“ ist nicht zu erreichen (%2); die Aussagen warten."_s.arg(
+                shown(statements), reply.error));
+        break;
+    case Said::Status:
+        say(u"Der Lernstand-Speicher „%1“ antwortet %2; die Aussagen warten."_s.arg(shown(statements))
+                .arg(reply.status));
+        break;
+    }
+    const QList<Kept> files = batch;
+    switch (reaction.action) {
+    case Action::Remove:
         backOff = FirstBackOff;
         alone = std::max<qsizetype>(0, alone - 1);
-        QString stuck;
-        for (const Kept& file : std::as_const(batch)) {
-            QFile delivered(waiting.filePath(file.name));
-            if (!delivered.remove()) {
-                done.insert(file.name);
-                stuck = Language::fileReason(delivered);
+        settle([waiting = waiting, files](Settled& result) {
+            for (const Kept& file : files) {
+                QFile delivered(waiting.filePath(file.name));
+                if (!delivered.remove()) {
+                    result.stuck << file.name;
+                    result.removalFailure = Language::fileReason(delivered);
+                }
             }
-        }
-        if (stuck.isEmpty()) {
-            sendNext();
-            return;
-        }
-        // Sending the rest at once would most likely end the same way: the
-        // disk gets its time.
-        if (!removalSaid)
-            say(u"Gesendete Aussagen können nicht aus „%1“ entfernt werden (%2); sie werden erst beim nächsten Start noch einmal gesendet."_s
-                    .arg(waiting.path(), stuck));
-        removalSaid = true;
+        });
+        return;
+    case Action::Split:
+        // Which statement the store refuses, it may not say: they go again
+        // one at a time.
+        alone = std::max(sent, batch.size());
+        settle([waiting = waiting, files](Settled& result) {
+            for (const Kept& file : files) {
+                if (file.statements.size() < 2)
+                    continue;
+                // Each piece keeps the statement's place in the order.
+                const QString base = file.name.chopped(BatchSuffix.size());
+                QStringList pieces;
+                for (qsizetype i = 0; i < file.statements.size(); ++i) {
+                    const QString piece = base + u"-%1"_s.arg(i + 1, 4, 10, QChar(u'0')) + BatchSuffix;
+                    if (const std::optional<QString> failure
+                        = writeBatch(waiting, piece, QJsonArray {file.statements[i]})) {
+                        for (const QString& written : std::as_const(pieces))
+                            QFile::remove(waiting.filePath(written));
+                        result.writeFailure = *failure;
+                        return;
+                    }
+                    pieces << piece;
+                }
+                // Its statements are in the pieces now.
+                if (!QFile::remove(waiting.filePath(file.name)))
+                    result.stuck << file.name;
+            }
+        });
+        return;
+    case Action::SetAside:
+        alone = std::max<qsizetype>(0, alone - 1);
+        settle([waiting = waiting, refused = refused, name = batch.front().name, answer = reply.body](
+                   Settled& result) {
+            if (const std::optional<QString> why = setAside(waiting, refused, name, answer)) {
+                result.stuck << name;
+                result.setAsideFailure = *why;
+            }
+        });
+        return;
+    case Action::TryLater:
         tryLater();
         return;
     }
-    if (status == 400 || status == 409) {
-        // The store refuses what it was sent; which statement, it may not
-        // say: the statements go again one at a time.
-        if (sent > 1 || batch.size() > 1) {
-            alone = std::max(sent, batch.size());
-            if (split())
-                sendNext();
-            else
-                tryLater();
-        } else {
-            alone = std::max<qsizetype>(0, alone - 1);
-            if (reject(batch.front().name, answer))
-                sendNext();
-            else
-                tryLater();
-        }
-        return;
-    }
-    if (status == 401 || status == 403) {
-        if (!keyRefusalSaid)
-            say(u"Der Lernstand-Speicher „%1“ lehnt den Schlüssel ab (%2): lrs/username und lrs/password prüfen."_s
-                    .arg(shown(statements))
-                    .arg(status));
-        keyRefusalSaid = true;
-    } else if (status == 0) {
-        if (!outOfReachSaid)
-            say(u"Der Lernstand-Speicher „%1“ ist nicht zu erreichen (%2); die Aussagen warten."_s.arg(
-                shown(statements), reply.error));
-        outOfReachSaid = true;
-    } else {
-        say(u"Der Lernstand-Speicher „%1“ antwortet %2; die Aussagen warten."_s.arg(shown(statements))
-                .arg(status));
-    }
-    tryLater();
 }
 
+void RecordStore::settle(std::function<void(Settled&)> step)
+{
+    state = Doing::Settling;
+    auto result = std::make_shared<Settled>();
+    writer->post(
+        [result, step = std::move(step)] {
+            step(*result);
+            return std::optional<QString>();
+        },
+        [this, result](const std::optional<QString>&) { settled(*result); });
+}
+
+void RecordStore::settled(const Settled& result)
+{
+    if (state == Doing::Ending)
+        return;
+    for (const QString& name : result.stuck)
+        done.insert(name);
+    bool again = true;
+    if (!result.writeFailure.isEmpty()) {
+        say(result.writeFailure);
+        again = false;
+    }
+    if (!result.removalFailure.isEmpty()) {
+        // Sending the rest at once would most likely end the same way: the
+        // disk gets its time.
+        if (!std::exchange(removalSaid, true))
+            say(u"Gesendete Aussagen können nicht aus „%1“ entfernt werden (%2); sie werden erst beim nächsten Start noch einmal gesendet."_s
+                    .arg(waiting.path(), result.removalFailure));
+        again = false;
+    }
+    if (!result.setAsideFailure.isEmpty()) {
+        if (!std::exchange(setAsideSaid, true))
+            say(u"Abgelehnte Aussagen können nicht nach „%1“ gelegt werden (%2); sie bleiben in „%3“."_s.arg(
+                refused.path(), result.setAsideFailure, waiting.path()));
+        again = false;
+    }
+    if (again)
+        read();
+    else
+        tryLater();
+}
+
+// Without a timer the statements wait for the next one made, or the next
+// start.
 void RecordStore::tryLater()
 {
-    // Without a timer the statements wait for the next one made, or the
-    // next start.
     if (platform.startTimer)
         later = platform.startTimer(backOff, [this] { backOffOver(); });
+    state = later ? Doing::BackingOff : Doing::Resting;
     backOff = std::min(backOff * 2, LongestBackOff);
 }
 
@@ -378,63 +564,5 @@ void RecordStore::tryLater()
 void RecordStore::backOffOver()
 {
     later.reset();
-    sendNext();
-}
-
-// Cuts each file of the refused batch that holds more than one statement
-// into files of one statement each, which keep its place in the order.
-// False when one could not be written.
-bool RecordStore::split()
-{
-    for (const Kept& file : std::as_const(batch)) {
-        if (file.statements.size() < 2)
-            continue;
-        const QString base = file.name.chopped(BatchSuffix.size());
-        QStringList pieces;
-        for (qsizetype i = 0; i < file.statements.size(); ++i) {
-            const QString piece = base + u"-%1"_s.arg(i + 1, 4, 10, QChar(u'0')) + BatchSuffix;
-            if (!write(piece, QJsonArray {file.statements[i]})) {
-                for (const QString& written : std::as_const(pieces))
-                    waiting.remove(written);
-                return false;
-            }
-            pieces << piece;
-        }
-        // Its statements are in the pieces now.
-        if (!waiting.remove(file.name))
-            done.insert(file.name);
-    }
-    return true;
-}
-
-// Sets the file aside into `rejected` with the store's answer beside it.
-// False when it cannot be moved there: it stays in the outbox, and is not
-// sent again while the program runs.
-bool RecordStore::reject(const QString& file, const QByteArray& answer)
-{
-    QFile moved(waiting.filePath(file));
-    QString why;
-    if (!privateFolder(refused)) {
-        why = u"der Ordner kann nicht angelegt werden"_s;
-    } else {
-        refused.remove(file);
-        if (!moved.rename(refused.filePath(file)))
-            why = Language::fileReason(moved);
-    }
-    if (!why.isEmpty()) {
-        done.insert(file);
-        if (!setAsideSaid)
-            say(u"Abgelehnte Aussagen können nicht nach „%1“ gelegt werden (%2); sie bleiben in „%3“."_s.arg(
-                refused.path(), why, waiting.path()));
-        setAsideSaid = true;
-        return false;
-    }
-    // A file an earlier version left readable for all.
-    QFile::setPermissions(refused.filePath(file), OwnerOnly);
-    QSaveFile told(refused.filePath(file + u".antwort.txt"_s));
-    if (told.open(QIODevice::WriteOnly) && told.setPermissions(OwnerOnly)) {
-        told.write(answer);
-        told.commit();
-    }
-    return true;
+    read();
 }

@@ -5,14 +5,18 @@
 // answered 2xx: a program ended or a network lost on the way loses nothing,
 // and since each statement keeps its id, one sent twice is stored once.
 //
-// Nothing here waits: requests run on the event loop. A store out of reach
-// (said once), a 5xx or a refused key (401, 403, said once) keeps the batch
-// for a later try, with back-off on the platform's timers while the program
-// runs, and at the next start. A batch the store refuses (400, 409) is cut
-// into files of one statement each, which go one at a time, so that only a
-// statement refused alone goes into `rejected` beside the outbox, with the
-// store's answer. The outbox and `rejected` are the user's alone. The pupil
-// sees none of it.
+// Nothing here waits: requests run on the event loop, and the outbox's
+// files are read, written, moved and removed on a writer thread, like every
+// other file the program writes. What each answer of the store leads to is
+// one table (RecordStore.cpp): a store out of reach (said once), a 5xx or a
+// refused key (401, 403, said once) keeps the batch for a later try, with
+// back-off on the platform's timers while the program runs, and at the
+// next start. A batch the store refuses (400, or 409: a statement id it
+// holds with other content, which it will never take) is cut into files of
+// one statement each, which go one at a time, so that only a statement
+// refused alone goes into `rejected` beside the outbox, with the store's
+// answer, and is never tried again. The outbox and `rejected` are the
+// user's alone. The pupil sees none of it.
 #pragma once
 
 #include "Destinations.h"
@@ -24,9 +28,12 @@
 #include <QSet>
 #include <QUrl>
 #include <chrono>
+#include <functional>
 #include <memory>
 
 class QJsonObject;
+
+class Writer;
 
 class RecordStore : public QObject {
 public:
@@ -40,7 +47,8 @@ public:
     static QDir rejected();
 
     RecordStore(const StoreSettings& settings, const QDir& outbox, const QDir& rejected, Platform platform);
-    // Keeps what was made in the outbox; sends nothing more.
+    // Keeps what was made in the outbox, waiting a few seconds for the
+    // disk at most; sends nothing more.
     ~RecordStore() override;
 
     // Keeps the statement in the outbox, once the handler under way is
@@ -52,35 +60,49 @@ public:
     void finish(std::chrono::milliseconds grace);
 
 private:
+    // What the store is doing; each step on the disk runs on the writer,
+    // each request on the event loop, and the next step follows the answer.
+    enum class Doing {
+        Starting, // the outbox is read once the event loop runs
+        Reading, // the writer reads the next batch from the outbox
+        Sending, // a request is under way
+        Settling, // the writer does what the store's answer asks for
+        BackingOff, // a timer runs until the next try
+        Resting, // nothing in the outbox that could go now
+        Offline, // no network module: the outbox waits for a start that has it
+        Ending, // the store is going: nothing more is sent
+    };
+
     // A file of the outbox and the statements it holds.
     struct Kept {
         QString name;
         QJsonArray statements;
     };
+    struct Read;
+    struct Settled;
 
-    bool keepMade();
-    void sendNext();
+    void keepMade();
+    void read();
+    void readDone(const Read& read);
     bool loadNetwork();
-    bool sending() const { return network && network->busy(); }
     void answered(const HttpAnswer& answer);
+    void settle(std::function<void(Settled&)> step);
+    void settled(const Settled& result);
     void tryLater();
     void backOffOver();
-    bool split();
-    bool reject(const QString& file, const QByteArray& answer);
-    QStringList sendable() const;
     QString newName();
-    bool write(const QString& name, const QJsonArray& statements);
 
+    Doing state = Doing::Starting;
+    bool firstRead = true; // closes the folders an earlier version left open
     Platform platform;
     QUrl statements;
     QByteArray authorization;
     QDir waiting;
     QDir refused;
+    // Every file of the outbox is read, written, moved and removed here.
+    std::unique_ptr<Writer> writer;
     // Null until the first batch goes.
     std::unique_ptr<HttpClient> network;
-    // The network module could not be loaded (said once): the statements
-    // wait in the outbox for a start that has it.
-    bool networkMissing = false;
     std::unique_ptr<RunningTimer> later; // while backing off
     QJsonArray made; // made by the handler under way, not yet in the outbox
     std::chrono::milliseconds backOff;

@@ -2,7 +2,8 @@
 // Statements sent to a real learning record store (Learning Locker's
 // statement service, started by CTest as a fixture): a whole road arrives
 // once; a store that was down gets everything at the next start, none
-// twice; a statement the store refuses ends in `rejected`, alone; a store
+// twice; a statement the store refuses, or whose id it holds with other
+// content, ends in `rejected`, alone, and is never tried again; a store
 // that never answers keeps nothing from the pupil. The answers the real
 // store cannot be made to give (401, 204, a redirect, no connection at all)
 // come from a small local server. Back-off runs on manual timers.
@@ -58,6 +59,23 @@ QJsonArray storedOf(const QString& endpoint, const QUuid& registration)
     wait.exec();
     reply->deleteLater();
     return QJsonDocument::fromJson(reply->readAll()).object()[u"statements"_s].toArray();
+}
+
+// Statements posted straight to the store, as another program would; the
+// store's status.
+int postedTo(const QString& endpoint, const QJsonArray& statements)
+{
+    QNetworkAccessManager network;
+    QNetworkRequest request(QUrl(endpoint + u"statements"_s));
+    request.setRawHeader("X-Experience-API-Version", "1.0.3");
+    request.setRawHeader("Content-Type", "application/json");
+    request.setRawHeader("Authorization", "Basic " + QByteArray("schule:geheim").toBase64());
+    QNetworkReply* reply = network.post(request, QJsonDocument(statements).toJson());
+    QEventLoop wait;
+    QObject::connect(reply, &QNetworkReply::finished, &wait, &QEventLoop::quit);
+    wait.exec();
+    reply->deleteLater();
+    return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
 }
 
 std::set<QString> idsOf(const QJsonArray& statements)
@@ -277,12 +295,28 @@ private Q_SLOTS:
 
     // The store refuses one statement of a batch, in a file with others:
     // the others arrive, the refused one alone is kept aside with the
-    // store's answer, never sent again.
+    // store's answer, never sent again. A statement whose id the store
+    // holds with other content (409) will never be taken: it is set aside
+    // as well, not tried again and again.
+    void aStatementTheStoreRefusesEndsInRejectedAlone_data()
+    {
+        QTest::addColumn<bool>("conflict");
+        QTest::newRow("invalid (400)") << false;
+        QTest::newRow("its id held with other content (409)") << true;
+    }
+
     void aStatementTheStoreRefusesEndsInRejectedAlone()
     {
+        QFETCH(bool, conflict);
         Session session;
         QJsonObject broken = madeStatement(session, 3);
-        broken.remove(u"actor"_s);
+        if (conflict) {
+            QJsonObject held = madeStatement(session, 7);
+            held[u"id"_s] = broken[u"id"_s];
+            QCOMPARE(postedTo(endpoint, {held}), 200);
+        } else {
+            broken.remove(u"actor"_s);
+        }
         plant(u"1-first.json"_s, {madeStatement(session, 1)});
         plant(u"2-mixed.json"_s, {madeStatement(session, 2), broken, madeStatement(session, 4)});
         plant(u"3-last.json"_s, {madeStatement(session, 5), madeStatement(session, 6)});
@@ -304,7 +338,7 @@ private Q_SLOTS:
             QVERIFY2(answer.open(QIODevice::ReadOnly), qPrintable(name));
             QVERIFY(!answer.readAll().isEmpty()); // the store's own words, or ours for the garbage
         }
-        QCOMPARE(storedOf(endpoint, session.id).size(), 5);
+        QCOMPARE(storedOf(endpoint, session.id).size(), conflict ? 6 : 5);
     }
 
     // No connection at all (here: nothing listens on the port) is said
@@ -343,7 +377,7 @@ private Q_SLOTS:
         QVERIFY(back.listening());
         clock.tick();
         QTRY_COMPARE(filesIn(RecordStore::outbox()), QStringList());
-        QVERIFY(store->idle());
+        QTRY_VERIFY(store->idle());
         QCOMPARE(clock.running(), 0);
         QCOMPARE(back.posts(), 1);
     }
@@ -411,7 +445,7 @@ private Q_SLOTS:
         QVERIFY(sending->idle());
         QCOMPARE(store.posts(), 1);
         clock.tick(3);
-        QVERIFY(sending->idle()); // no request under way
+        QTRY_VERIFY(sending->idle()); // the outbox read again, and no request made
         QCOMPARE(clock.running(), 0);
         QCOMPARE(store.posts(), 1);
         QCOMPARE(filesIn(RecordStore::outbox()), QStringList {u"1-kept.json"_s});
