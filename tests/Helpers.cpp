@@ -2,6 +2,7 @@
 #include "Helpers.h"
 
 #include "Pupil.h"
+#include "screenkit/Fonts.h"
 #include "screens/Certificate.h"
 #include "screens/CheckpointA.h"
 #include "screens/CheckpointB.h"
@@ -25,6 +26,55 @@
 #include <vector>
 
 using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// The sanitizers read their options when the process starts, from their
+// variables or else from these functions; a program a suite starts gets
+// them as variables.
+constexpr const char* AddressSanitizerOptions = "detect_leaks=1:abort_on_error=0";
+constexpr const char* LeakSanitizerOptions
+    = "suppressions=" MELVARO_TESTS_SOURCE_DIR "/lsan.supp:print_suppressions=0";
+constexpr const char* UndefinedSanitizerOptions = "print_stacktrace=1:halt_on_error=1";
+
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" {
+__attribute__((used, visibility("default"))) const char* __asan_default_options()
+{
+    return AddressSanitizerOptions;
+}
+__attribute__((used, visibility("default"))) const char* __lsan_default_options()
+{
+    return LeakSanitizerOptions;
+}
+__attribute__((used, visibility("default"))) const char* __ubsan_default_options()
+{
+    return UndefinedSanitizerOptions;
+}
+}
+#endif
+
+void prepareSuite()
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" MELVARO_TESTS_SOURCE_DIR "/offscreen.json");
+#if defined(__SANITIZE_ADDRESS__)
+    const struct {
+        const char* name;
+        const char* options;
+    } sanitizers[] = {
+        {"ASAN_OPTIONS", AddressSanitizerOptions},
+        {"LSAN_OPTIONS", LeakSanitizerOptions},
+        {"UBSAN_OPTIONS", UndefinedSanitizerOptions},
+    };
+    for (const auto& [name, options] : sanitizers) {
+        if (!qEnvironmentVariableIsSet(name))
+            qputenv(name, options);
+    }
+#endif
+    Fonts::useOwnConfiguration();
+}
 
 struct ManualTimers::State {
     struct Timer : RunningTimer {

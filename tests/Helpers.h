@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// What several suites share besides the pupil: a timer supply the test ticks
-// itself, the box watcher, the check that nothing outlives a test, clock
+// What several suites share besides the pupil: their main, a timer supply
+// the test ticks itself, the box watcher, the check that nothing outlives a test, clock
 // readings for the stages' random draws, and the screens by class and by
 // number.
 #pragma once
@@ -10,7 +10,9 @@
 #include "screenkit/Platform.h"
 #include "screens/Program.h"
 
+#include <QApplication>
 #include <QString>
+#include <QTest>
 #include <QTimer>
 #include <chrono>
 #include <cstdint>
@@ -18,6 +20,25 @@
 #include <memory>
 
 class QDialog;
+
+// What every suite runs in, whoever starts it (CTest, a shell, a debugger,
+// an empty environment): the offscreen platform on the tests' 1024 x 768
+// screen at 96 dpi, the program's own font configuration, and for the
+// sanitized build the sanitizers' options, also for the programs a suite
+// starts. Called before the application object exists.
+void prepareSuite();
+
+// Each suite's main, in place of QTEST_MAIN.
+#define MELVARO_TEST_MAIN(TestObject)                                                                        \
+    int main(int argc, char* argv[])                                                                         \
+    {                                                                                                        \
+        prepareSuite();                                                                                      \
+        QApplication application(argc, argv);                                                                \
+        application.setAttribute(Qt::AA_Use96Dpi, true);                                                     \
+        TestObject test;                                                                                     \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                           \
+        return QTest::qExec(&test, argc, argv);                                                              \
+    }
 
 // A timer supply whose timers tick only when the test says so, so that no
 // test waits for the wall clock.

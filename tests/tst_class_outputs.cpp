@@ -254,5 +254,5 @@ private Q_SLOTS:
     void cleanup() { expectNothingLeftBehind(); }
 };
 
-QTEST_MAIN(TestClassOutputs)
+MELVARO_TEST_MAIN(TestClassOutputs)
 #include "tst_class_outputs.moc"

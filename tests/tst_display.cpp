@@ -489,5 +489,5 @@ private Q_SLOTS:
 #endif
 };
 
-QTEST_MAIN(DisplayTest)
+MELVARO_TEST_MAIN(DisplayTest)
 #include "tst_display.moc"

@@ -356,5 +356,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(DropFolderTest)
+MELVARO_TEST_MAIN(DropFolderTest)
 #include "tst_drop_folder.moc"

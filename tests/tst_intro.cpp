@@ -259,5 +259,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(IntroTest)
+MELVARO_TEST_MAIN(IntroTest)
 #include "tst_intro.moc"

@@ -951,5 +951,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(KeyboardTest)
+MELVARO_TEST_MAIN(KeyboardTest)
 #include "tst_keyboard.moc"

@@ -199,5 +199,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(LanguageTest)
+MELVARO_TEST_MAIN(LanguageTest)
 #include "tst_language.moc"

@@ -326,5 +326,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(MonkeyTest)
+MELVARO_TEST_MAIN(MonkeyTest)
 #include "tst_monkey.moc"

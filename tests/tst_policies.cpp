@@ -439,5 +439,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(PoliciesTest)
+MELVARO_TEST_MAIN(PoliciesTest)
 #include "tst_policies.moc"

@@ -188,5 +188,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(PrintCupsTest)
+MELVARO_TEST_MAIN(PrintCupsTest)
 #include "tst_print_cups.moc"

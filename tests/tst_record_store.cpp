@@ -670,5 +670,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(RecordStoreTest)
+MELVARO_TEST_MAIN(RecordStoreTest)
 #include "tst_record_store.moc"

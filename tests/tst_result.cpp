@@ -344,5 +344,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(ResultTest)
+MELVARO_TEST_MAIN(ResultTest)
 #include "tst_result.moc"

@@ -1953,5 +1953,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(ResultsTest)
+MELVARO_TEST_MAIN(ResultsTest)
 #include "tst_results.moc"

@@ -107,5 +107,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(RoadTest)
+MELVARO_TEST_MAIN(RoadTest)
 #include "tst_road.moc"

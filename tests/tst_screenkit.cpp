@@ -973,5 +973,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(ScreenKitTest)
+MELVARO_TEST_MAIN(ScreenKitTest)
 #include "tst_screenkit.moc"

@@ -205,5 +205,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(SessionTest)
+MELVARO_TEST_MAIN(SessionTest)
 #include "tst_session.moc"

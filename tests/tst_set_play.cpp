@@ -790,5 +790,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(SetPlayTest)
+MELVARO_TEST_MAIN(SetPlayTest)
 #include "tst_set_play.moc"

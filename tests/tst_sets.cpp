@@ -855,5 +855,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(SetsTest)
+MELVARO_TEST_MAIN(SetsTest)
 #include "tst_sets.moc"

@@ -352,5 +352,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(StageATest)
+MELVARO_TEST_MAIN(StageATest)
 #include "tst_stage_a.moc"

@@ -596,5 +596,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(StageBTest)
+MELVARO_TEST_MAIN(StageBTest)
 #include "tst_stage_b.moc"

@@ -312,5 +312,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(StageCTest)
+MELVARO_TEST_MAIN(StageCTest)
 #include "tst_stage_c.moc"

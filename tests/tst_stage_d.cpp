@@ -361,5 +361,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(StageDTest)
+MELVARO_TEST_MAIN(StageDTest)
 #include "tst_stage_d.moc"

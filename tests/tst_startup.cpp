@@ -179,5 +179,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(StartupTest)
+MELVARO_TEST_MAIN(StartupTest)
 #include "tst_startup.moc"

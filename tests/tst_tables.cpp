@@ -596,5 +596,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TablesTest)
+MELVARO_TEST_MAIN(TablesTest)
 #include "tst_tables.moc"

@@ -76,5 +76,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(WidthsTest)
+MELVARO_TEST_MAIN(WidthsTest)
 #include "tst_widths.moc"
