@@ -10,8 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
-#include <QSettings>
-#include <QStandardPaths>
 #include <optional>
 #include <vector>
 
@@ -62,33 +60,23 @@ Settings readSettings(const QString& path)
     return {path, std::move(read.values), std::move(read.repeated)};
 }
 
-// The administrator's policies, which win over every other level. On
-// Windows the registry key HKLM\Software\Policies\Melvaro2, which users
-// cannot write (Group Policy fills it from the ADMX templates); elsewhere
-// /etc/Melvaro2/richtlinien.conf. Only read: a missing one is not opened.
-std::optional<Settings> openPolicies()
+// The administrator's policies, which win over every other level: a
+// registry key or a file (platform/System.h). Only read: a missing one is
+// not opened.
+std::optional<Settings> readPolicies(const System::SettingsLocations& locations)
 {
-#if defined(Q_OS_WIN)
-    const QString key = u"Software\\Policies\\Melvaro2"_s;
-    if (!System::machineRegistryKeyExists(key))
-        return std::nullopt;
-    const QSettings registry(u"HKEY_LOCAL_MACHINE\\"_s + key, QSettings::NativeFormat);
-    Settings policies {u"HKEY_LOCAL_MACHINE\\"_s + key};
-    for (const QString& name : registry.allKeys()) {
-        const QVariant value = registry.value(name);
-        policies.values.insert(settingsKey(name),
-            value.typeId() == QMetaType::QStringList ? value.toStringList().join(u", "_s) : value.toString());
+    if (!locations.policyKey.isEmpty()) {
+        std::optional<QHash<QString, QString>> values = System::machineRegistryValues(locations.policyKey);
+        if (!values)
+            return std::nullopt;
+        Settings policies {u"HKEY_LOCAL_MACHINE\\"_s + locations.policyKey};
+        for (auto value = values->cbegin(); value != values->cend(); ++value)
+            policies.values.insert(settingsKey(value.key()), value.value());
+        return policies;
     }
-    return policies;
-#else
-    // A test hook, and only that: the suites put the policy file under a
-    // folder of their own instead of the root.
-    const QString root = qEnvironmentVariable("MELVARO_POLICY_ROOT");
-    const QString file = root + u"/etc/Melvaro2/richtlinien.conf"_s;
-    if (!QFileInfo::exists(file))
+    if (locations.policyFile.isEmpty() || !QFileInfo::exists(locations.policyFile))
         return std::nullopt;
-    return readSettings(file);
-#endif
+    return readSettings(locations.policyFile);
 }
 
 // Whether two values of a setting mean the same.
@@ -113,20 +101,16 @@ bool sameFolder(const QVariant& one, const QVariant& other)
 }
 
 // The levels a setting comes from, highest first: the administrator's
-// policy, then the settings files from the user's to the machine's (on
-// Linux $XDG_CONFIG_HOME, then each of $XDG_CONFIG_DIRS, by default
-// ~/.config and /etc/xdg). A file that does not exist is not read.
+// policy, then the settings files from the user's to the machine's. A file
+// that does not exist is not read.
 class Levels {
 public:
-    Levels()
-        : policies(openPolicies())
+    explicit Levels(const System::SettingsLocations& locations)
+        : policies(readPolicies(locations))
     {
-        const QString users = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-        for (const QString& folder :
-            QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation)) {
-            QString path = folder + u"/Melvaro2/Melvaro2.conf"_s;
+        for (const QString& path : locations.files) {
             if (QFileInfo::exists(path))
-                files.push_back({readSettings(path), folder == users});
+                files.push_back({readSettings(path), path == locations.usersFile});
         }
     }
 
@@ -195,9 +179,38 @@ private:
     std::vector<File> files;
 };
 
-// The program's options, and Qt's own (hidden), which the application
-// object takes away only once it exists: the modes without a display read
-// the command line before.
+// Qt's own options, which the application object takes from the command
+// line once it exists: the command line is read before, so they are known
+// here too, and shown by --help-all only.
+struct QtOption {
+    const char16_t* name;
+    const char16_t* value; // null for a flag
+    const char16_t* description;
+};
+constexpr QtOption QtOptions[] = {
+    {u"platform", u"Plattform",
+        u"Das Plattform-Modul von Qt (etwa xcb, wayland, offscreen), nach einem : mit seinen Optionen."},
+    {u"platformpluginpath", u"Ordner", u"Der Ordner mit den Plattform-Modulen."},
+    {u"platformtheme", u"Thema", u"Das Plattform-Thema."},
+    {u"plugin", u"Modul", u"Ein weiteres Modul laden; mehrmals möglich."},
+    {u"qwindowgeometry", u"Geometrie",
+        u"Größe und Lage des ersten Fensters wie unter X11, etwa 1024x768+0+0."},
+    {u"qwindowicon", u"Symbol", u"Das Symbol der Fenster."},
+    {u"qwindowtitle", u"Titel", u"Der Titel des ersten Fensters."},
+    {u"display", u"Anzeige", u"Die X-Anzeige statt der in $DISPLAY."},
+    {u"geometry", u"Geometrie", u"Wie --qwindowgeometry."},
+    {u"style", u"Stil", u"Der Stil der Bedienelemente."},
+    {u"stylesheet", u"Datei", u"Das Stylesheet der Anwendung."},
+    {u"session", u"Sitzung", u"Die Anwendung aus einer früheren Sitzung wiederherstellen."},
+    {u"reverse", nullptr, u"Die Oberfläche von rechts nach links anordnen (zur Fehlersuche)."},
+    {u"widgetcount", nullptr,
+        u"Am Ende nennen, wie viele Bedienelemente übrig blieben und wie viele es höchstens zugleich gab."},
+    {u"nograb", nullptr, u"Die Maus nie festhalten (im Debugger)."},
+    {u"dograb", nullptr, u"Die Maus auch im Debugger festhalten."},
+    {u"sync", nullptr, u"Mit dem X-Server synchron sprechen (zur Fehlersuche)."},
+};
+
+// The program's options, and Qt's, hidden from --help.
 struct Parser {
     QCommandLineParser parser;
     QCommandLineOption help = parser.addHelpOption();
@@ -222,7 +235,8 @@ struct Parser {
     QCommandLineOption classTableWindow {u"auswertung-fenster"_s,
         u"Einen Ordner mit Läufen wählen, die Tabelle und die Klassenübersicht schreiben und die Übersicht zeigen."_s};
 
-    Parser()
+    enum class Help { ProgramOnly, WithQt };
+    explicit Parser(Help shown = Help::ProgramOnly)
     {
         parser.setApplicationDescription(u"Rechtschreibübungen für Schülerinnen und Schüler."_s);
         parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
@@ -233,18 +247,13 @@ struct Parser {
         parser.addOption(classTableWindow);
         parser.addOption(checkSet);
         parser.addOption(exercise);
-        for (const QString& name : {u"platform"_s, u"platformpluginpath"_s, u"platformtheme"_s, u"plugin"_s,
-                 u"qwindowgeometry"_s, u"qwindowicon"_s, u"qwindowtitle"_s, u"display"_s, u"geometry"_s,
-                 u"style"_s, u"stylesheet"_s, u"session"_s})
-            hide(QCommandLineOption(name, {}, u"x"_s));
-        for (const QString& name : {u"reverse"_s, u"widgetcount"_s, u"nograb"_s, u"dograb"_s, u"sync"_s})
-            hide(QCommandLineOption(name));
-    }
-
-    void hide(QCommandLineOption option)
-    {
-        option.setFlags(QCommandLineOption::HiddenFromHelp);
-        parser.addOption(option);
+        for (const QtOption& qt : QtOptions) {
+            QCommandLineOption option(QString::fromUtf16(qt.name), QString::fromUtf16(qt.description),
+                qt.value ? QString::fromUtf16(qt.value) : QString());
+            if (shown == Help::ProgramOnly)
+                option.setFlags(QCommandLineOption::HiddenFromHelp);
+            parser.addOption(option);
+        }
     }
 };
 
@@ -270,50 +279,45 @@ bool insideHome(const QString& folder)
     return cleaned == home || cleaned.startsWith(home + u'/');
 }
 
-}
-
-CommandLine readCommandLine(const QStringList& arguments)
+// What the command line asks for, the settings not yet read.
+Options readMode(const Parser& p)
 {
-    Parser p;
-    if (!p.parser.parse(arguments))
-        return {CommandLine::Mode::Mistake, p.parser.errorText()};
+    using Mode = Options::Mode;
     // A word without an option before it is a mistake, not a window.
     if (const QStringList stray = p.parser.positionalArguments(); !stray.isEmpty())
-        return {CommandLine::Mode::Mistake,
+        return {Mode::Mistake,
             (stray.size() == 1 ? u"Unbekanntes Argument „%1“"_s : u"Unbekannte Argumente „%1“"_s)
                     .arg(stray.join(u"“, „"_s))
                 + u": ein Ordner oder eine Datei gehört hinter die Option, die ihn nennt (Melvaro2 --help)."_s};
     if (p.parser.isSet(p.help))
-        return {CommandLine::Mode::Help, p.parser.helpText()};
+        return {Mode::Help, p.parser.helpText()};
+    if (p.parser.isSet(u"help-all"_s))
+        return {Mode::Help, Parser(Parser::Help::WithQt).parser.helpText()};
     if (p.parser.isSet(p.version))
-        return {CommandLine::Mode::Version,
+        return {Mode::Version,
             QCoreApplication::applicationName() + u' ' + QCoreApplication::applicationVersion() + u'\n'};
     if (p.parser.isSet(p.classTable))
-        return {.mode = CommandLine::Mode::ClassTable,
+        return {.mode = Mode::ClassTable,
             .classFolder = p.parser.value(p.classTable),
             .tablesFolder = p.parser.value(p.tablesFolder)};
     if (p.parser.isSet(p.tablesFolder))
-        return {CommandLine::Mode::Mistake, u"--ziel gilt nur mit --auswertung."_s};
+        return {Mode::Mistake, u"--ziel gilt nur mit --auswertung."_s};
     if (p.parser.isSet(p.checkSet))
-        return {.mode = CommandLine::Mode::CheckSet, .setFile = p.parser.value(p.checkSet)};
+        return {.mode = Mode::CheckSet, .setFile = p.parser.value(p.checkSet)};
     if (p.parser.isSet(p.classTableWindow))
-        return {CommandLine::Mode::ClassTableWindow};
+        return {Mode::ClassTableWindow};
     return {};
 }
 
-Destinations readOptions(const QStringList& arguments)
+Destinations readDestinations(const Parser& p, const Levels& levels)
 {
-    Parser p;
-    p.parser.process(arguments);
-    const Levels levels;
-
-    Destinations options;
+    Destinations destinations;
     const QString folder = p.parser.isSet(p.results)
         ? levels.overridden(u"results/folder"_s, u"--results"_s, p.parser.value(p.results), sameFolder)
         : levels.value(u"results/folder"_s, sameFolder).toString();
     if (!folder.isEmpty()) {
-        options.folder = QDir(expandedFolder(folder)).absolutePath();
-        options.makeFolder = insideHome(options.folder);
+        destinations.folder = QDir(expandedFolder(folder)).absolutePath();
+        destinations.makeFolder = insideHome(destinations.folder);
     }
     const QString endpoint = levels.value(u"lrs/endpoint"_s).toString();
     // The user's own file gives nothing that goes with a store a policy
@@ -323,7 +327,7 @@ Destinations readOptions(const QStringList& arguments)
         return storeByPolicy ? levels.valueBeyondTheUser(key, u"lrs/endpoint"_s, same)
                              : levels.value(key, same);
     };
-    options.store = {
+    destinations.store = {
         .endpoint = p.parser.isSet(p.store)
             ? levels.overridden(u"lrs/endpoint"_s, u"--lrs"_s, p.parser.value(p.store), sameText)
             : endpoint,
@@ -331,18 +335,15 @@ Destinations readOptions(const QStringList& arguments)
     };
     // The key is the settings' store's: an endpoint named on the command
     // line, which any user of the machine may write, never gets it.
-    if (options.store.endpoint == endpoint) {
-        options.store.username = storeSetting(u"lrs/username"_s, sameText).toString();
-        options.store.password = storeSetting(u"lrs/password"_s, sameText).toString();
+    if (destinations.store.endpoint == endpoint) {
+        destinations.store.username = storeSetting(u"lrs/username"_s, sameText).toString();
+        destinations.store.password = storeSetting(u"lrs/password"_s, sameText).toString();
     }
-    return options;
+    return destinations;
 }
 
-ExerciseChoice readExerciseChoice(const QStringList& arguments)
+ExerciseChoice readExerciseChoice(const Parser& p, const Levels& levels)
 {
-    Parser p;
-    p.parser.process(arguments);
-    const Levels levels;
     const auto file = [](const QVariant& setting) {
         return setting.toString().isEmpty() ? QString() : expandedFolder(setting.toString());
     };
@@ -361,9 +362,23 @@ ExerciseChoice readExerciseChoice(const QStringList& arguments)
     return {.folder = file(levels.value(u"uebung/ordner"_s))};
 }
 
-bool readNameBeforeRun()
+}
+
+Options readOptions(const QStringList& arguments, const System::SettingsLocations& locations)
 {
-    return Levels().value(u"results/nameBeforeRun"_s, sameFlag).toBool();
+    Parser p;
+    // parse(), not process(): a mistake, the help or the version is the
+    // start-up's to print, without a display and without exit().
+    if (!p.parser.parse(arguments))
+        return {Options::Mode::Mistake, p.parser.errorText()};
+    Options options = readMode(p);
+    if (options.mode != Options::Mode::Exercise)
+        return options;
+    const Levels levels(locations);
+    options.destinations = readDestinations(p, levels);
+    options.exercise = readExerciseChoice(p, levels);
+    options.nameBeforeRun = levels.value(u"results/nameBeforeRun"_s, sameFlag).toBool();
+    return options;
 }
 
 QString expandedFolder(const QString& setting)

@@ -11,13 +11,20 @@
 // teacher's --auswertung and --pruefen.
 #pragma once
 
+#include "platform/System.h"
 #include "results/Destinations.h"
 
 #include <QString>
 #include <QStringList>
 
-// What the command line asks for, read before any window can be opened.
-struct CommandLine {
+struct ExerciseChoice {
+    QString file = {};
+    QString folder = {};
+};
+
+// What a start is to do, from one reading of the command line and, for an
+// exercise, of the settings' levels, before any window can be opened.
+struct Options {
     enum class Mode { Exercise, Help, Version, ClassTable, ClassTableWindow, CheckSet, Mistake };
     Mode mode = Mode::Exercise;
     // The help, the version or the mistake, as it is to be printed.
@@ -28,27 +35,29 @@ struct CommandLine {
     QString tablesFolder = {};
     // --pruefen: the set file to check.
     QString setFile = {};
+
+    // For an exercise only; the other modes read no settings.
+    // Where the run's results go. The record store's key and allowInsecure
+    // go only with the settings' own store, and never come from the user's
+    // file for a store a policy names.
+    Destinations destinations = {};
+    // The exercise the start plays: a set file (--uebung, else
+    // uebung/datei), or a choice among the sets in a folder (uebung/ordner);
+    // the built-in exercise when neither is set. A policy on either key wins
+    // over the command line and the other key.
+    ExerciseChoice exercise = {};
+    // Whether the pupil's name is asked before the run
+    // (results/nameBeforeRun, off unless set), for a school whose pupils
+    // share an account.
+    bool nameBeforeRun = false;
 };
-CommandLine readCommandLine(const QStringList& arguments);
 
-// The options for the exercise, from the command line and the settings.
-// The record store's key and allowInsecure go only with the settings' own
-// store, and never come from the user's file for a store a policy names.
-Destinations readOptions(const QStringList& arguments);
-
-// The exercise a start plays: a set file (--uebung, else uebung/datei), or
-// a choice among the sets in a folder (uebung/ordner); the built-in
-// exercise when neither is set. A policy on either key wins over the
-// command line and the other key.
-struct ExerciseChoice {
-    QString file = {};
-    QString folder = {};
-};
-ExerciseChoice readExerciseChoice(const QStringList& arguments);
-
-// Whether the pupil's name is asked before the run (results/nameBeforeRun,
-// off unless set), for a school whose pupils share an account.
-bool readNameBeforeRun();
+// The arguments with the program's name first; the settings' levels where
+// the locations say (the system's own unless a test gives others). Reads
+// only files that exist and writes none; what an administrator should know
+// is said on standard error, once each.
+Options readOptions(
+    const QStringList& arguments, const System::SettingsLocations& locations = System::settingsLocations());
 
 // A folder setting with the user named in it: a leading ~, $HOME, $USER
 // (and %USERNAME%, %USERPROFILE% on Windows) become the user's own.

@@ -67,61 +67,73 @@ int checkSet(const QString& path, const QString& shown, QTextStream& out)
 // --auswertung: the tables and the overview of a class's runs, in the
 // folder read or, with --ziel, in a folder of the teacher's choice, made
 // when missing.
-int classTable(const CommandLine& line, QTextStream& out, QTextStream& errors)
+int classTable(const Options& options, QTextStream& out, QTextStream& errors)
 {
     Disk disk;
-    const QString into = line.tablesFolder.isEmpty() ? line.classFolder : line.tablesFolder;
+    const QString into = options.tablesFolder.isEmpty() ? options.classFolder : options.tablesFolder;
     // Made only once there is something to read: a mistyped class folder
     // leaves no empty folder behind.
-    if (!line.tablesFolder.isEmpty() && QFileInfo(line.classFolder).isDir()) {
+    if (!options.tablesFolder.isEmpty() && QFileInfo(options.classFolder).isDir()) {
         if (const Disk::Failure failure = disk.makeFolder(into)) {
             errors << QDir::toNativeSeparators(into) << u": "_s << *failure << u'\n';
             return 2;
         }
     }
     const ClassTable::Made made
-        = ClassTable::make(line.classFolder, into, disk, errors, Program::questionText);
+        = ClassTable::make(options.classFolder, into, disk, errors, Program::questionText);
     if (!made.summary.isEmpty())
         out << made.summary << u'\n';
     // A folder that was read but could not take every table: a drop folder
     // of a colleague's, say, or one where a pupil took a table's name.
-    if (made.unwritten > 0 && line.tablesFolder.isEmpty())
+    if (made.unwritten > 0 && options.tablesFolder.isEmpty())
         errors
             << u"Mit --ziel ORDNER schreibt --auswertung die Tabellen und die Übersicht in einen anderen Ordner.\n"_s;
     return made.status;
 }
 
+// The command line and, for an exercise, the settings, read once before a
+// window could be opened. A plain start has no arguments and makes no
+// application object for it.
+struct Start {
+    Arguments arguments;
+    Options options;
+};
+
+Start readStart(int argc, char* argv[])
+{
+    if (argc < 2) {
+        const QStringList program {QString::fromLocal8Bit(argv[0])};
+        return {{.list = program, .shown = {}}, readOptions(program)};
+    }
+    // The help and the version name the program, in German.
+    QCoreApplication application(argc, argv);
+    nameTheProgram();
+    Arguments arguments = readArguments(argc, argv);
+    Options options = readOptions(arguments.list);
+    return {std::move(arguments), std::move(options)};
+}
+
 // The modes that need no display (help, version, the teacher's table) and
 // mistakes on the command line are answered here, before a window could be
-// opened, so that they work over ssh on a server. A plain start has no
-// arguments and skips this.
-std::optional<int> answerWithoutDisplay(int argc, char* argv[])
+// opened, so that they work over ssh on a server.
+std::optional<int> answerWithoutDisplay(char* argv[], const Start& start)
 {
-    if (argc < 2)
-        return std::nullopt;
-    CommandLine line;
-    Arguments arguments;
-    {
-        QCoreApplication application(argc, argv);
-        nameTheProgram();
-        arguments = readArguments(argc, argv);
-        line = readCommandLine(arguments.list);
-    }
+    const Options& options = start.options;
     QTextStream out(stdout);
     QTextStream errors(stderr);
-    switch (line.mode) {
-    case CommandLine::Mode::Exercise:
-    case CommandLine::Mode::ClassTableWindow:
+    switch (options.mode) {
+    case Options::Mode::Exercise:
+    case Options::Mode::ClassTableWindow:
         return std::nullopt;
-    case CommandLine::Mode::Help:
-    case CommandLine::Mode::Version:
-        out << line.text;
+    case Options::Mode::Help:
+    case Options::Mode::Version:
+        out << options.text;
         return 0;
-    case CommandLine::Mode::Mistake:
-        errors << line.text << u'\n';
+    case Options::Mode::Mistake:
+        errors << options.text << u'\n';
         return 1;
-    case CommandLine::Mode::ClassTable:
-    case CommandLine::Mode::CheckSet:
+    case Options::Mode::ClassTable:
+    case Options::Mode::CheckSet:
         break;
     }
     // The overview is drawn with fonts and a set's texts are measured in
@@ -147,8 +159,9 @@ std::optional<int> answerWithoutDisplay(int argc, char* argv[])
     int ownArguments = 1;
     QGuiApplication application(ownArguments, argv);
     nameTheProgram();
-    if (line.mode == CommandLine::Mode::CheckSet)
-        return checkSet(line.setFile, arguments.shownIn(line.setFile), out);
+    const Arguments& arguments = start.arguments;
+    if (options.mode == Options::Mode::CheckSet)
+        return checkSet(options.setFile, arguments.shownIn(options.setFile), out);
     // What it says names a folder in bytes that are not UTF-8 as it reads,
     // not by the way to it.
     QString said;
@@ -157,7 +170,7 @@ std::optional<int> answerWithoutDisplay(int argc, char* argv[])
     {
         QTextStream saidStream(&said);
         QTextStream skippedStream(&skipped);
-        status = classTable(line, saidStream, skippedStream);
+        status = classTable(options, saidStream, skippedStream);
     }
     errors << arguments.shownIn(skipped);
     out << arguments.shownIn(said);
@@ -278,25 +291,25 @@ bool chooseExercise(Program& program, const ExerciseChoice& choice)
 int runProgram(int argc, char* argv[], const std::function<void()>& applicationReady,
     const std::function<void(Program&)>& programReady)
 {
-    if (const std::optional<int> status = answerWithoutDisplay(argc, argv))
+    const Start start = readStart(argc, argv);
+    if (const std::optional<int> status = answerWithoutDisplay(argv, start))
         return *status;
+    const Options& options = start.options;
     Fonts::useOwnConfiguration(); // before Qt looks up any font
     QApplication application(argc, argv);
     nameTheProgram();
-    const Arguments arguments = readArguments(argc, argv);
-    if (readCommandLine(arguments.list).mode == CommandLine::Mode::ClassTableWindow)
+    if (options.mode == Options::Mode::ClassTableWindow)
         return classOverviewWindow();
-    const Destinations options = readOptions(arguments.list);
     if (applicationReady)
         applicationReady();
     // A hook that needs the screens gets them all before the desk shows.
     Program program(Platform::system(), programReady ? Building::allFirst : Building::titleFirst);
-    if (!chooseExercise(program, readExerciseChoice(arguments.list)))
+    if (!chooseExercise(program, options.exercise))
         return 1;
-    if (readNameBeforeRun())
+    if (options.nameBeforeRun)
         program.askNameBeforeRun();
-    if (RunKeeper::wanted(options))
-        program.keepResults(options);
+    if (RunKeeper::wanted(options.destinations))
+        program.keepResults(options.destinations);
     // The run's end for its results first, then the event loop's. exit(),
     // not quit(): quit() asks every window to close first, and the desk
     // answers a close request by closing only its active screen.

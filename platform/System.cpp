@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
 #include <algorithm>
 #include <array>
 
@@ -576,20 +578,42 @@ FileRead readRegularFile(const QString& path, qint64 most, std::chrono::millisec
 }
 #endif
 
-bool machineRegistryKeyExists(const QString& key)
+SettingsLocations settingsLocations()
+{
+    SettingsLocations locations;
+    for (const QString& folder : QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation))
+        locations.files << folder + u"/Melvaro2/Melvaro2.conf"_s;
+    locations.usersFile = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+        + u"/Melvaro2/Melvaro2.conf"_s;
+#if defined(Q_OS_WIN)
+    locations.policyKey = u"Software\\Policies\\Melvaro2"_s;
+#else
+    locations.policyFile = u"/etc/Melvaro2/richtlinien.conf"_s;
+#endif
+    return locations;
+}
+
+std::optional<QHash<QString, QString>> machineRegistryValues(const QString& key)
 {
 #if defined(Q_OS_WIN)
     HKEY handle = nullptr;
-    // The 64-bit view, which the program's own QSettings reads.
+    // The 64-bit view, which QSettings reads.
     if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, reinterpret_cast<const wchar_t*>(key.utf16()), 0,
             KEY_READ | KEY_WOW64_64KEY, &handle)
         != ERROR_SUCCESS)
-        return false;
+        return std::nullopt;
     RegCloseKey(handle);
-    return true;
+    const QSettings registry(u"HKEY_LOCAL_MACHINE\\"_s + key, QSettings::NativeFormat);
+    QHash<QString, QString> values;
+    for (const QString& name : registry.allKeys()) {
+        const QVariant value = registry.value(name);
+        values.insert(name,
+            value.typeId() == QMetaType::QStringList ? value.toStringList().join(u", "_s) : value.toString());
+    }
+    return values;
 #else
     Q_UNUSED(key);
-    return false;
+    return std::nullopt;
 #endif
 }
 

@@ -11,6 +11,7 @@
 #include <QDate>
 #include <QFileDevice>
 #include <QFont>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <chrono>
@@ -92,11 +93,30 @@ struct FileRead {
 };
 FileRead readRegularFile(const QString& path, qint64 most, std::chrono::milliseconds time);
 
-// Whether the key under HKEY_LOCAL_MACHINE (such as
-// Software\Policies\Melvaro2) exists, looked at for reading only: QSettings
-// creates a registry key it is asked to read wherever it may write, and a
-// missing policy must stay missing. Never where there is no registry.
-bool machineRegistryKeyExists(const QString& key);
+// Where the settings' levels lie on this system. The settings files, the
+// user's first, then the machine's: on Linux $XDG_CONFIG_HOME, then each of
+// $XDG_CONFIG_DIRS (by default ~/.config and /etc/xdg), each with
+// Melvaro2/Melvaro2.conf. The administrator's policies: on Windows the
+// registry key HKEY_LOCAL_MACHINE\Software\Policies\Melvaro2, which users
+// cannot write (Group Policy fills it from the ADMX templates); elsewhere
+// the file /etc/Melvaro2/richtlinien.conf.
+struct SettingsLocations {
+    QStringList files = {};
+    // The one of them the user may write.
+    QString usersFile = {};
+    QString policyFile = {};
+    // Under HKEY_LOCAL_MACHINE; empty where there is no registry.
+    QString policyKey = {};
+};
+SettingsLocations settingsLocations();
+
+// The values under a key of HKEY_LOCAL_MACHINE (such as
+// Software\Policies\Melvaro2) and its subkeys, by "subkey/name", a list as
+// its items joined by ", ". Nothing where the key does not exist: it is
+// looked at for reading only, since QSettings creates a registry key it is
+// asked to read wherever it may write, and a missing policy must stay
+// missing. Never where there is no registry.
+std::optional<QHash<QString, QString>> machineRegistryValues(const QString& key);
 
 // The login of the account the program runs under, as the system knows it
 // (the password database on Linux, GetUserNameW on Windows), not as the

@@ -146,6 +146,14 @@ private Q_SLOTS:
             QVERIFY2(help.out.contains(line), qPrintable(line + u" is not in:\n"_s + help.out));
         for (const QString& english : {u"Usage"_s, u"Options"_s, u"Displays"_s})
             QVERIFY2(!help.out.contains(english), qPrintable(english + u" is in:\n"_s + help.out));
+        QVERIFY2(!help.out.contains(u"--platform"_s), qPrintable(help.out));
+        // --help-all adds Qt's own options, also without a display.
+        const Printed all = runWithoutASession({u"--help-all"_s});
+        QCOMPARE(all.status, 0);
+        QCOMPARE(all.errors, QString());
+        QVERIFY2(all.out.startsWith(u"Aufruf: "_s), qPrintable(all.out));
+        for (const QString& line : {u"--pruefen <Datei>"_s, u"--platform <Plattform>"_s, u"--reverse"_s})
+            QVERIFY2(all.out.contains(line), qPrintable(line + u" is not in:\n"_s + all.out));
 #endif
     }
 

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -42,9 +43,6 @@ public:
 #else
         userFolder = scratch.filePath(u"user"_s);
         machineFolder = scratch.filePath(u"machine"_s);
-        qputenv("XDG_CONFIG_HOME", userFolder.toLocal8Bit());
-        qputenv("XDG_CONFIG_DIRS", machineFolder.toLocal8Bit());
-        qputenv("MELVARO_POLICY_ROOT", scratch.filePath(u"root"_s).toLocal8Bit());
 #endif
     }
 
@@ -56,10 +54,23 @@ public:
             QFile::remove(file);
             QDir().rmdir(QFileInfo(file).path());
         }
+#endif
+    }
+
+    // Where the program reads them: on Windows the system's own places,
+    // the registry's key included; elsewhere the test's folders in the
+    // system's order, with the policy file where the system keeps it
+    // beneath a root of the test's own.
+    System::SettingsLocations locations() const
+    {
+#if defined(Q_OS_WIN)
+        return System::settingsLocations();
 #else
-        qunsetenv("XDG_CONFIG_HOME");
-        qunsetenv("XDG_CONFIG_DIRS");
-        qunsetenv("MELVARO_POLICY_ROOT");
+        System::SettingsLocations locations = System::settingsLocations();
+        locations.files = {userFile(), machineFile()};
+        locations.usersFile = userFile();
+        locations.policyFile = scratch.filePath(u"root"_s) + locations.policyFile;
+        return locations;
 #endif
     }
 
@@ -146,21 +157,21 @@ private:
     QString machineFolder;
 };
 
-// What readOptions, readExerciseChoice and readNameBeforeRun gave, under
-// the names of the settings.
-QVariantMap chosen(const QStringList& arguments)
+// What readOptions gave, under the names of the settings.
+QVariantMap chosen(const QStringList& arguments, const Levels& levels)
 {
-    const Destinations options = readOptions(QStringList {u"Melvaro2"_s} + arguments);
-    const ExerciseChoice exercise = readExerciseChoice(QStringList {u"Melvaro2"_s} + arguments);
+    const Options options = readOptions(QStringList {u"Melvaro2"_s} + arguments, levels.locations());
+    if (options.mode != Options::Mode::Exercise)
+        return {{u"mode"_s, options.text}};
     return {
-        {u"results/folder"_s, options.folder},
-        {u"lrs/endpoint"_s, options.store.endpoint},
-        {u"lrs/username"_s, options.store.username},
-        {u"lrs/password"_s, options.store.password},
-        {u"lrs/allowInsecure"_s, options.store.allowInsecure},
-        {u"uebung/datei"_s, exercise.file},
-        {u"uebung/ordner"_s, exercise.folder},
-        {u"results/nameBeforeRun"_s, readNameBeforeRun()},
+        {u"results/folder"_s, options.destinations.folder},
+        {u"lrs/endpoint"_s, options.destinations.store.endpoint},
+        {u"lrs/username"_s, options.destinations.store.username},
+        {u"lrs/password"_s, options.destinations.store.password},
+        {u"lrs/allowInsecure"_s, options.destinations.store.allowInsecure},
+        {u"uebung/datei"_s, options.exercise.file},
+        {u"uebung/ordner"_s, options.exercise.folder},
+        {u"results/nameBeforeRun"_s, options.nameBeforeRun},
     };
 }
 
@@ -351,12 +362,98 @@ private Q_SLOTS:
             message.replace(u"%user"_s, levels.userFile()).replace(u"%machine"_s, levels.machineFile());
             QTest::ignoreMessage(QtWarningMsg, message.toUtf8().constData());
         }
-        const QVariantMap got = chosen(arguments);
+        const QVariantMap got = chosen(arguments, levels);
         for (auto value = expected.cbegin(); value != expected.cend(); ++value)
             QCOMPARE(got.value(value.key()).toString(), value.value().toString());
         if (policy.isEmpty())
             QVERIFY2(levels.noPolicy(), "reading no policy made one");
     }
+
+    // The command line is read once, with Qt's own options among the
+    // program's; only a start that plays reads the settings (a key written
+    // twice in the user's file would be said).
+    void theCommandLineSaysWhatTheStartDoes_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<Options::Mode>("mode");
+        // What the mode's text holds, or the folder results go to.
+        QTest::addColumn<QString>("said");
+        using Mode = Options::Mode;
+        QTest::newRow("nothing") << QStringList() << Mode::Exercise << folder(u"srv/5a"_s);
+        QTest::newRow("Qt's options among the program's") << QStringList {u"-platform"_s, u"offscreen"_s,
+            u"-reverse"_s, u"--results"_s, folder(u"media/stick"_s)}
+                                                          << Mode::Exercise << folder(u"media/stick"_s);
+        QTest::newRow("the help without Qt's options")
+            << QStringList {u"--help"_s} << Mode::Help << u"--pruefen"_s;
+        QTest::newRow("the help with Qt's options")
+            << QStringList {u"--help-all"_s} << Mode::Help << u"--platform <Plattform>"_s;
+        QTest::newRow("the version") << QStringList {u"-v"_s} << Mode::Version << QString();
+        QTest::newRow("the class's table")
+            << QStringList {u"--auswertung"_s, u"5a"_s} << Mode::ClassTable << QString();
+        QTest::newRow("a set to check") << QStringList {u"--pruefen=a.txt"_s} << Mode::CheckSet << QString();
+        QTest::newRow("the overview's window")
+            << QStringList {u"--auswertung-fenster"_s} << Mode::ClassTableWindow << QString();
+        QTest::newRow("an unknown option") << QStringList {u"--ergebnis"_s} << Mode::Mistake << u"ergebnis"_s;
+        QTest::newRow("an option without its value")
+            << QStringList {u"--results"_s} << Mode::Mistake << u"results"_s;
+        QTest::newRow("a word without its option")
+            << QStringList {u"--results"_s, u"a"_s, u"b"_s} << Mode::Mistake << u"„b“"_s;
+        QTest::newRow("--ziel alone")
+            << QStringList {u"--ziel"_s, u"x"_s} << Mode::Mistake << u"--auswertung"_s;
+    }
+
+    void theCommandLineSaysWhatTheStartDoes()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(Options::Mode, mode);
+        QFETCH(QString, said);
+        Levels levels;
+        levels.setText(
+            levels.userFile(), "[results]\nfolder=/a\nfolder=" + folder(u"srv/5a"_s).toUtf8() + "\n");
+        if (mode == Options::Mode::Exercise && arguments.isEmpty())
+            QTest::ignoreMessage(QtWarningMsg,
+                qPrintable(
+                    u"Melvaro2: results/folder steht in „%1“ mehr als einmal; es gilt der Wert aus Zeile 3."_s
+                        .arg(levels.userFile())));
+        const Options options = readOptions(QStringList {u"Melvaro2"_s} + arguments, levels.locations());
+        QCOMPARE(options.mode, mode);
+        if (mode == Options::Mode::Exercise)
+            QCOMPARE(options.destinations.folder, said);
+        else
+            QVERIFY2(options.text.contains(said), qPrintable(options.text));
+        QCOMPARE(options.text.contains(u"--platform"_s), said.startsWith(u"--platform"_s));
+        if (mode == Options::Mode::ClassTable)
+            QCOMPARE(options.classFolder, u"5a"_s);
+        if (mode == Options::Mode::CheckSet)
+            QCOMPARE(options.setFile, u"a.txt"_s);
+        if (mode != Options::Mode::Exercise)
+            QCOMPARE(options.destinations.folder, QString());
+    }
+
+#if !defined(Q_OS_WIN)
+    // The places an administrator is told of: the user's file, then each
+    // of the machine's folders, and the policy file under /etc.
+    void theSettingsLieWhereTheReadmeSays()
+    {
+        QTemporaryDir scratch;
+        const QByteArray user = scratch.filePath(u"home"_s).toLocal8Bit();
+        const QByteArray machine = scratch.filePath(u"xdg"_s).toLocal8Bit();
+        qputenv("XDG_CONFIG_HOME", user);
+        qputenv("XDG_CONFIG_DIRS", machine + ":/etc/xdg");
+        const auto restore = qScopeGuard([] {
+            qunsetenv("XDG_CONFIG_HOME");
+            qunsetenv("XDG_CONFIG_DIRS");
+        });
+        const System::SettingsLocations locations = System::settingsLocations();
+        const QString file = u"/Melvaro2/Melvaro2.conf"_s;
+        QCOMPARE(locations.files,
+            (QStringList {QString::fromLocal8Bit(user) + file, QString::fromLocal8Bit(machine) + file,
+                u"/etc/xdg"_s + file}));
+        QCOMPARE(locations.usersFile, QString::fromLocal8Bit(user) + file);
+        QCOMPARE(locations.policyFile, u"/etc/Melvaro2/richtlinien.conf"_s);
+        QCOMPARE(locations.policyKey, QString());
+    }
+#endif
 
     // What an administrator writes is what is used: a comma, a ; or a
     // backslash is part of a value, not a list, a remark or an escape.
@@ -433,7 +530,7 @@ private Q_SLOTS:
             message.replace(u"%user"_s, levels.userFile()).replace(u"%machine"_s, levels.machineFile());
             QTest::ignoreMessage(QtWarningMsg, message.toUtf8().constData());
         }
-        const QVariantMap got = chosen({});
+        const QVariantMap got = chosen({}, levels);
         for (auto value = expected.cbegin(); value != expected.cend(); ++value)
             QCOMPARE(got.value(value.key()).toString(), value.value().toString());
     }

@@ -590,18 +590,19 @@ private Q_SLOTS:
         file.close();
         qputenv("XDG_CONFIG_HOME", settings.path().toLocal8Bit());
         const auto restore = qScopeGuard([] { qunsetenv("XDG_CONFIG_HOME"); });
-        const StoreSettings fromFile = readOptions({u"Melvaro2"_s}).store;
+        const StoreSettings fromFile = readOptions({u"Melvaro2"_s}).destinations.store;
         QCOMPARE(fromFile.endpoint, u"https://lrs.schule.example/xAPI/"_s);
         QCOMPARE(fromFile.username, u"schule"_s);
         QCOMPARE(fromFile.password, u"geheim"_s);
         QVERIFY(fromFile.allowInsecure);
         const StoreSettings started
-            = readOptions({u"Melvaro2"_s, u"--lrs"_s, u"http://127.0.0.1:9/xAPI/"_s}).store;
+            = readOptions({u"Melvaro2"_s, u"--lrs"_s, u"http://127.0.0.1:9/xAPI/"_s}).destinations.store;
         QCOMPARE(started.endpoint, u"http://127.0.0.1:9/xAPI/"_s);
         QCOMPARE(started.username, QString());
         QCOMPARE(started.password, QString());
         const StoreSettings same
-            = readOptions({u"Melvaro2"_s, u"--lrs"_s, u"https://lrs.schule.example/xAPI/"_s}).store;
+            = readOptions({u"Melvaro2"_s, u"--lrs"_s, u"https://lrs.schule.example/xAPI/"_s})
+                  .destinations.store;
         QCOMPARE(same.password, u"geheim"_s);
     }
 

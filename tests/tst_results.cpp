@@ -938,9 +938,9 @@ private Q_SLOTS:
         };
         write(u"user"_s, user);
         write(u"machine"_s, machine);
-        const Destinations options = readOptions(QStringList {u"Melvaro2"_s} + arguments);
-        QCOMPARE(options.folder, folder);
-        QCOMPARE(options.makeFolder, made);
+        const Destinations destinations = readOptions(QStringList {u"Melvaro2"_s} + arguments).destinations;
+        QCOMPARE(destinations.folder, folder);
+        QCOMPARE(destinations.makeFolder, made);
         if (user.isEmpty() && machine.isEmpty()) // reading wrote nothing either
             QCOMPARE(QDir(settings.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
     }
@@ -953,11 +953,12 @@ private Q_SLOTS:
         const QByteArray savedHome = qgetenv("HOME");
         qputenv("HOME", home.path().toLocal8Bit());
         const auto restore = qScopeGuard([&] { qputenv("HOME", savedHome); });
-        const Destinations options = readOptions({u"Melvaro2"_s, u"--results"_s, u"~/Schule/Ergebnisse"_s});
-        QVERIFY(options.makeFolder);
+        const Destinations destinations
+            = readOptions({u"Melvaro2"_s, u"--results"_s, u"~/Schule/Ergebnisse"_s}).destinations;
+        QVERIFY(destinations.makeFolder);
         Session session;
         {
-            RunKeeper results(options, session);
+            RunKeeper results(destinations, session);
             session.recordAnswer(Stage::A, 1, u"das"_s, true);
         }
         QVERIFY(recordIn(home.filePath(u"Schule/Ergebnisse"_s), session.id));

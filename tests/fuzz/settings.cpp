@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Any bytes as the user's settings file and the administrator's policy
-// file (the input split at its first NUL): the options and the exercise's
-// choice are read from them without a crash, a leak or undefined
-// behaviour, and without an application object, as the modes without a
-// display read them; the file's reader is also given the user's part
+// file (the input split at its first NUL): the options (where results go,
+// the exercise, the name before the run) are read from them without a
+// crash, a leak or undefined behaviour, and without an application object,
+// as the start-up reads them before any window, with and without options
+// that a policy may lock; the file's reader is also given the user's part
 // alone. Each input gets fresh folders, so that nothing read of one input
 // stays for the next.
 #include "app/Options.h"
@@ -47,15 +48,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QTemporaryDir root;
     if (!root.isValid())
         std::abort();
-    const QString config = root.filePath(u"config"_s);
-    if (!put(config + u"/Melvaro2/Melvaro2.conf"_s, user)
-        || (split >= 0 && !put(root.filePath(u"policy/etc/Melvaro2/richtlinien.conf"_s), policy)))
+    System::SettingsLocations locations;
+    locations.usersFile = root.filePath(u"config/Melvaro2/Melvaro2.conf"_s);
+    locations.files = {locations.usersFile};
+    locations.policyFile = root.filePath(u"policy/etc/Melvaro2/richtlinien.conf"_s);
+    if (!put(locations.usersFile, user) || (split >= 0 && !put(locations.policyFile, policy)))
         std::abort();
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config));
-    qputenv("XDG_CONFIG_DIRS", QFile::encodeName(root.filePath(u"none"_s)));
-    qputenv("MELVARO_POLICY_ROOT", QFile::encodeName(root.filePath(u"policy"_s)));
-    const QStringList arguments {u"Melvaro2"_s};
-    (void)readOptions(arguments);
-    (void)readExerciseChoice(arguments);
+    (void)readOptions({u"Melvaro2"_s}, locations);
+    (void)readOptions({u"Melvaro2"_s, u"--results"_s, u"~/x"_s, u"--lrs"_s, u"http://x/"_s}, locations);
     return 0;
 }
