@@ -412,9 +412,10 @@ private Q_SLOTS:
             levels.userFile(), "[results]\nfolder=/a\nfolder=" + folder(u"srv/5a"_s).toUtf8() + "\n");
         if (mode == Options::Mode::Exercise && arguments.isEmpty())
             QTest::ignoreMessage(QtWarningMsg,
-                qPrintable(
-                    u"Melvaro2: results/folder steht in „%1“ mehr als einmal; es gilt der Wert aus Zeile 3."_s
-                        .arg(levels.userFile())));
+                u"Melvaro2: results/folder steht in „%1“ mehr als einmal; es gilt der Wert aus Zeile 3."_s
+                    .arg(levels.userFile())
+                    .toUtf8()
+                    .constData());
         const Options options = readOptions(QStringList {u"Melvaro2"_s} + arguments, levels.locations());
         QCOMPARE(options.mode, mode);
         if (mode == Options::Mode::Exercise)
