@@ -26,6 +26,16 @@ struct SetItem {
     QString after = {};
 
     const QString& right() const { return forms.front(); }
+
+    // The sentence as Stage A's page shows it: the gap as dots, a space
+    // apart from a full stop that touches the gap, so that they do not run
+    // into one row of dots. The checker's summary shows the same text.
+    QString withDots() const
+    {
+        const QString shownBefore = before.endsWith(u'.') ? before + u' ' : before;
+        const QString shownAfter = after.startsWith(u'.') ? u' ' + after : after;
+        return shownBefore + QStringLiteral("....") + shownAfter;
+    }
 };
 
 // Stage D: a word shown in the list that belongs to no field.

@@ -1013,7 +1013,7 @@ QString questionLine(std::optional<Stage> stage, const SetItem& item)
     if (!stage)
         shown = u"%1 – %2"_s.arg((item.before + item.after).trimmed(), formsOf(item));
     else if (*stage == Stage::A)
-        shown = u"%1 – %2"_s.arg(around(u"...."_s), formsOf(item));
+        shown = u"%1 – %2"_s.arg(item.withDots().trimmed(), formsOf(item));
     else if (*stage == Stage::B)
         shown = u"%1 – %2"_s.arg(around(u"___"_s), formsOf(item));
     else if (*stage == Stage::C)

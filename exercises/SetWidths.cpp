@@ -42,7 +42,6 @@ const Place PracticeOption {OptionBold, fromLeft(390)};
 const Place StageASentence {LargeBold, fromLeft(101)};
 const Place StageAOption {LargeBold, fromLeft(411)};
 // How Stage A shows its gap: the widest run of dots the built-in sentences use.
-const QString StageAGap = u"...."_s;
 // Stage B: the sentence from 160 in Arial 21, the gap in the gap's bold
 // Arial as wide as its wider tile, with room for the gap's frame.
 const Place StageBSentence {{.face = u"Arial"_s, .height = -21}, fromLeft(160)};
@@ -138,8 +137,7 @@ std::vector<SetError> SetWidths::check(const ExerciseSet& set)
     }
     if (const auto& a = set.stage(Stage::A)) {
         for (const SetItem& item : a->items) {
-            measure.fits(
-                item.line, StageASentence, SetLayout::stageASentence(item), u"der Satz"_s, OnThePage);
+            measure.fits(item.line, StageASentence, item.withDots(), u"der Satz"_s, OnThePage);
             measure.formsFit(item, StageAOption, OnThePage);
         }
     }
@@ -194,13 +192,6 @@ std::vector<int> SetLayout::drawnOrder(int count, RandomGenerator& random)
     for (int i = count - 1; i > 0; --i)
         std::swap(order[std::size_t(i)], order[std::size_t(random.RandomBelow(i + 1))]);
     return order;
-}
-
-QString SetLayout::stageASentence(const SetItem& item)
-{
-    const QString before = item.before.endsWith(u'.') ? item.before + u' ' : item.before;
-    const QString after = item.after.startsWith(u'.') ? u' ' + item.after : item.after;
-    return before + StageAGap + after;
 }
 
 SetLayout::GapLine SetLayout::stageBLine(const SetItem& item, int index)

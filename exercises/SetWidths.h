@@ -39,11 +39,6 @@ namespace SetLayout {
 // so that nothing on the page stands where it does for being the right one.
 std::vector<int> drawnOrder(int count, RandomGenerator& random);
 
-// Stage A's sentence as a set's page shows it: the gap as dots, a space
-// apart from a full stop that touches the gap, so that they do not run
-// into one row of dots.
-QString stageASentence(const SetItem& item);
-
 struct GapLine {
     int top;
     int beforeLeft;

@@ -110,7 +110,7 @@ void StageA::play(const SetStage& part)
 {
     questions.clear();
     for (const SetItem& item : part.items)
-        questions.push_back({SetLayout::stageASentence(item), item.right(), item.forms.mid(1)});
+        questions.push_back({item.withDots(), item.right(), item.forms.mid(1)});
     drawsPlaces = true;
 }
 

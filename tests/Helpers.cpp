@@ -263,3 +263,23 @@ ToolOutput runTool(
         return {};
     return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput())};
 }
+
+ToolOutput runWithoutDisplay(const QString& program, const QStringList& arguments, const QStringList& asUser)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const QString& name : {u"DISPLAY"_s, u"WAYLAND_DISPLAY"_s, u"QT_QPA_PLATFORM"_s})
+        environment.remove(name);
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    if (asUser.isEmpty())
+        process.start(program, arguments);
+    else
+        process.start(u"setpriv"_s, asUser + QStringList {program} + arguments);
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit) {
+        process.kill();
+        process.waitForFinished();
+        return {};
+    }
+    return {process.exitCode(), QString::fromUtf8(process.readAll())};
+}

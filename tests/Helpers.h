@@ -119,3 +119,9 @@ struct ToolOutput {
 // own when the output is to be parsed.
 ToolOutput runTool(const QString& program, const QStringList& arguments,
     QProcess::ProcessChannelMode channels = QProcess::MergedChannels);
+// The program as the teacher runs it over ssh: no display at all, its
+// standard error merged into the output; as another account where setpriv's
+// arguments are given. One that does not end within two minutes (a pipe it
+// waits on, say) is killed and reported as not ended.
+ToolOutput runWithoutDisplay(
+    const QString& program, const QStringList& arguments, const QStringList& asUser = {});

@@ -21,23 +21,9 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// The program as the teacher runs it over ssh: no display at all.
 ToolOutput teachersSide(const QStringList& arguments)
 {
-    QProcess program;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const QString& name : {u"DISPLAY"_s, u"WAYLAND_DISPLAY"_s, u"QT_QPA_PLATFORM"_s})
-        environment.remove(name);
-    program.setProcessEnvironment(environment);
-    program.setProcessChannelMode(QProcess::MergedChannels);
-    program.start(QStringLiteral(MELVARO_PROGRAM), arguments);
-    // A pipe under an output's name must not hold it up: a minute is ample.
-    if (!program.waitForFinished(60000) || program.exitStatus() != QProcess::NormalExit) {
-        program.kill();
-        program.waitForFinished();
-        return {};
-    }
-    return {program.exitCode(), QString::fromUtf8(program.readAll())};
+    return runWithoutDisplay(QStringLiteral(MELVARO_PROGRAM), arguments);
 }
 
 // A teacher's set of two Stage A questions.

@@ -106,22 +106,9 @@ bool bindSocket(const QString& path)
     return bound;
 }
 
-// The program as the teacher runs it over ssh: no display at all.
 ToolOutput teachersSide(const QString& folder)
 {
-    QProcess program;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const QString& name : {u"DISPLAY"_s, u"WAYLAND_DISPLAY"_s, u"QT_QPA_PLATFORM"_s})
-        environment.remove(name);
-    program.setProcessEnvironment(environment);
-    program.setProcessChannelMode(QProcess::MergedChannels);
-    program.start(QStringLiteral(MELVARO_PROGRAM), {u"--auswertung"_s, folder});
-    if (!program.waitForFinished(120000) || program.exitStatus() != QProcess::NormalExit) {
-        program.kill();
-        program.waitForFinished();
-        return {};
-    }
-    return {program.exitCode(), QString::fromUtf8(program.readAll())};
+    return runWithoutDisplay(QStringLiteral(MELVARO_PROGRAM), {u"--auswertung"_s, folder});
 }
 
 QByteArray tableOf(const QString& folder)

@@ -45,22 +45,9 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// The program as the teacher runs it over ssh: no display at all.
 ToolOutput teachersSide(const QStringList& arguments, const QStringList& asUser = {})
 {
-    QProcess program;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const QString& name : {u"DISPLAY"_s, u"WAYLAND_DISPLAY"_s, u"QT_QPA_PLATFORM"_s})
-        environment.remove(name);
-    program.setProcessEnvironment(environment);
-    program.setProcessChannelMode(QProcess::MergedChannels);
-    if (asUser.isEmpty())
-        program.start(QStringLiteral(MELVARO_PROGRAM), arguments);
-    else
-        program.start(u"setpriv"_s, asUser + QStringList {QStringLiteral(MELVARO_PROGRAM)} + arguments);
-    if (!program.waitForFinished(120000) || program.exitStatus() != QProcess::NormalExit)
-        return {};
-    return {program.exitCode(), QString::fromUtf8(program.readAll())};
+    return runWithoutDisplay(QStringLiteral(MELVARO_PROGRAM), arguments, asUser);
 }
 
 // The folder as Python's csv and json modules read it, once the teacher's

@@ -325,6 +325,13 @@ private Q_SLOTS:
             << u"Titel: Probe\nKennung: ID\nProbe: keine\nTeil A: eine Frage, weiter ab einer richtigen\n"
                "  Zeile 3: Er glaubt .... es regnet. – richtig »dass«, falsch »das«\n"
                "Teil B: keiner\nTeil C: keiner\nTeil D: keiner\nNotenteiler: 1"_s;
+        // The summary shows Stage A's line as its page does: the dots a
+        // space apart from a full stop that touches the gap.
+        QTest::newRow("a full stop at the gap")
+            << QByteArray("Titel: Probe\nTeil A:\nWir hatten viel *Spaß/Spass*.\n")
+            << u"Titel: Probe\nKennung: ID\nProbe: keine\nTeil A: eine Frage, weiter ab einer richtigen\n"
+               "  Zeile 3: Wir hatten viel .... . – richtig »Spaß«, falsch »Spass«\n"
+               "Teil B: keiner\nTeil C: keiner\nTeil D: keiner\nNotenteiler: 1"_s;
         QTest::newRow("a pass mark of all")
             << QByteArray(
                    "Titel: Probe\nTeil C:\n*Rhythmus/Rytmus*\n*Ära/Ähra*\nPunkte zum Weiterkommen: 2\n")
