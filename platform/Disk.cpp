@@ -23,16 +23,16 @@ QString hiddenName(const QString& name, const QUuid& id)
 
 // What stands under a name in place of a file, as the reason it stays.
 struct Holder {
-    System::NameHolder holder;
+    System::FileKind kind;
     const char16_t* reason;
 };
 constexpr std::array Holders {
-    Holder {System::NameHolder::Folder, u"unter dem Namen liegt ein Ordner"},
-    Holder {System::NameHolder::Link, u"unter dem Namen liegt eine Verknüpfung"},
-    Holder {System::NameHolder::Pipe, u"unter dem Namen liegt eine benannte Pipe"},
-    Holder {System::NameHolder::Socket, u"unter dem Namen liegt ein Socket"},
-    Holder {System::NameHolder::Device, u"unter dem Namen liegt eine Gerätedatei"},
-    Holder {System::NameHolder::Other, u"unter dem Namen liegt etwas anderes als eine Datei"},
+    Holder {System::FileKind::Folder, u"unter dem Namen liegt ein Ordner"},
+    Holder {System::FileKind::Link, u"unter dem Namen liegt eine Verknüpfung"},
+    Holder {System::FileKind::Pipe, u"unter dem Namen liegt eine benannte Pipe"},
+    Holder {System::FileKind::Socket, u"unter dem Namen liegt ein Socket"},
+    Holder {System::FileKind::Device, u"unter dem Namen liegt eine Gerätedatei"},
+    Holder {System::FileKind::Other, u"unter dem Namen liegt etwas anderes als eine Datei"},
 };
 
 }
@@ -149,8 +149,7 @@ Disk::Kept Disk::keepUnderFreeName(const std::function<QString(int)>& name, cons
 
 Disk::Failure Disk::heldOtherwise(const QString& path)
 {
-    const System::NameHolder holder = System::nameHolder(path);
-    const auto other = std::ranges::find(Holders, holder, &Holder::holder);
+    const auto other = std::ranges::find(Holders, System::kindOf(path), &Holder::kind);
     if (other == Holders.end())
         return std::nullopt;
     return QString::fromUtf16(other->reason);

@@ -320,22 +320,6 @@ bool syncFile(int handle)
     return _commit(handle) == 0;
 }
 
-NameHolder nameHolder(const QString& path)
-{
-    const DWORD attributes
-        = GetFileAttributesW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(path).utf16()));
-    if (attributes == INVALID_FILE_ATTRIBUTES)
-        return NameHolder::Nothing;
-    // Symbolic links and junctions alike.
-    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
-        return NameHolder::Link;
-    if (attributes & FILE_ATTRIBUTE_DIRECTORY)
-        return NameHolder::Folder;
-    if (attributes & FILE_ATTRIBUTE_DEVICE)
-        return NameHolder::Device;
-    return NameHolder::File;
-}
-
 qsizetype nameLength(const QString& name)
 {
     return name.size();
@@ -457,30 +441,6 @@ Moved moveToFreeName(const QString& from, const QString& to)
 bool syncFile(int handle)
 {
     return ::fsync(handle) == 0;
-}
-
-NameHolder nameHolder(const QString& path)
-{
-    struct stat status { };
-    if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
-        return NameHolder::Nothing;
-    switch (status.st_mode & S_IFMT) {
-    case S_IFREG:
-        return NameHolder::File;
-    case S_IFDIR:
-        return NameHolder::Folder;
-    case S_IFLNK:
-        return NameHolder::Link;
-    case S_IFIFO:
-        return NameHolder::Pipe;
-    case S_IFSOCK:
-        return NameHolder::Socket;
-    case S_IFCHR:
-    case S_IFBLK:
-        return NameHolder::Device;
-    default:
-        return NameHolder::Other;
-    }
 }
 
 qsizetype nameLength(const QString& name)

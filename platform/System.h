@@ -65,10 +65,6 @@ struct Moved {
 };
 Moved moveToFreeName(const QString& from, const QString& to);
 bool syncFile(int handle);
-// What has the name, looked at itself: a link is a link, not what it
-// points to.
-enum class NameHolder { Nothing, File, Folder, Link, Pipe, Socket, Device, Other };
-NameHolder nameHolder(const QString& path);
 // The length of a file's name as its file system counts it: bytes of the
 // names' encoding, UTF-16 units on Windows.
 qsizetype nameLength(const QString& name);
