@@ -167,7 +167,13 @@ Disk::Failure Disk::replaceWhole(const QString& path, const QByteArray& bytes)
     return std::nullopt;
 }
 
-System::FileRead Disk::readRegular(const QString& path, qint64 most, std::chrono::milliseconds time)
+System::Folder Disk::openFolder(const System::Folder& in, const System::FolderEntry& entry)
 {
-    return System::readRegularFile(path, most, time);
+    return in.openEntry(entry);
+}
+
+System::FileRead Disk::readRegular(
+    const System::Folder& in, const System::FolderEntry& entry, qint64 most, std::chrono::milliseconds time)
+{
+    return in.read(entry, most, time);
 }

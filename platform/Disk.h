@@ -76,10 +76,13 @@ public:
     // hidden name they write under first is longer by its mark and id.
     static qsizetype longestWrittenName();
 
-    // A file that someone else wrote, as System::readRegularFile reads it:
-    // never through a link, never waiting on a pipe, bounded in size and
-    // time. A test puts another kind of file under the name first.
-    virtual System::FileRead readRegular(const QString& path, qint64 most, std::chrono::milliseconds time);
+    // A folder and the files in it that someone else wrote, as
+    // System::Folder reads them: relative to the folder opened, never
+    // through a link, never waiting on a pipe, bounded in size and time.
+    // A test puts another kind of file under the name first.
+    virtual System::Folder openFolder(const System::Folder& in, const System::FolderEntry& entry);
+    virtual System::FileRead readRegular(const System::Folder& in, const System::FolderEntry& entry,
+        qint64 most, std::chrono::milliseconds time);
 
 private:
     // A new hidden file beside `path`, holding `bytes`, closed.

@@ -10,6 +10,7 @@
 #include <QStandardPaths>
 #include <algorithm>
 #include <array>
+#include <tuple>
 
 #if defined(Q_OS_WIN)
 #ifndef NOMINMAX
@@ -24,6 +25,7 @@
 #include <QApplication>
 #include <cerrno>
 #include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -335,7 +337,7 @@ FileKind kindOf(const QString& path)
     return info.isDir() ? FileKind::Folder : info.isFile() ? FileKind::Regular : FileKind::Other;
 }
 
-FileRead readRegularFile(const QString& path, qint64 most, std::chrono::milliseconds time)
+FileRead readRegularFile(const QString& path, qint64 most, std::chrono::milliseconds time, Links links)
 {
     FileRead read;
     const auto failed = [&read](FileRead::Failure failure, const QString& reason = {}) {
@@ -348,9 +350,11 @@ FileRead readRegularFile(const QString& path, qint64 most, std::chrono::millisec
     // under the name is seen as one, not followed. Opening never waits:
     // Windows keeps its pipes in a namespace of their own (\\.\pipe\),
     // never in a folder, and any other kind of file is told by GetFileType.
+    // A set a teacher linked is opened where the link leads.
+    const DWORD reparse = links == Links::Followed ? 0 : FILE_FLAG_OPEN_REPARSE_POINT;
     HANDLE file = CreateFileW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(path).utf16()),
         GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-        FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        reparse | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
         if (error == ERROR_FILE_NOT_FOUND) {
@@ -394,6 +398,57 @@ FileRead readRegularFile(const QString& path, qint64 most, std::chrono::millisec
         return failed(FileRead::Failure::TooLarge);
     }
     return read;
+}
+
+// Windows keeps no descriptor of a folder to open names relative to: each
+// entry is opened by its path, a reparse point on the way to it (a link or
+// junction put under a folder's name) seen by kindOf before its entries
+// are read, and the file itself opened as its own reparse point.
+Folder::~Folder() = default;
+
+Folder Folder::open(const QString& path)
+{
+    Folder folder(path);
+    const QFileInfo info(path);
+    if (!info.isDir())
+        return std::move(folder).failed(Failure::Kind, info.exists() ? FileKind::Other : FileKind::Missing);
+    if (!info.isReadable())
+        return std::move(folder).failed(Failure::Unreadable);
+    return folder;
+}
+
+Folder Folder::openEntry(const FolderEntry& entry) const
+{
+    Folder folder(pathOf(entry));
+    if (const FileKind kind = kindOf(folder.shown); kind != FileKind::Folder)
+        return std::move(folder).failed(Failure::Kind, kind);
+    if (!QFileInfo(folder.shown).isReadable())
+        return std::move(folder).failed(Failure::Unreadable);
+    return folder;
+}
+
+std::optional<std::vector<FolderEntry>> Folder::entries(
+    const std::function<bool(const QString&)>& wanted) const
+{
+    if (!isOpen())
+        return std::nullopt;
+    std::vector<FolderEntry> found;
+    const QFileInfoList listed
+        = QDir(shown).entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo& info : listed) {
+        const QString name = info.fileName();
+        if (name.startsWith(u'.'))
+            continue;
+        const FileKind kind = kindOf(info.filePath());
+        if (kind == FileKind::Folder || wanted(name))
+            found.push_back({name, {}, kind, {}});
+    }
+    return found;
+}
+
+FileRead Folder::read(const FolderEntry& entry, qint64 most, std::chrono::milliseconds time) const
+{
+    return readRegularFile(pathOf(entry), most, time, Links::NotFollowed);
 }
 #else
 std::optional<QFileDevice::Permissions> newFilePermissions(const QString& folder)
@@ -477,46 +532,68 @@ FileKind kindOf(const QString& path)
     return kindOfMode(status.st_mode);
 }
 
-FileRead readRegularFile(const QString& path, qint64 most, std::chrono::milliseconds time)
+namespace {
+
+// What `name` in `folder` is now; a link itself unless `follow`.
+FileKind kindAt(int folder, const char* name, bool follow)
+{
+    struct stat status { };
+    if (::fstatat(folder, name, &status, follow ? 0 : AT_SYMLINK_NOFOLLOW) != 0)
+        return FileKind::Missing;
+    return kindOfMode(status.st_mode);
+}
+
+FileRead failedRead(FileRead read, FileRead::Failure failure, const QString& reason = {})
+{
+    read.failure = failure;
+    read.reason = reason;
+    read.bytes.clear();
+    return read;
+}
+
+// Why opening `name` in `folder` failed with `error`: a link not followed
+// (ELOOP), a name gone, another kind (a socket cannot be opened: ENXIO), or
+// the system's reason.
+FileRead notOpened(int error, int folder, const char* name, bool follow)
 {
     FileRead read;
-    const auto failed = [&read](FileRead::Failure failure, const QString& reason = {}) {
-        read.failure = failure;
-        read.reason = reason;
-        read.bytes.clear();
-        return read;
-    };
-    const QByteArray name = QFile::encodeName(path);
-    // Without blocking: opening a pipe for reading would wait for a writer
-    // for ever. Without following: a link under the name fails (ELOOP).
-    const int file = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (file < 0) {
-        const int error = errno;
-        // A socket cannot be opened (ENXIO), a link not without following.
-        read.kind = error == ELOOP ? FileKind::Link : error == ENOENT ? FileKind::Missing : kindOf(path);
-        if (read.kind != FileKind::Regular)
-            return failed(FileRead::Failure::Kind);
-        return failed(FileRead::Failure::System, Language::systemReason(error));
-    }
+    read.kind = error == ELOOP && !follow ? FileKind::Link
+        : error == ENOENT ? FileKind::Missing
+                          : kindAt(folder, name, follow);
+    if (read.kind != FileKind::Regular)
+        return failedRead(std::move(read), FileRead::Failure::Kind);
+    return failedRead(std::move(read), FileRead::Failure::System, Language::systemReason(error));
+}
+
+// The flags of every open of a file someone else wrote. Without blocking:
+// opening a pipe for reading would wait for a writer for ever. No terminal
+// becomes the program's own.
+constexpr int ReadFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+
+// The opened file's bytes, its kind checked on it: a pipe, a device or a
+// folder that took the name is never read.
+FileRead readOpened(int file, qint64 most, std::chrono::milliseconds time)
+{
     const struct Closer {
         int handle;
         ~Closer() { ::close(handle); }
     } closer {file};
+    FileRead read;
     struct stat status { };
     if (::fstat(file, &status) != 0)
-        return failed(FileRead::Failure::System, Language::systemReason(errno));
+        return failedRead(std::move(read), FileRead::Failure::System, Language::systemReason(errno));
     read.kind = kindOfMode(status.st_mode);
     if (read.kind != FileKind::Regular)
-        return failed(FileRead::Failure::Kind);
+        return failedRead(std::move(read), FileRead::Failure::Kind);
     read.size = status.st_size;
     if (read.size > most)
-        return failed(FileRead::Failure::TooLarge);
+        return failedRead(std::move(read), FileRead::Failure::TooLarge);
     const auto deadline = std::chrono::steady_clock::now() + time;
     constexpr qsizetype Chunk = 64 * 1024;
     // One byte more than the most: a file that grew since fstat is seen.
     while (read.bytes.size() <= most) {
         if (std::chrono::steady_clock::now() > deadline)
-            return failed(FileRead::Failure::TooSlow);
+            return failedRead(std::move(read), FileRead::Failure::TooSlow);
         const qsizetype at = read.bytes.size();
         read.bytes.resize(at + Chunk);
         const ssize_t got = ::read(file, read.bytes.data() + at, std::size_t(Chunk));
@@ -525,18 +602,188 @@ FileRead readRegularFile(const QString& path, qint64 most, std::chrono::millisec
             continue;
         }
         if (got < 0)
-            return failed(FileRead::Failure::System, Language::systemReason(errno));
+            return failedRead(std::move(read), FileRead::Failure::System, Language::systemReason(errno));
         read.bytes.resize(at + qsizetype(got));
         if (got == 0)
             break;
     }
     if (read.bytes.size() > most) {
         read.size = std::max(read.size, qint64(read.bytes.size()));
-        return failed(FileRead::Failure::TooLarge);
+        return failedRead(std::move(read), FileRead::Failure::TooLarge);
     }
     return read;
 }
+
+}
+
+FileRead readRegularFile(const QString& path, qint64 most, std::chrono::milliseconds time, Links links)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const bool follow = links == Links::Followed;
+    // Without following: a link under the name fails (ELOOP).
+    const int file = ::open(name.constData(), ReadFlags | (follow ? 0 : O_NOFOLLOW));
+    if (file < 0)
+        return notOpened(errno, AT_FDCWD, name.constData(), follow);
+    return readOpened(file, most, time);
+}
+
+Folder::~Folder()
+{
+    if (handle >= 0)
+        ::close(handle);
+}
+
+namespace {
+
+// Opened as a folder, never waiting and, where `follow` is false, never
+// through a link; its entries may be listed and looked at.
+int openFolderAt(int folder, const char* name, bool follow)
+{
+    const int opened = ::openat(folder, name, ReadFlags | O_DIRECTORY | (follow ? 0 : O_NOFOLLOW));
+    if (opened >= 0 && ::faccessat(opened, ".", R_OK | X_OK, AT_EACCESS) != 0) {
+        ::close(opened);
+        return -1;
+    }
+    return opened;
+}
+
+FileIdentity identityOf(const struct stat& status)
+{
+    return {quint64(status.st_dev), quint64(status.st_ino)};
+}
+
+}
+
+Folder Folder::open(const QString& path)
+{
+    Folder folder(path);
+    const QByteArray name = QFile::encodeName(path);
+    folder.handle = openFolderAt(AT_FDCWD, name.constData(), true);
+    if (folder.handle < 0) {
+        const FileKind kind = kindAt(AT_FDCWD, name.constData(), true);
+        return std::move(folder).failed(kind == FileKind::Folder ? Failure::Unreadable : Failure::Kind, kind);
+    }
+    return folder;
+}
+
+Folder Folder::openEntry(const FolderEntry& entry) const
+{
+    Folder folder(pathOf(entry));
+    const char* name = entry.nativeName.constData();
+    folder.handle = openFolderAt(handle, name, false);
+    if (folder.handle < 0) {
+        const FileKind kind = kindAt(handle, name, false);
+        return std::move(folder).failed(kind == FileKind::Folder ? Failure::Unreadable : Failure::Kind, kind);
+    }
+    struct stat status { };
+    if (::fstat(folder.handle, &status) != 0)
+        return std::move(folder).failed(Failure::Unreadable);
+    if (identityOf(status) != entry.identity)
+        return std::move(folder).failed(Failure::Replaced);
+    return folder;
+}
+
+std::optional<std::vector<FolderEntry>> Folder::entries(
+    const std::function<bool(const QString&)>& wanted) const
+{
+    if (!isOpen() || handle < 0)
+        return std::nullopt;
+    // The listing's own descriptor, which closedir closes; this folder's
+    // stays open for the entries.
+    const int listed = ::openat(handle, ".", ReadFlags | O_DIRECTORY);
+    DIR* dir = listed >= 0 ? ::fdopendir(listed) : nullptr;
+    if (!dir) {
+        if (listed >= 0)
+            ::close(listed);
+        return std::nullopt;
+    }
+    const struct Closer {
+        DIR* dir;
+        ~Closer() { ::closedir(dir); }
+    } closer {dir};
+    std::vector<FolderEntry> found;
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(dir);
+        if (!entry)
+            break;
+        const char* name = entry->d_name;
+        if (name[0] == '.')
+            continue;
+        // The listing's own type where the file system gives one, which
+        // saves a look at every file that is not wanted.
+        FileKind kind = entry->d_type == DT_REG ? FileKind::Regular
+            : entry->d_type == DT_DIR ? FileKind::Folder
+            : entry->d_type == DT_UNKNOWN ? FileKind::Missing
+                                          : FileKind::Other;
+        const QString shownName = QFile::decodeName(name);
+        if (kind != FileKind::Folder && kind != FileKind::Missing && !wanted(shownName))
+            continue;
+        FileIdentity identity;
+        if (kind == FileKind::Folder || kind == FileKind::Missing || kind == FileKind::Other) {
+            struct stat status { };
+            if (::fstatat(handle, name, &status, AT_SYMLINK_NOFOLLOW) != 0) {
+                if (errno == ENOENT)
+                    continue; // gone since it was listed
+                return std::nullopt;
+            }
+            kind = kindOfMode(status.st_mode);
+            identity = identityOf(status);
+        }
+        if (kind == FileKind::Folder || wanted(shownName))
+            found.push_back({shownName, QByteArray(name), kind, identity});
+    }
+    if (errno != 0)
+        return std::nullopt;
+    std::ranges::sort(found, [](const FolderEntry& a, const FolderEntry& b) {
+        return std::tie(a.name, a.nativeName) < std::tie(b.name, b.nativeName);
+    });
+    return found;
+}
+
+FileRead Folder::read(const FolderEntry& entry, qint64 most, std::chrono::milliseconds time) const
+{
+    const char* name = entry.nativeName.constData();
+    const int file = ::openat(handle, name, ReadFlags | O_NOFOLLOW);
+    if (file < 0)
+        return notOpened(errno, handle, name, false);
+    return readOpened(file, most, time);
+}
 #endif
+
+Folder::Folder(QString path)
+    : shown(std::move(path))
+{
+}
+
+Folder::Folder(Folder&& other) noexcept
+    : shown(std::move(other.shown))
+    , why(other.why)
+    , what(other.what)
+    , handle(std::exchange(other.handle, -1))
+{
+}
+
+Folder& Folder::operator=(Folder&& other) noexcept
+{
+    std::swap(shown, other.shown);
+    std::swap(why, other.why);
+    std::swap(what, other.what);
+    std::swap(handle, other.handle);
+    return *this;
+}
+
+Folder Folder::failed(Failure failure, FileKind kind) &&
+{
+    why = failure;
+    what = kind;
+    return std::move(*this);
+}
+
+QString Folder::pathOf(const FolderEntry& entry) const
+{
+    return shown + u'/' + entry.name;
+}
 
 SettingsLocations settingsLocations()
 {

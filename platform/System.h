@@ -15,7 +15,9 @@
 #include <QString>
 #include <QStringList>
 #include <chrono>
+#include <functional>
 #include <optional>
+#include <vector>
 
 namespace System {
 // Gives fontconfig the program's own small configuration instead of the
@@ -87,7 +89,71 @@ struct FileRead {
     qint64 size = 0; // as the opened file says
     QString reason = {}; // the system's, for Failure::System
 };
-FileRead readRegularFile(const QString& path, qint64 most, std::chrono::milliseconds time);
+// A file that a teacher may have linked (an exercise set) is read with
+// `Links::Followed`: what the link names is opened, still without
+// blocking and with its kind checked on the opened file.
+enum class Links { NotFollowed, Followed };
+FileRead readRegularFile(
+    const QString& path, qint64 most, std::chrono::milliseconds time, Links links = Links::NotFollowed);
+
+// A folder of the teacher's side, opened once and then read through what
+// was opened, never again by its path: its entries are listed and opened
+// relative to it (on Windows by their paths, each reparse point seen as
+// one), so a folder above it renamed or swapped for a link after it was
+// opened cannot lead a read out of it. A sub-folder is opened without
+// following a link, and only when it is still the folder that was listed.
+struct FileIdentity {
+    quint64 device = 0;
+    quint64 node = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+struct FolderEntry {
+    QString name; // as shown; a name in bytes that are not UTF-8 has replacement characters
+    QByteArray nativeName = {}; // the name's own bytes where the system names files in bytes
+    FileKind kind = FileKind::Other; // as listed, a link itself
+    FileIdentity identity = {}; // of a folder, as listed
+};
+class Folder {
+public:
+    enum class Failure {
+        None,
+        Kind, // not a folder (kind() says what), or a link
+        Replaced, // another folder than the one listed under the name
+        Unreadable, // its entries may not be listed or looked at
+    };
+    // The folder the teacher named, links on the way to it followed.
+    static Folder open(const QString& path);
+    // An entry of this folder listed as a folder.
+    Folder openEntry(const FolderEntry& entry) const;
+
+    ~Folder();
+    Folder(Folder&& other) noexcept;
+    Folder& operator=(Folder&& other) noexcept;
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+
+    bool isOpen() const { return why == Failure::None; }
+    Failure failure() const { return why; }
+    FileKind kind() const { return what; }
+    const QString& path() const { return shown; }
+    QString pathOf(const FolderEntry& entry) const;
+
+    // Its sub-folders and the other entries whose names are `wanted`, in
+    // the order of their names; hidden ones (a dot first) left out.
+    // Nothing when it cannot be listed.
+    std::optional<std::vector<FolderEntry>> entries(const std::function<bool(const QString&)>& wanted) const;
+    // An entry as readRegularFile reads a path, links not followed.
+    FileRead read(const FolderEntry& entry, qint64 most, std::chrono::milliseconds time) const;
+
+private:
+    explicit Folder(QString path);
+    Folder failed(Failure failure, FileKind kind = FileKind::Folder) &&;
+
+    QString shown;
+    Failure why = Failure::None;
+    FileKind what = FileKind::Folder;
+    int handle = -1; // where entries are opened relative to it
+};
 
 // Where the settings' levels lie on this system. The settings files, the
 // user's first, then the machine's: on Linux $XDG_CONFIG_HOME, then each of

@@ -27,6 +27,8 @@ namespace {
 constexpr qint64 LargestRecord = 4 * 1024 * 1024;
 // Read from a share that stalls, a record this long is given up.
 constexpr std::chrono::seconds LongestRead {10};
+// Pupils' homes collected into a folder are a few levels deep.
+constexpr int DeepestFolder = 64;
 
 // Why a name that is not a regular file is no run.
 QString kindReason(System::FileKind kind)
@@ -113,36 +115,25 @@ public:
     {
     }
 
-    void walk(const QString& path)
+    // Every folder is read through what was opened, its sub-folders
+    // opened relative to it: a folder renamed or swapped for a link since
+    // the listing leads no read out of the folder named.
+    void walk(const System::Folder& folder, int depth = 0)
     {
-        const QDir dir(path);
-        const QFileInfo info(path);
-        if (!info.isReadable() || !info.isExecutable()) {
-            skip(path, u"der Ordner kann nicht gelesen werden"_s);
-            return;
-        }
-        // Every kind of name, so that a run's name on a link, a pipe or a
+        // Every kind of a run's name, so that one on a link, a pipe or a
         // device is named; links are not followed (a link to a folder
         // above would never end).
-        const QFileInfoList entries
-            = dir.entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-        for (const QFileInfo& entry : entries) {
-            if (entry.isDir() && !entry.isSymLink())
-                walkInto(entry.filePath());
-            else if (isRecordName(entry.fileName()))
-                readRecord(entry.filePath());
-        }
-    }
-
-    // A folder found in the listing, looked at again just before it is
-    // read: a link put under its name since is not followed.
-    void walkInto(const QString& path)
-    {
-        if (const System::FileKind kind = System::kindOf(path); kind != System::FileKind::Folder) {
-            skip(path, kindReason(kind));
+        const std::optional<std::vector<System::FolderEntry>> entries = folder.entries(isRecordName);
+        if (!entries) {
+            skip(folder.path(), unreadable());
             return;
         }
-        walk(path);
+        for (const System::FolderEntry& entry : *entries) {
+            if (entry.kind == System::FileKind::Folder)
+                walkInto(folder, entry, depth + 1);
+            else
+                readRecord(folder, entry);
+        }
     }
 
     std::map<QUuid, Found> runs;
@@ -152,16 +143,45 @@ public:
     int skipped = 0;
 
 private:
-    void readRecord(const QString& path)
+    static QString unreadable() { return u"der Ordner kann nicht gelesen werden"_s; }
+
+    // A folder found in the listing, opened as what was listed: a link or
+    // another folder put under its name since is not followed.
+    void walkInto(const System::Folder& parent, const System::FolderEntry& entry, int depth)
     {
-        // The kind once listed, and again on the opened file: what is
-        // put under the name in between is neither waited for nor followed.
-        const System::FileKind kind = System::kindOf(path);
-        if (kind != System::FileKind::Regular) {
-            skip(path, kindReason(kind));
+        const QString path = parent.pathOf(entry);
+        // Each level holds a folder open; a pupil may nest folders without end.
+        if (depth > DeepestFolder) {
+            skip(path, u"zu tief verschachtelt (mehr als %1 Ordner ineinander)"_s.arg(DeepestFolder));
             return;
         }
-        const System::FileRead file = disk.readRegular(path, LargestRecord, LongestRead);
+        const System::Folder folder = disk.openFolder(parent, entry);
+        switch (folder.failure()) {
+        case System::Folder::Failure::None:
+            walk(folder, depth);
+            return;
+        case System::Folder::Failure::Kind:
+            skip(path, kindReason(folder.kind()));
+            return;
+        case System::Folder::Failure::Replaced:
+            skip(path, u"nach dem Auflisten durch einen anderen Ordner ersetzt"_s);
+            return;
+        case System::Folder::Failure::Unreadable:
+            skip(path, unreadable());
+            return;
+        }
+    }
+
+    void readRecord(const System::Folder& folder, const System::FolderEntry& entry)
+    {
+        const QString path = folder.pathOf(entry);
+        // The kind once listed, and again on the opened file: what is
+        // put under the name in between is neither waited for nor followed.
+        if (entry.kind != System::FileKind::Regular) {
+            skip(path, kindReason(entry.kind));
+            return;
+        }
+        const System::FileRead file = disk.readRegular(folder, entry, LargestRecord, LongestRead);
         switch (file.failure) {
         case System::FileRead::Failure::None:
             break;
@@ -250,7 +270,8 @@ Made make(
         return {};
     }
     Collection collection(errors, disk);
-    collection.walk(info.absoluteFilePath());
+    const System::Folder top = System::Folder::open(info.absoluteFilePath());
+    collection.walk(top);
 
     // The built-in exercise first, then the sets by their titles; each
     // set's tables under a name no other table has.

@@ -117,17 +117,26 @@ QByteArray tableOf(const QString& folder)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// A disk on which something else takes a run's name after the folder was
-// listed and before the run is opened, as a pupil racing the teacher does.
+// A disk on which something else takes the name of a run or a sub-folder
+// after its folder was listed and before it is opened, as a pupil racing
+// the teacher does.
 class SwappingDisk : public Disk {
 public:
     std::function<void(const QString&)> swap;
 
-    System::FileRead readRegular(const QString& path, qint64 most, std::chrono::milliseconds time) override
+    System::Folder openFolder(const System::Folder& in, const System::FolderEntry& entry) override
     {
         if (swap)
-            swap(path);
-        return Disk::readRegular(path, most, time);
+            swap(in.pathOf(entry));
+        return Disk::openFolder(in, entry);
+    }
+
+    System::FileRead readRegular(const System::Folder& in, const System::FolderEntry& entry, qint64 most,
+        std::chrono::milliseconds time) override
+    {
+        if (swap)
+            swap(in.pathOf(entry));
+        return Disk::readRegular(in, entry, most, time);
     }
 };
 
@@ -282,6 +291,8 @@ private Q_SLOTS:
         QTest::newRow("a folder") << u"folder"_s << u"ein Ordner, keine Datei"_s;
         QTest::newRow("a sub-folder turned into a link")
             << u"folder link"_s << u"eine Verknüpfung, der nicht gefolgt wird"_s;
+        QTest::newRow("a sub-folder swapped for another folder")
+            << u"other folder"_s << u"nach dem Auflisten durch einen anderen Ordner ersetzt"_s;
     }
 
     void aNameSwappedAfterTheListingIsNeitherFollowedNorWaitedFor()
@@ -310,21 +321,23 @@ private Q_SLOTS:
             QVERIFY(QFile::link(pipe, made));
         else if (kind == u"folder"_s)
             QVERIFY(QDir().mkdir(made));
-        else
+        else if (kind == u"folder link"_s)
             QVERIFY(QFile::link(elsewhere.path(), made));
-        if (kind == u"folder link"_s)
+        else
+            QVERIFY(QDir().mkdir(made) && keep(made, carl));
+        const bool aFolder = kind.contains(u"folder"_s) && kind != u"folder"_s;
+        if (aFolder)
             swapped = ordner;
         SwappingDisk disk;
         int swaps = 0;
-        // A file between its own listing and opening; a sub-folder once
-        // its parent was listed.
+        // Between its listing and its opening.
         disk.swap = [&](const QString& path) {
-            if (swaps != 0 || (kind != u"folder link"_s && path != swapped))
+            if (swaps != 0 || path != swapped)
                 return;
             ++swaps;
             if (kind == u"folder"_s)
                 QVERIFY(QFile::remove(swapped));
-            if (kind == u"folder link"_s)
+            if (aFolder)
                 QVERIFY(QDir().rename(ordner, klasse.filePath(u"alt"_s)));
             QCOMPARE(
                 ::rename(QFile::encodeName(made).constData(), QFile::encodeName(swapped).constData()), 0);
@@ -340,6 +353,64 @@ private Q_SLOTS:
         const QByteArray table = tableOf(klasse.path());
         QVERIFY(table.contains(anna.id.toString(QUuid::WithoutBraces).toUtf8()));
         QVERIFY(!table.contains(carl.id.toString(QUuid::WithoutBraces).toUtf8()));
+    }
+
+    // A sub-folder renamed and its name taken by a link to a folder
+    // elsewhere while its runs are read: the runs are read from the folder
+    // that was opened, never through the link, though the file behind it
+    // has the run's name.
+    void aFolderSwappedWhileItIsReadIsReadAsItWasOpened()
+    {
+        QTemporaryDir klasse;
+        QTemporaryDir elsewhere;
+        const RunRecord ben = finishedRun(u"Ben"_s);
+        const RunRecord carl = finishedRun(u"Carl"_s);
+        const QString ordner = klasse.filePath(u"ben"_s);
+        QVERIFY(QDir().mkdir(ordner) && keep(ordner, ben));
+        QVERIFY(put(elsewhere.filePath(RunFiles::recordName(ben.id)), RunJson::write(carl)));
+        SwappingDisk disk;
+        int swaps = 0;
+        disk.swap = [&](const QString& path) {
+            if (path != QDir(ordner).filePath(RunFiles::recordName(ben.id)))
+                return;
+            ++swaps;
+            QVERIFY(QDir().rename(ordner, klasse.filePath(u"alt"_s)));
+            QVERIFY(QFile::link(elsewhere.path(), ordner));
+        };
+        QString said;
+        QTextStream errors(&said);
+        const ClassTable::Made result
+            = ClassTable::make(klasse.path(), klasse.path(), disk, errors, Program::questionText);
+        QCOMPARE(swaps, 1);
+        QVERIFY2(result.status == 0, qPrintable(said));
+        const QByteArray table = tableOf(klasse.path());
+        QVERIFY(table.contains(ben.id.toString(QUuid::WithoutBraces).toUtf8()));
+        QVERIFY(!table.contains(carl.id.toString(QUuid::WithoutBraces).toUtf8()));
+    }
+
+    // Folders nested deeper than a school's collected homes are named and
+    // skipped, the runs above them read: each level holds a folder open.
+    void foldersNestedWithoutEndAreSkipped()
+    {
+        QTemporaryDir klasse;
+        const RunRecord anna = finishedRun(u"Anna"_s);
+        const RunRecord ben = finishedRun(u"Ben"_s);
+        QString deep = klasse.path();
+        for (int level = 1; level <= 65; ++level) {
+            deep += u"/d"_s;
+            QVERIFY(QDir().mkdir(deep));
+            if (level == 64)
+                QVERIFY(keep(deep, anna));
+        }
+        QVERIFY(keep(deep, ben));
+        const ToolOutput made = teachersSide(klasse.path());
+        QCOMPARE(made.exitCode, 1);
+        QVERIFY2(made.output.contains(
+                     deep + u": zu tief verschachtelt (mehr als 64 Ordner ineinander) – übersprungen"_s),
+            qPrintable(made.output));
+        const QByteArray table = tableOf(klasse.path());
+        QVERIFY(table.contains(anna.id.toString(QUuid::WithoutBraces).toUtf8()));
+        QVERIFY(!table.contains(ben.id.toString(QUuid::WithoutBraces).toUtf8()));
     }
 };
 
