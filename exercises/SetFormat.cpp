@@ -13,6 +13,16 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
+// Read from a share that stalls, a set this long is given up.
+constexpr std::chrono::seconds LongestRead {10};
+
+// The same words whether the file was read or bytes were given.
+QString tooLarge()
+{
+    return u"Die Datei ist zu groß (mehr als %1 MB); eine Übung ist eine kleine Textdatei."_s.arg(
+        SetFormat::MaxFileBytes / (1024 * 1024));
+}
+
 // Windows-1252's 0x80 to 0x9F; the five bytes it leaves undefined become
 // U+FFFD, which the line check then reports. The rest is Latin-1.
 constexpr std::array<char16_t, 32> Windows1252High {
@@ -437,7 +447,7 @@ private:
 void Parser::parse(const QByteArray& bytes)
 {
     if (bytes.size() > SetFormat::MaxFileBytes) {
-        fileError(u"Die Datei ist zu groß (mehr als 1 MB); eine Übung ist eine kleine Textdatei."_s);
+        fileError(tooLarge());
         return;
     }
     if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
@@ -970,10 +980,10 @@ SetFormat::Read SetFormat::parse(const QByteArray& bytes)
 
 SetFormat::Read SetFormat::readFile(const QString& path)
 {
-    TextFile::Read file = TextFile::readAtMost(path, MaxFileBytes + 1);
-    if (file.failure) {
+    TextFile::Read file = TextFile::readAtMost(path, MaxFileBytes, LongestRead);
+    if (file.failure || file.tooLarge) {
         Read read;
-        read.errors.push_back({0, *file.failure, {}});
+        read.errors.push_back({0, file.tooLarge ? tooLarge() : *file.failure, {}});
         return read;
     }
     return parse(file.bytes);

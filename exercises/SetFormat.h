@@ -40,7 +40,7 @@ struct Read {
 };
 
 Read parse(const QByteArray& bytes);
-// Reads at most MaxFileBytes and one byte more, so a huge file costs nothing.
+// A file over MaxFileBytes is not read at all, so a huge one costs nothing.
 Read readFile(const QString& path);
 
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TextFile.h"
 
+#include "System.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,6 +10,9 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
+
+constexpr QStringView SpecialFile
+    = u"Das ist keine gewöhnliche Datei (sondern ein Gerät, eine Pipe oder ein Socket).";
 
 QString quoted(const QString& path)
 {
@@ -61,24 +66,41 @@ std::optional<QString> TextFile::whyUnreadable(const QString& path)
     if (file.isDir())
         return u"Das ist ein Ordner, keine Datei."_s;
     if (!file.isFile())
-        return u"Das ist keine gewöhnliche Datei (sondern ein Gerät, eine Pipe oder ein Socket)."_s;
+        return SpecialFile.toString();
     if (!file.isReadable())
         return u"Die Datei darf nicht gelesen werden (keine Leserechte)."_s;
     return std::nullopt;
 }
 
-TextFile::Read TextFile::readAtMost(const QString& path, qsizetype most)
+TextFile::Read TextFile::readAtMost(const QString& path, qsizetype most, std::chrono::milliseconds time)
 {
-    if (std::optional<QString> why = whyUnreadable(path))
-        return {{}, std::move(why)};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        // Changed since it was looked at, or refused for a reason the
-        // file's own permissions do not show (an access list, a lock).
-        return {{}, whyUnreadable(path).value_or(u"Die Datei lässt sich nicht öffnen."_s)};
+    if (path.isEmpty())
+        return {{}, whyUnreadable(path)};
+    System::FileRead read = System::readRegularFile(path, most, time, System::Links::Followed);
+    switch (read.failure) {
+    case System::FileRead::Failure::None:
+        return {std::move(read.bytes), std::nullopt};
+    case System::FileRead::Failure::TooLarge:
+        return {.bytes = {}, .failure = std::nullopt, .tooLarge = true};
+    case System::FileRead::Failure::TooSlow:
+        return {{},
+            u"Die Datei ließ sich nicht in %1 Sekunden lesen (antwortet das Netzlaufwerk nicht?)."_s.arg(
+                std::chrono::duration_cast<std::chrono::seconds>(time).count())};
+    case System::FileRead::Failure::Kind:
+        // What the opened file turned out to be, where the name alone may
+        // still look like a file.
+        if (read.kind == System::FileKind::Folder)
+            return {{}, u"Das ist ein Ordner, keine Datei."_s};
+        if (read.kind != System::FileKind::Missing)
+            return {{}, SpecialFile.toString()};
+        break;
+    case System::FileRead::Failure::System:
+        break;
     }
-    QByteArray bytes = file.read(most);
-    if (file.error() != QFileDevice::NoError)
-        return {{}, u"Die Datei lässt sich nicht zu Ende lesen (ein Lesefehler des Datenträgers)."_s};
-    return {std::move(bytes), std::nullopt};
+    // Gone, or refused for a reason its permissions may show; otherwise the
+    // system's own (an access list, a lock, a read error of the disk).
+    return {{},
+        whyUnreadable(path).value_or(read.failure == System::FileRead::Failure::System
+                ? u"Die Datei lässt sich nicht lesen: %1."_s.arg(read.reason)
+                : u"Die Datei gibt es nicht."_s)};
 }

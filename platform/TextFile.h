@@ -6,20 +6,26 @@
 
 #include <QByteArray>
 #include <QString>
+#include <chrono>
 #include <optional>
 
 namespace TextFile {
 
 // A full German sentence ("Die Datei gibt es nicht."), or nothing when
-// `path` names a plain file this user may read. A folder, a device or a
-// pipe is never opened, so reading cannot hang on one.
+// `path` names a plain file this user may read, as it looks now.
 std::optional<QString> whyUnreadable(const QString& path);
 
 struct Read {
     QByteArray bytes = {};
     std::optional<QString> failure = {}; // as whyUnreadable() says it
+    // More than the most: no bytes and no failure, the reader says why in
+    // its own words.
+    bool tooLarge = false;
 };
-// At most `most` bytes from the start of the file.
-Read readAtMost(const QString& path, qsizetype most);
+// The whole file when it holds at most `most` bytes, read for at most
+// `time`. Read as System::readRegularFile reads it, with a link followed (a
+// teacher may link a set): a pipe, a device or a folder under the name,
+// also one put there a moment before, is never waited for nor read.
+Read readAtMost(const QString& path, qsizetype most, std::chrono::milliseconds time);
 
 }

@@ -816,6 +816,19 @@ private Q_SLOTS:
             << u"geheim.txt"_s << u"Die Datei darf nicht gelesen werden (keine Leserechte)."_s;
         QTest::newRow("in a closed folder")
             << u"zu/5a.txt"_s << u"Der Ordner „DIR/zu“ darf nicht geöffnet werden (keine Rechte dafür)."_s;
+        // A link is followed, a teacher may link a set; what it leads to is
+        // opened without waiting and never read when it is no file.
+        QTest::newRow("a link to a pipe")
+            << u"zur-pipe.txt"_s
+            << u"Das ist keine gewöhnliche Datei (sondern ein Gerät, eine Pipe oder ein Socket)."_s;
+        QTest::newRow("a link to a device that never ends")
+            << u"null.txt"_s
+            << u"Das ist keine gewöhnliche Datei (sondern ein Gerät, eine Pipe oder ein Socket)."_s;
+        QTest::newRow("a link to a folder") << u"zum-ordner.txt"_s << u"Das ist ein Ordner, keine Datei."_s;
+        QTest::newRow("one byte over the most")
+            << u"gross.txt"_s
+            << u"Die Datei ist zu groß (mehr als 1 MB); eine Übung ist eine kleine Textdatei."_s;
+        QTest::newRow("a link to a set") << u"verlinkt.txt"_s << QString();
     }
     void unreadableFiles()
     {
@@ -829,9 +842,17 @@ private Q_SLOTS:
         QVERIFY(QDir(dir).mkdir(u"ordner.txt"_s) && QDir(dir).mkdir(u"zu"_s));
         QVERIFY(::mkfifo(QFile::encodeName(folder.filePath(u"pipe.txt"_s)).constData(), 0644) == 0);
         QVERIFY(QFile::link(folder.filePath(u"weg.txt"_s), folder.filePath(u"verknüpfung.txt"_s)));
-        for (const QString& file : {u"geheim.txt"_s, u"zu/5a.txt"_s}) {
+        QVERIFY(QFile::link(folder.filePath(u"pipe.txt"_s), folder.filePath(u"zur-pipe.txt"_s)));
+        QVERIFY(QFile::link(u"/dev/zero"_s, folder.filePath(u"null.txt"_s)));
+        QVERIFY(QFile::link(folder.filePath(u"ordner.txt"_s), folder.filePath(u"zum-ordner.txt"_s)));
+        QVERIFY(QFile::link(folder.filePath(u"satz.txt"_s), folder.filePath(u"verlinkt.txt"_s)));
+        for (const QString& file : {u"geheim.txt"_s, u"zu/5a.txt"_s, u"satz.txt"_s}) {
             QFile written(folder.filePath(file));
             QVERIFY(written.open(QIODevice::WriteOnly) && written.write(Head) == Head.size());
+        }
+        {
+            QFile large(folder.filePath(u"gross.txt"_s));
+            QVERIFY(large.open(QIODevice::WriteOnly) && large.resize(SetFormat::MaxFileBytes + 1));
         }
         QVERIFY(QFile::setPermissions(folder.filePath(u"geheim.txt"_s), QFile::WriteOwner));
         QVERIFY(QFile::setPermissions(folder.filePath(u"zu"_s), QFile::ReadOwner | QFile::WriteOwner));
@@ -853,9 +874,15 @@ private Q_SLOTS:
         checker.setProcessEnvironment(environment);
         checker.start(command.front(), command.mid(1));
         QVERIFY(checker.waitForFinished(120000));
-        QCOMPARE(QString::fromUtf8(checker.readAllStandardOutput()),
-            u"%1: ein Fehler\n%2\n"_s.arg(folder.filePath(name), reason.replace(u"DIR"_s, dir)));
-        QCOMPARE(checker.exitCode(), 1);
+        const QString output = QString::fromUtf8(checker.readAllStandardOutput());
+        if (reason.isEmpty()) {
+            QVERIFY2(output.startsWith(folder.filePath(name) + u": in Ordnung\n"_s), qPrintable(output));
+            QCOMPARE(checker.exitCode(), 0);
+        } else {
+            QCOMPARE(
+                output, u"%1: ein Fehler\n%2\n"_s.arg(folder.filePath(name), reason.replace(u"DIR"_s, dir)));
+            QCOMPARE(checker.exitCode(), 1);
+        }
         QFile::setPermissions(
             folder.filePath(u"zu"_s), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 #endif
