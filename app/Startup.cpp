@@ -67,7 +67,7 @@ int checkSet(const QString& path, const QString& shown, QTextStream& out)
 // --auswertung: the tables and the overview of a class's runs, in the
 // folder read or, with --ziel, in a folder of the teacher's choice, made
 // when missing.
-int classTable(const Options& options, QTextStream& out, QTextStream& errors)
+int classTable(const Options& options, const QString& shownFolder, QTextStream& out, QTextStream& errors)
 {
     Disk disk;
     const QString into = options.tablesFolder.isEmpty() ? options.classFolder : options.tablesFolder;
@@ -80,7 +80,7 @@ int classTable(const Options& options, QTextStream& out, QTextStream& errors)
         }
     }
     const ClassTable::Made made
-        = ClassTable::make(options.classFolder, into, disk, errors, Program::questionText);
+        = ClassTable::make(options.classFolder, into, disk, errors, Program::questionText, shownFolder);
     if (!made.summary.isEmpty())
         out << made.summary << u'\n';
     // A folder that was read but could not take every table: a drop folder
@@ -170,7 +170,12 @@ std::optional<int> answerWithoutDisplay(char* argv[], const Start& start)
     {
         QTextStream saidStream(&said);
         QTextStream skippedStream(&skipped);
-        status = classTable(options, saidStream, skippedStream);
+        // The overview, too, names the folder as the teacher typed it.
+        const QString shown = arguments.shownIn(options.classFolder);
+        status = classTable(options,
+            shown == options.classFolder ? QString()
+                                         : QDir::cleanPath(QDir::current().absoluteFilePath(shown)),
+            saidStream, skippedStream);
     }
     errors << arguments.shownIn(skipped);
     out << arguments.shownIn(said);

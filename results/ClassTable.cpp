@@ -260,8 +260,8 @@ QString setFileName(const PlayedExercise& set, bool finished)
     return tableName(set, finished, 8);
 }
 
-Made make(
-    const QString& folder, const QString& into, Disk& disk, QTextStream& errors, const QuestionTexts& texts)
+Made make(const QString& folder, const QString& into, Disk& disk, QTextStream& errors,
+    const QuestionTexts& texts, const QString& shownFolder)
 {
     const QFileInfo info(folder);
     if (!info.isDir()) {
@@ -322,8 +322,8 @@ Made make(
     std::vector<const ClassOverview::Exercise*> sections;
     for (const ExerciseTables* made : inOrder)
         sections.push_back(&made->overview);
-    const QByteArray overview
-        = ClassOverview::draw(sections, QDir::toNativeSeparators(info.absoluteFilePath()), texts);
+    const QByteArray overview = ClassOverview::draw(sections,
+        QDir::toNativeSeparators(shownFolder.isEmpty() ? info.absoluteFilePath() : shownFolder), texts);
 
     const QDir dir(into);
     std::vector<std::pair<QString, QByteArray>> files;

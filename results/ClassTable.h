@@ -37,8 +37,10 @@ struct Made {
 
 // Reads the runs under `folder` and writes the tables and the overview
 // into `into`, each that can be; names what it skipped and what it could
-// not write on `errors` as it goes.
-Made make(
-    const QString& folder, const QString& into, Disk& disk, QTextStream& errors, const QuestionTexts& texts);
+// not write on `errors` as it goes. The overview names the folder as
+// `shownFolder` says, where that is not its path (a name in bytes that are
+// not UTF-8, reached by another way), else by its absolute path.
+Made make(const QString& folder, const QString& into, Disk& disk, QTextStream& errors,
+    const QuestionTexts& texts, const QString& shownFolder = {});
 
 }

@@ -6,6 +6,7 @@
 // still written; --ziel writes them all where no pupil makes names.
 #include "Helpers.h"
 #include "platform/Disk.h"
+#include "results/ClassOverview.h"
 #include "results/RunFiles.h"
 #include "results/RunJson.h"
 
@@ -235,6 +236,34 @@ private Q_SLOTS:
         QVERIFY2(made.exitCode == 2, qPrintable(made.output));
         QCOMPARE(made.output.count(u" – nicht geschrieben\n"_s), 3);
         QVERIFY2(made.output.contains(u"--ziel"_s), qPrintable(made.output));
+    }
+
+    // A class's folder named in bytes that are not UTF-8 (Latin-1, from an
+    // older system): the overview names it as the teacher typed it, as
+    // Latin-1 reads it, never by the way the program reached it.
+    void theOverviewNamesAFolderInLatin1AsTyped()
+    {
+        QTemporaryDir parent;
+        const QString folder = parent.filePath(u"klasse"_s);
+        QVERIFY(QDir().mkdir(folder) && keepFinishedRun(folder, PlayedExercise {}, u"Anna"_s));
+        const QByteArray latin1 = QFile::encodeName(parent.path()) + "/Klasse 5\xE4";
+        QCOMPARE(::rename(QFile::encodeName(folder).constData(), latin1.constData()), 0);
+        // Back under a name the temporary folder can remove.
+        auto renamed
+            = qScopeGuard([&] { ::rename(latin1.constData(), QFile::encodeName(folder).constData()); });
+        // Typed in the folder above it; only a shell's printf hands the
+        // program bytes that are not UTF-8.
+        const ToolOutput made = runWithoutDisplay(u"sh"_s,
+            {u"-c"_s, u"cd \"$1\" && exec \"$0\" --auswertung \"$(printf 'Klasse 5\\344')\""_s,
+                QStringLiteral(MELVARO_PROGRAM), parent.path()});
+        QVERIFY2(made.exitCode == 0, qPrintable(made.output));
+        renamed.dismiss();
+        QCOMPARE(::rename(latin1.constData(), QFile::encodeName(folder).constData()), 0);
+        const ToolOutput text
+            = runTool(u"pdftotext"_s, {QDir(folder).filePath(ClassOverview::FileName), u"-"_s});
+        QVERIFY2(
+            text.output.contains(u"Ordner: "_s + parent.path() + u"/Klasse 5ä\n"_s), qPrintable(text.output));
+        QVERIFY2(!text.output.contains(u"/proc/"_s), qPrintable(text.output));
     }
 
     void cleanup() { expectNothingLeftBehind(); }
