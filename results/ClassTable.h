@@ -3,7 +3,9 @@
 // every run under a folder, in sub-folders too, as collecting from pupils'
 // homes leaves them, and makes the class's table and its overview of them.
 // A run copied twice counts once, by its furthest copy. A file it cannot
-// read is named with its reason and skipped. The runs of each teacher's
+// read is named with its reason and skipped. Each folder is read through
+// what was opened (System::Folder): nothing renamed or linked in after
+// the listing leads a read out of the folder named. The runs of each teacher's
 // set get tables of their own, named by the set's title and id, and a
 // section of the overview after the built-in exercise's.
 #pragma once
