@@ -437,7 +437,8 @@ std::optional<std::vector<FolderEntry>> Folder::entries(
         = QDir(shown).entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     for (const QFileInfo& info : listed) {
         const QString name = info.fileName();
-        if (name.startsWith(u'.'))
+        // A file that is not wanted is not looked at again.
+        if (name.startsWith(u'.') || (!info.isDir() && !wanted(name)))
             continue;
         const FileKind kind = kindOf(info.filePath());
         if (kind == FileKind::Folder || wanted(name))
