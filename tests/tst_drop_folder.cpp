@@ -388,6 +388,30 @@ private Q_SLOTS:
         QVERIFY(!table.contains(carl.id.toString(QUuid::WithoutBraces).toUtf8()));
     }
 
+    // A run's file and a pupil's folder named in bytes that are not UTF-8
+    // (copied from an older system) are read by their own names.
+    void namesNotInUtf8AreRead()
+    {
+        QTemporaryDir klasse;
+        const RunRecord anna = finishedRun(u"Anna"_s);
+        const QByteArray folder = QFile::encodeName(klasse.path()) + "/J\xFCrgen";
+        QCOMPARE(::mkdir(folder.constData(), 0700), 0);
+        const QString written = klasse.filePath(RunFiles::recordName(anna.id));
+        QVERIFY(keep(klasse.path(), anna));
+        QCOMPARE(
+            ::rename(QFile::encodeName(written).constData(), (folder + "/lauf-\xE4.json").constData()), 0);
+        Disk disk;
+        QString said;
+        QTextStream errors(&said);
+        const ClassTable::Made result
+            = ClassTable::make(klasse.path(), klasse.path(), disk, errors, Program::questionText);
+        QCOMPARE(
+            ::rename((folder + "/lauf-\xE4.json").constData(), QFile::encodeName(written).constData()), 0);
+        QCOMPARE(::rmdir(folder.constData()), 0);
+        QVERIFY2(result.status == 0, qPrintable(said));
+        QVERIFY(tableOf(klasse.path()).contains(anna.id.toString(QUuid::WithoutBraces).toUtf8()));
+    }
+
     // Folders nested deeper than a school's collected homes are named and
     // skipped, the runs above them read: each level holds a folder open.
     void foldersNestedWithoutEndAreSkipped()
