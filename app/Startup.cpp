@@ -3,6 +3,7 @@
 
 #include "Arguments.h"
 #include "Options.h"
+#include "exercises/BuiltIn.h"
 #include "exercises/SetFormat.h"
 #include "platform/Desktop.h"
 #include "platform/Disk.h"
@@ -80,7 +81,7 @@ int classTable(const Options& options, const QString& shownFolder, QTextStream& 
         }
     }
     const ClassTable::Made made
-        = ClassTable::make(options.classFolder, into, disk, errors, Program::questionText, shownFolder);
+        = ClassTable::make(options.classFolder, into, disk, errors, BuiltIn::questionText, shownFolder);
     if (!made.summary.isEmpty())
         out << made.summary << u'\n';
     // A folder that was read but could not take every table: a drop folder
@@ -200,7 +201,7 @@ int classOverviewWindow()
     Disk disk;
     ClassTable::Made made;
     Desktop::waitFor(u"Die Läufe werden gelesen …"_s,
-        [&] { made = ClassTable::make(*folder, into, disk, errors, Program::questionText); });
+        [&] { made = ClassTable::make(*folder, into, disk, errors, BuiltIn::questionText); });
     errors.flush();
     if (made.overview.isEmpty()) {
         // Tables may stand although a pupil took the overview's name.
@@ -267,16 +268,17 @@ std::vector<ExerciseSet> setsIn(const QString& folder)
 // What the start plays: the built-in exercise, a set, or a choice among
 // sets. Nothing when the set or the folder cannot be played: the box has
 // said why.
-bool chooseExercise(Program& program, const ExerciseChoice& choice)
+std::optional<Offer> chooseExercise(const ExerciseChoice& choice)
 {
     const QString title = u"Melvaro 2"_s;
+    Offer offer;
     if (!choice.file.isEmpty()) {
-        const SetFormat::Read read = checkSetFile(choice.file);
+        SetFormat::Read read = checkSetFile(choice.file);
         if (!read.errors.empty()) {
             Desktop::notice(title, refusal(choice.file, read.errors), true);
-            return false;
+            return std::nullopt;
         }
-        program.play(read.set);
+        offer.set = std::move(read.set);
     } else if (!choice.folder.isEmpty()) {
         std::vector<ExerciseSet> sets = setsIn(choice.folder);
         if (sets.empty()) {
@@ -284,11 +286,11 @@ bool chooseExercise(Program& program, const ExerciseChoice& choice)
                 u"Im Übungsordner „%1“ steht keine Übung ohne Fehler."_s.arg(
                     QDir::toNativeSeparators(choice.folder)),
                 true);
-            return false;
+            return std::nullopt;
         }
-        program.offerSets(std::move(sets));
+        offer.choice = std::move(sets);
     }
-    return true;
+    return offer;
 }
 
 }
@@ -307,10 +309,12 @@ int runProgram(int argc, char* argv[], const std::function<void()>& applicationR
         return classOverviewWindow();
     if (applicationReady)
         applicationReady();
-    // A hook that needs the screens gets them all before the desk shows.
-    Program program(Platform::system(), programReady ? Building::allFirst : Building::titleFirst);
-    if (!chooseExercise(program, options.exercise))
+    std::optional<Offer> offer = chooseExercise(options.exercise);
+    if (!offer)
         return 1;
+    // A hook that needs the screens gets them all before the desk shows.
+    Program program(
+        Platform::system(), programReady ? Building::allFirst : Building::titleFirst, std::move(*offer));
     if (options.nameBeforeRun)
         program.askNameBeforeRun();
     if (RunKeeper::wanted(options.destinations))
@@ -320,8 +324,8 @@ int runProgram(int argc, char* argv[], const std::function<void()>& applicationR
     // answers a close request by closing only its active screen.
     program.desk.OnEnd = [&program, endRun = program.desk.OnEnd] {
         endRun();
-        if (program.results)
-            program.results->finish(StatementsGrace);
+        if (program.keeper)
+            program.keeper->finish(StatementsGrace);
         QCoreApplication::exit(0);
     };
     if (programReady)

@@ -13,11 +13,11 @@
 //                                     them, as --auswertung does, and says
 //                                     how long it took and the peak memory
 // The two are separate processes, so the peak is the reading's alone.
+#include "exercises/BuiltIn.h"
 #include "platform/Disk.h"
 #include "results/ClassTable.h"
 #include "results/RunJson.h"
 #include "screenkit/Fonts.h"
-#include "screens/Program.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -132,7 +132,7 @@ int read(const QString& folder, int argc, char* argv[])
     Disk disk;
     QElapsedTimer clock;
     clock.start();
-    const ClassTable::Made made = ClassTable::make(folder, folder, disk, errors, Program::questionText);
+    const ClassTable::Made made = ClassTable::make(folder, folder, disk, errors, BuiltIn::questionText);
     const qint64 elapsed = clock.elapsed();
     rusage usage {};
     getrusage(RUSAGE_SELF, &usage);

@@ -50,5 +50,5 @@ void CheckpointA::Button1Click()
     program.desk.ShowScreen(next);
     program.desk.CloseScreen(*this);
     session.Score = 0;
-    program.entered(next);
+    program.beginPassOn(next);
 }

@@ -58,5 +58,5 @@ void CheckpointB::Button1Click()
     program.desk.ShowScreen(next);
     session.Score = 0;
     stage.showScore();
-    program.entered(next);
+    program.beginPassOn(next);
 }

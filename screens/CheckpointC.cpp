@@ -37,5 +37,5 @@ void CheckpointC::Button1Click()
     program.desk.ShowScreen(next);
     program.desk.CloseScreen(*this);
     session.Score = 0;
-    program.entered(next);
+    program.beginPassOn(next);
 }

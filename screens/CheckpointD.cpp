@@ -33,7 +33,7 @@ void CheckpointD::Button1Click()
         return;
     }
     program.desk.ShowScreen(stage);
-    stage.focusFirstField();
+    program.beginPassOn(stage);
     program.desk.CloseScreen(*this);
     session.Score = 0;
     stage.restart();

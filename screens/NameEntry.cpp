@@ -28,17 +28,15 @@ NameEntry::NameEntry(Program& program)
 }
 
 // A name goes to the run; without one the pupil is asked once more, and a
-// second "weiter" goes on without it.
+// second "weiter" goes on without it. Once given, the program takes no
+// other.
 void NameEntry::Button1Click()
 {
-    if (hasGiven)
-        return;
     const QString name = Edit1->text().trimmed();
     if (name.isEmpty() && Label2->isHidden()) {
         Label2->setVisible(true);
         desk.FocusField(*Edit1);
         return;
     }
-    hasGiven = true;
-    program.beginAs(name);
+    program.named(name);
 }

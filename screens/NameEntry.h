@@ -8,7 +8,7 @@ class Program;
 // Where a school asks for the name before the run (several pupils sharing
 // one account), "beginnen" first shows this page in the title screen's
 // look: the pupil types a name and goes on with "weiter" or Enter, and the
-// run begins as "beginnen" begins it. An empty name is asked for once
+// road goes on as from "beginnen". An empty name is asked for once
 // more, then let go: a pupil who cannot type one still gets to the
 // exercise, and the run still names its account.
 class NameEntry : public Screen {
@@ -20,10 +20,8 @@ public:
     TLabel* Label2; // what an empty name is told
     TButton* Button1; // "weiter"
 
-    bool given() const { return hasGiven; }
     void Button1Click();
 
 private:
     Program& program;
-    bool hasGiven = false;
 };

@@ -3,7 +3,8 @@
 
 #include "Program.h"
 #include "exercises/ExerciseSet.h"
-#include "exercises/SetWidths.h"
+#include "exercises/PageGeometry.h"
+#include "exercises/SetLayout.h"
 #include "screenkit/Fonts.h"
 
 #include <QFontMetrics>
@@ -26,10 +27,17 @@ const FontSpec OptionFont {.height = -16, .bold = true, .colour = clRed};
 
 }
 
-Practice::Practice(Program& program)
+Practice::Practice(Program& program, const std::optional<SetItem>& question, const PracticeLayout& layout)
     : Screen(program.desk, {.background = 16765695})
     , program(program)
 {
+    if (question) {
+        forms = question->forms;
+        formAnswers = layout.answers;
+    }
+    const auto form
+        = [this](std::size_t i) { return qsizetype(i) < forms.size() ? forms[qsizetype(i)] : QString(); };
+    const auto offered = [this](std::size_t i) { return qsizetype(i) < forms.size(); };
     const FontSpec& option = OptionFont;
     Label1 = addLabel({.left = 342,
         .top = 224,
@@ -40,44 +48,49 @@ Practice::Practice(Program& program)
         .colour = 16770815,
         .transparent = true,
         .wordWrap = true});
-    Label2 = addLabel({.left = 342,
+    Label2 = addLabel({.left = Page::PracticeQuestionLeft,
         .top = 289,
-        .caption = u"Welche Schreibweise ist richtig?"_s,
+        .caption = question ? (question->before + question->after).trimmed() : QString(),
         .font = {.face = u"Arial"_s, .height = -16, .bold = true, .colour = clRed},
         .colour = 16770815,
         .transparent = true});
-    Label4 = addLabel({.left = 390,
+    Label4 = addLabel({.left = Page::PracticeOptionLeft,
         .top = 340,
         .width = 179,
         .height = 20,
-        .caption = u"a) Interesse"_s,
+        .caption = form(0),
         .font = option,
         .colour = 16755455,
-        .autoSize = false});
-    Label5 = addLabel({.left = 390,
+        .autoSize = false,
+        .visible = offered(0)});
+    Label5 = addLabel({.left = Page::PracticeOptionLeft,
         .top = 374,
         .height = 20,
-        .caption = u"b )Interese"_s,
+        .caption = form(1),
         .font = option,
-        .colour = 16755455});
-    Label6 = addLabel({.left = 390,
+        .colour = 16755455,
+        .visible = offered(1)});
+    Label6 = addLabel({.left = Page::PracticeOptionLeft,
         .top = 408,
         .height = 20,
-        .caption = u"c) Interreße"_s,
+        .caption = form(2),
         .font = option,
-        .colour = 16755455});
-    Label8 = addLabel({.left = 390,
+        .colour = 16755455,
+        .visible = offered(2)});
+    Label8 = addLabel({.left = Page::PracticeOptionLeft,
         .top = 473,
         .height = 20,
-        .caption = u"e) Innteresse"_s,
+        .caption = form(4),
         .font = option,
-        .colour = 16755455});
+        .colour = 16755455,
+        .visible = offered(4)});
     Label3 = addLabel({.left = 392,
         .top = 440,
         .height = 20,
-        .caption = u"d) Intteresse"_s,
+        .caption = form(3),
         .font = option,
-        .colour = 16752639});
+        .colour = 16752639,
+        .visible = offered(3)});
     Button1 = addButton({.left = 447,
         .top = 524,
         .width = 57,
@@ -86,22 +99,14 @@ Practice::Practice(Program& program)
         .font = option,
         .tabOrder = 0});
 
-    answers = {u"sehr gut"_s, u"schnell gesprochen. Lautverdopplung!"_s, u"leider nicht richtig"_s,
-        u"leider nicht richtig"_s, u"Leider falsch"_s};
+    for (std::size_t i = 0; i < answers.size(); ++i)
+        answers[i] = formAnswers.value(qsizetype(i));
 
     bindOptions(*this, Options);
     declareQuestion(*Label2);
     Button1->OnClick = [this] { Button1Click(); };
-}
-
-void Practice::play(const SetItem& question)
-{
-    Label2->setCaption((question.before + question.after).trimmed());
-    forms = question.forms;
-    const auto labels = options();
-    for (std::size_t i = 0; i < labels.size(); ++i)
-        labels[i]->setVisible(qsizetype(i) < forms.size());
-    OnShowHandler = [this] { drawOrder(); };
+    if (layout.options == Placement::drawn)
+        OnShowHandler = [this] { drawOrder(); };
 }
 
 // Every band is as wide as the widest form, so that neither the place nor
@@ -119,7 +124,7 @@ void Practice::drawOrder()
     for (std::size_t slot = 0; slot < order.size(); ++slot) {
         const int form = order[slot];
         labels[slot]->setCaption(forms[form]);
-        answers[slot] = form == 0 ? u"sehr gut"_s : u"leider nicht richtig"_s;
+        answers[slot] = formAnswers.value(form);
         const QRect band = labels[slot]->designGeometry();
         labels[slot]->setDesignGeometry({band.topLeft(), QSize(width, band.height())});
     }

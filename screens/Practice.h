@@ -1,23 +1,25 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "exercises/ExerciseSet.h"
+#include "exercises/PageLayout.h"
 #include "screenkit/Screen.h"
 
 #include <QStringList>
 #include <array>
+#include <optional>
 
 class Program;
-struct SetItem;
 
-// The practice question: five spellings of "Interesse", each answering
-// with a message box; nothing is counted.
+// The practice question: up to five spellings from the top of the page
+// (the built-in ones of "Interesse"), each answering with a message box;
+// nothing is counted. A set's page draws the order of its forms each time
+// it is shown, on bands of one width, so that neither place nor size tells
+// the right form.
 class Practice : public Screen {
 public:
-    explicit Practice(Program& program);
-    // Asks a set's practice question instead: its forms from the top, in
-    // an order drawn each time the screen is shown, on bands of one width;
-    // "sehr gut" for the first form, "leider nicht richtig" for the others.
-    void play(const SetItem& question);
+    // Without a question the page is never shown.
+    Practice(Program& program, const std::optional<SetItem>& question, const PracticeLayout& layout);
 
     TLabel* Label1;
     TLabel* Label2;
@@ -39,8 +41,9 @@ private:
     // The options from the top of the screen, and what each answers.
     std::array<TLabel*, 5> options() const { return {Label4, Label5, Label6, Label3, Label8}; }
     std::array<QString, 5> answers;
-    // A set's forms in the order of its file, the first the right one.
+    // The forms in the order of the content, and what each answers.
     QStringList forms;
+    QStringList formAnswers;
     void drawOrder();
 
     Program& program;

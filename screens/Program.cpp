@@ -16,61 +16,88 @@
 #include "StageC.h"
 #include "StageD.h"
 #include "Title.h"
+#include "exercises/BuiltIn.h"
 #include "exercises/SetFormat.h"
+#include "exercises/SetLayout.h"
 #include "results/RunKeeper.h"
 
 #include <QTimer>
 
-Program::Program(Platform platform, Building building)
+Program::Program(Platform platform, Building building, Offer offer)
     : desk(std::move(platform))
+    , building(building)
 {
-    screens.title = create<Title>();
+    if (offer.set)
+        play(*offer.set);
+    else if (offer.choice.empty())
+        content = BuiltIn::exercise(), layout = BuiltIn::layout();
+    screens.title = create<Title>(offer.set ? offer.set->title : QString());
     desk.setMainScreen(*screens.title);
+    if (!offer.choice.empty()) {
+        choice = SetChoice::offered;
+        screens.chooser = new SetChooser(*this, std::move(offer.choice));
+    }
     // The end of the program ends the run for its results, with the name
     // as typed for the certificate.
     desk.OnEnd = [this] { session.end(); };
     if (building == Building::titleFirst) {
         desk.ShowScreen(*screens.title);
+        // Where a set is yet to be chosen, its screens are built once it is.
         desk.buildAfterFirstPaint([this] {
-            createAfterTitle();
-            // In the order of the road, while the pupil reads the title.
-            desk.prepareAhead({screens.instructions, screens.practice, screens.stageA, screens.checkpointA,
-                screens.stageB, screens.checkpointB, screens.stageC, screens.checkpointC, screens.stageD,
-                screens.checkpointD, screens.result, screens.certificate});
+            if (content && !roadBuilt())
+                buildRoad();
         });
+    } else if (content) {
+        buildRoad();
     } else {
-        createAfterTitle();
+        desk.ShowScreen(*screens.title);
     }
 }
 
-// The title screen is shown again once the others exist: a screen visible at
-// creation may have covered it.
-void Program::createAfterTitle()
+// A set's pages draw their orders from the session's random numbers,
+// different in each run.
+void Program::play(const ExerciseSet& set)
 {
-    screens.stageB = create<StageB>();
+    session.play(playedExercise(set));
+    session.random.Randomize();
+    content = set;
+    layout = SetLayout::layoutOf(set, session.random);
+}
+
+// In the order of the road; the title screen is shown again once the
+// others exist: a screen visible at creation may have covered it.
+void Program::buildRoad()
+{
+    const ExerciseSet& set = *content;
+    screens.stageB = create<StageB>(set.stage(Stage::B), layout.b);
     screens.instructions = create<Instructions>();
-    screens.practice = create<Practice>();
-    screens.stageA = create<StageA>();
+    screens.practice = create<Practice>(set.practice, layout.practice);
+    screens.stageA = create<StageA>(set.stage(Stage::A), layout.a);
     screens.checkpointA = create<CheckpointA>(*screens.stageA);
     screens.checkpointB = create<CheckpointB>(*screens.stageB);
-    screens.stageC = create<StageC>();
+    screens.stageC = create<StageC>(set.stage(Stage::C), layout.c);
     screens.checkpointC = create<CheckpointC>(*screens.stageC);
-    screens.stageD = create<StageD>();
+    screens.stageD = create<StageD>(set.stage(Stage::D), layout.d);
     screens.checkpointD = create<CheckpointD>(*screens.stageD);
     screens.result = create<Result>();
     screens.certificate
-        = shown(new Certificate(desk, session, *screens.title, [this] { return results.get(); }));
+        = shown(new Certificate(desk, session, *screens.title, [this] { return keeper.get(); }));
+    if (!session.name().isEmpty())
+        screens.certificate->startWith(session.name());
     desk.ShowScreen(*screens.title);
-    if (setToPlay)
-        playOnScreens(*std::exchange(setToPlay, nullptr));
+    if (building == Building::titleFirst)
+        // While the pupil reads the title.
+        desk.prepareAhead({screens.instructions, screens.practice, screens.stageA, screens.checkpointA,
+            screens.stageB, screens.checkpointB, screens.stageC, screens.checkpointC, screens.stageD,
+            screens.checkpointD, screens.result, screens.certificate});
 }
 
 // The screens are children of the desk and go with it.
 Program::~Program() = default;
 
-template <typename Form, typename... Given> Form* Program::create(Given&... given)
+template <typename Form, typename... Given> Form* Program::create(Given&&... given)
 {
-    return shown(new Form(*this, given...));
+    return shown(new Form(*this, std::forward<Given>(given)...));
 }
 
 // A screen visible at creation is shown as the last step of its own
@@ -92,8 +119,8 @@ void Program::start()
 
 void Program::keepResults(const Destinations& options)
 {
-    results = std::make_unique<RunKeeper>(options, session, desk.platform);
-    results->failed = [this](const QString& text) {
+    keeper = std::make_unique<RunKeeper>(options, session, desk.platform);
+    keeper->failed = [this](const QString& text) {
         // Not in the middle of a handler: a drop or an answer finishes
         // first. At the end of the program there is no later.
         if (desk.hasEnded())
@@ -103,76 +130,60 @@ void Program::keepResults(const Destinations& options)
     };
 }
 
-void Program::play(const ExerciseSet& set)
+void Program::goOnFromTitle()
 {
-    session.play(playedExercise(set));
-    // A set's pages draw their orders from here on, different in each run.
-    session.random.Randomize();
-    screens.title->play(set.title);
-    if (screens.certificate)
-        playOnScreens(set);
-    else
-        setToPlay = std::make_unique<ExerciseSet>(set);
+    if (choice == SetChoice::offered) {
+        desk.ShowScreen(*screens.chooser);
+        return;
+    }
+    if (name == NameBeforeRun::asked) {
+        desk.ShowScreen(*screens.nameEntry);
+        return;
+    }
+    beginRun();
 }
 
-void Program::playOnScreens(const ExerciseSet& set)
+void Program::beginRun()
 {
-    if (set.practice)
-        screens.practice->play(*set.practice);
-    if (const auto& part = set.stage(Stage::A))
-        screens.stageA->play(*part);
-    if (const auto& part = set.stage(Stage::B))
-        screens.stageB->play(*part);
-    if (const auto& part = set.stage(Stage::C))
-        screens.stageC->play(*part);
-    if (const auto& part = set.stage(Stage::D))
-        screens.stageD->play(*part);
+    session.begin();
+    desk.ShowScreen(*screens.instructions);
+    // A clock that is on already keeps its rhythm and its count.
+    screens.title->startClock();
 }
 
-void Program::offerSets(std::vector<ExerciseSet> sets)
+void Program::chose(const ExerciseSet& set)
 {
-    screens.chooser = new SetChooser(*this, std::move(sets));
-}
-
-bool Program::offersChoice() const
-{
-    return screens.chooser && !screens.chooser->chosen();
-}
-
-void Program::showChoice()
-{
-    desk.ShowScreen(*screens.chooser);
-}
-
-void Program::beginWith(const ExerciseSet& set)
-{
+    if (choice != SetChoice::offered)
+        return;
+    choice = SetChoice::made;
     play(set);
+    screens.title->nameSet(set.title);
+    // Before the first paint of a title-first start the rest of it has not
+    // run: its screens are built here, from the set.
+    if (!roadBuilt())
+        buildRoad();
     desk.CloseScreen(*screens.chooser);
-    screens.title->Button1Click();
+    goOnFromTitle();
 }
 
 void Program::askNameBeforeRun()
 {
+    if (name != NameBeforeRun::none)
+        return;
+    name = NameBeforeRun::asked;
     screens.nameEntry = new NameEntry(*this);
 }
 
-bool Program::asksName() const
+void Program::named(const QString& typed)
 {
-    return screens.nameEntry && !screens.nameEntry->given();
-}
-
-void Program::showNameEntry()
-{
-    desk.ShowScreen(*screens.nameEntry);
-}
-
-void Program::beginAs(const QString& name)
-{
-    session.nameTyped(name);
-    if (!name.isEmpty())
-        screens.certificate->startWith(name);
+    if (name != NameBeforeRun::asked)
+        return;
+    name = NameBeforeRun::given;
+    session.nameTyped(typed);
+    if (!typed.isEmpty() && screens.certificate)
+        screens.certificate->startWith(typed);
     desk.CloseScreen(*screens.nameEntry);
-    screens.title->Button1Click();
+    goOnFromTitle();
 }
 
 void Program::showAfterInstructions()
@@ -189,7 +200,7 @@ void Program::showFirstStage()
     const std::optional<Stage> first = session.rules().firstPlayed();
     Screen& screen = first ? stage(*first) : result();
     desk.ShowScreen(screen);
-    entered(screen);
+    beginPassOn(screen);
 }
 
 Screen& Program::screenAfter(Stage passed)
@@ -198,9 +209,11 @@ Screen& Program::screenAfter(Stage passed)
     return next ? stage(*next) : result();
 }
 
-void Program::entered(Screen& screen)
+void Program::beginPassOn(Screen& shown)
 {
-    if (&screen == screens.stageD)
+    if (&shown == screens.stageB)
+        screens.stageB->passBegins();
+    if (&shown == screens.stageD)
         screens.stageD->focusFirstField();
 }
 
@@ -235,21 +248,4 @@ Screen& Program::result() const
 Screen& Program::certificate() const
 {
     return *screens.certificate;
-}
-
-QString Program::questionText(Stage stage, std::int32_t question)
-{
-    if (question < 1 || question > ruleOf(stage).questions)
-        return {};
-    switch (stage) {
-    case Stage::A:
-        return StageA::questionText(question);
-    case Stage::B:
-        return StageB::questionText(question);
-    case Stage::C:
-        return StageC::questionText(question);
-    case Stage::D:
-        return StageD::questionText(question);
-    }
-    return {};
 }

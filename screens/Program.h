@@ -12,9 +12,13 @@
 // checkpoint D -> result -> certificate. The title stays beneath all of
 // them; closing it ends the run. Where sets are offered or the name is
 // asked before the run, "beginnen" shows the set's choice, then the name
-// screen, before the instructions.
+// screen, before the instructions. The screens after the title are built
+// once from what the run plays: at start-up, or where sets are offered,
+// once one is chosen.
 #pragma once
 
+#include "exercises/ExerciseSet.h"
+#include "exercises/PageLayout.h"
 #include "screenkit/Desk.h"
 #include "session/Session.h"
 
@@ -39,7 +43,6 @@ class SetChooser;
 class NameEntry;
 class RunKeeper;
 class Screen;
-struct ExerciseSet;
 struct Destinations;
 
 // How start-up creates the screens: all of them before the desk is shown,
@@ -48,9 +51,22 @@ struct Destinations;
 // start: the pupil sees the title sooner).
 enum class Building { allFirst, titleFirst };
 
+// What a run may play, settled before the program is made: the built-in
+// exercise, a teacher's set, or a choice among sets that "beginnen" offers
+// first. A set the checker refuses is never offered.
+struct Offer {
+    // Played instead of the built-in exercise: its questions on screens
+    // built for it, its stages in their order, its pass marks and grade
+    // divisor.
+    std::optional<ExerciseSet> set = {};
+    // At most SetChooser::MostSets are offered; the one chosen is played.
+    std::vector<ExerciseSet> choice = {};
+};
+
 class Program {
 public:
-    explicit Program(Platform platform = Platform::system(), Building building = Building::allFirst);
+    explicit Program(
+        Platform platform = Platform::system(), Building building = Building::allFirst, Offer offer = {});
     ~Program();
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
@@ -62,38 +78,40 @@ public:
     // folder, in a learning record store, or both. A failure to write into
     // the folder is told in an error box once the handler under way is done.
     void keepResults(const Destinations& options);
-    // Plays a teacher's set instead of the built-in exercise: its questions
-    // on the same screens, its stages in their order, its pass marks and
-    // grade divisor. Before the first "beginnen"; a set the checker
-    // refuses is never played.
-    void play(const ExerciseSet& set);
+
+    // Where "beginnen" leads before the run: the choice of a set while one
+    // is offered and none chosen, then the name screen while the name is
+    // asked and not given, then the run itself: the session begins, its
+    // clock runs and the instructions come up. Each step goes on from here,
+    // never through the title's handler.
+    void goOnFromTitle();
+    // The choice among sets, where one is offered.
+    enum class SetChoice { none, offered, made };
+    SetChoice setChoice() const { return choice; }
+    bool offersChoice() const { return choice == SetChoice::offered; }
+    // The pupil chose the set: the road's screens are built for it, and the
+    // road goes on. A second choice changes nothing.
+    void chose(const ExerciseSet& set);
+    // Asks for the pupil's name before the run: "beginnen" then shows the
+    // name screen once, after the choice of a set where one is offered.
+    void askNameBeforeRun();
+    bool asksName() const { return name == NameBeforeRun::asked; }
+    // The name given before the run (empty when none was typed) is the
+    // run's, the certificate's field starts with it, and the road goes on.
+    // A second answer changes nothing.
+    void named(const QString& typed);
 
     // The road where a set may leave out the practice question and stages:
     // after the instructions the practice question, else the first stage
     // the run plays; after a stage's checkpoint is passed the next stage it
     // plays, else the result screen.
     void showAfterInstructions();
-    // Offers sets to choose from when "beginnen" is pressed, each one the
-    // checker accepts; "beginnen" then first shows the choice.
-    void offerSets(std::vector<ExerciseSet> sets);
-    bool offersChoice() const;
-    void showChoice();
-    // The chosen set is played, and "beginnen" goes on as without a choice.
-    void beginWith(const ExerciseSet& set);
-    // Asks for the pupil's name before the run: "beginnen" then shows the
-    // name screen once, after the choice of a set where one is offered.
-    void askNameBeforeRun();
-    bool asksName() const;
-    void showNameEntry();
-    // The name given before the run (empty when none was typed) is the
-    // run's, the certificate's field starts with it, and "beginnen" goes on
-    // as without the question.
-    void beginAs(const QString& name);
     void showFirstStage();
     Screen& screenAfter(Stage passed);
-    // What entering a screen of the road takes besides showing it: the
-    // keyboard focus into Stage D's first field.
-    void entered(Screen& screen);
+    // What a stage's page takes as each of its passes begins, once it is
+    // shown: Stage D's keyboard focus into its first field, a set's Stage B
+    // its tiles drawn. Nothing for the other screens.
+    void beginPassOn(Screen& shown);
 
     // The road's screens by role, for showing and closing them; once the
     // start-up has created them.
@@ -106,17 +124,17 @@ public:
 
     Desk desk;
     Session session;
-    // Null unless results are kept.
-    std::unique_ptr<RunKeeper> results;
-
-    // A question's text with its right answer, from the stage's table.
-    static QString questionText(Stage stage, std::int32_t question);
+    // Keeps the run's results for a teacher; null unless they are kept.
+    std::unique_ptr<RunKeeper> keeper;
 
 private:
-    template <typename Form, typename... Given> Form* create(Given&... given);
+    template <typename Form, typename... Given> Form* create(Given&&... given);
     template <typename Form> Form* shown(Form* form);
-    void createAfterTitle();
-    void playOnScreens(const ExerciseSet& set);
+    // The screens after the title, built once from what the run plays.
+    void buildRoad();
+    bool roadBuilt() const { return screens.certificate != nullptr; }
+    void play(const ExerciseSet& set);
+    void beginRun();
 
     // Children of the desk, which deletes them.
     struct Screens {
@@ -139,6 +157,12 @@ private:
         NameEntry* nameEntry = nullptr;
     } screens;
 
-    // A set chosen before the start-up's second half created its screens.
-    std::unique_ptr<ExerciseSet> setToPlay;
+    const Building building;
+    SetChoice choice = SetChoice::none;
+    enum class NameBeforeRun { none, asked, given };
+    NameBeforeRun name = NameBeforeRun::none;
+    // What the road's screens are built from: the built-in exercise, or the
+    // set given or chosen, with its pages laid out by rule.
+    std::optional<ExerciseSet> content;
+    ExerciseLayout layout;
 };

@@ -40,11 +40,7 @@ SetChooser::SetChooser(Program& program, std::vector<ExerciseSet> offered)
     declareOptions(titles);
 }
 
-// The set is played, then "beginnen" runs as if no choice had been asked.
 void SetChooser::TitleClick(std::size_t set)
 {
-    if (hasChosen)
-        return;
-    hasChosen = true;
-    program.beginWith(sets.at(set));
+    program.chose(sets.at(set));
 }

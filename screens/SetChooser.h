@@ -10,7 +10,7 @@ class Program;
 
 // Where a folder of sets is offered, "beginnen" first shows their titles
 // in the title screen's look; a click, a tap or Enter on one plays that
-// set, and the run begins as "beginnen" begins it.
+// set, and the road goes on as from "beginnen".
 class SetChooser : public Screen {
 public:
     // At most this many titles fit the page; the rest are not offered.
@@ -21,11 +21,10 @@ public:
     TLabel* Label1; // the question
     std::vector<TLabel*> titles; // one for each set, in the sets' order
 
-    bool chosen() const { return hasChosen; }
+    // The program plays the set; a second click changes nothing.
     void TitleClick(std::size_t set);
 
 private:
     Program& program;
     std::vector<ExerciseSet> sets;
-    bool hasChosen = false;
 };

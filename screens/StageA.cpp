@@ -3,44 +3,14 @@
 
 #include "Program.h"
 #include "exercises/ExerciseSet.h"
-#include "exercises/SetWidths.h"
-#include "session/Rules.h"
+#include "exercises/PageGeometry.h"
+#include "exercises/SetLayout.h"
 
-#include <QRegularExpression>
 #include <array>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-struct Sentence {
-    QStringView text; // the gap is marked by two to four dots
-    QStringView right; // Label3
-    std::array<QStringView, 3> wrong; // Label4, Label5, Label6
-};
-
-constexpr std::array<Sentence, 15> Sentences {{
-    {u"... jeder Schultag so langweilig verläuft, ist schrecklich.", u"Dass", {u"Das", u"dass", u"das"}},
-    {u"... meinten wir beide jedenfalls.", u"Das", {u"Dass", u"das", u"dass"}},
-    {u"Dieses Schicksal .... wollten wir mal korrigieren.", u", das", {u"das", u"dass", u", daß"}},
-    {u"Wir sprachen uns mit Kilvan ab .. ist unser Kleinster.", u", das", {u"das", u", dass", u"dass"}},
-    {u"Er war mit dem Gaunerstückchen .. wir vorhatten völlig einverstanden", u", das",
-        {u"das", u", dass", u", daß"}},
-    {u"Aber wie bekamen wir es hin .. die anderen nichts merkten?.", u", dass", {u", das", u"das", u"dass"}},
-    {u"Wir warteten darauf ... alle auf den Hof gingen.", u", dass", {u", das", u"das", u"dass"}},
-    {u"Kilvan sperrten wir in den Schrank. Ob ihm .. Atmen Probleme machen würde?!", u"das",
-        {u", das", u"dass", u"daß"}},
-    {u"Wir sollten eine Inhaltsangabe von einem Stück machen .. wir nicht gelesen hatten.", u", das",
-        {u"das", u"dass", u", dass"}},
-    {u"...Kilvan zu den Zuverlässigsten gehörte hatten wir total vergessen.", u"Dass",
-        {u"Das", u"dass", u"das"}},
-    {u"Da bemerkte Frau Morlitz schon .. er fehlte.", u", dass", {u"dass", u", das", u", daß"}},
-    {u"Als Kilvan mitbekam .. sich draußen nichts regte, schob er einen Zettel durch den Türschlitz.",
-        u", dass", {u"dass", u", das", u", daß"}},
-    {u"Als Frau Morlitz .. als Erste bemerkte, musste sie lachen.", u"das", {u"dass", u", das", u", dass"}},
-    {u"Sie fragte uns, wer .. gewesen sei.", u"das", {u"dass", u", das", u", dass"}},
-    {u".. hatte uns gerade noch gefehlt!", u"Das", {u"Dass", u"das", u"dass"}},
-}};
 
 // Tops of Label3, Label4, Label5 and Label6; all four stand at left 411.
 using Tops = std::array<int, 4>;
@@ -56,13 +26,11 @@ constexpr std::array<Tops, 4> Layouts {{
     {440, 296, 344, 392},
 }};
 
-constexpr int OptionLeft = 411;
+constexpr int OptionLeft = Page::StageAOptionLeft;
 
 // A set's options take the drawn layouts' places from the top, as many as
 // the sentence has, in an order drawn for each sentence.
 constexpr Tops SetPlaces {296, 344, 392, 440};
-
-static_assert(std::int32_t(Sentences.size()) == ruleOf(Stage::A).questions);
 
 constexpr std::array<ClickHandler<StageA>, 4> Options {{
     {&StageA::Label3, &StageA::Label3Click},
@@ -73,14 +41,16 @@ constexpr std::array<ClickHandler<StageA>, 4> Options {{
 
 }
 
-StageA::StageA(Program& program)
+StageA::StageA(Program& program, const std::optional<SetStage>& content, const StageALayout& layout)
     : Screen(program.desk, {.background = 16771327})
     , program(program)
+    , drawsPlaces(layout.options == Placement::drawn)
 {
     const FontSpec large {.height = -19, .bold = true, .colour = clRed};
     const TColor optionColour = 16755455;
     Label2 = addLabel({.left = 40, .top = 32, .caption = u"bisher erreichte Punktzahl:"_s});
-    Label1 = addLabel({.left = 101, .top = 244, .height = 24, .font = large, .transparent = true});
+    Label1 = addLabel(
+        {.left = Page::StageASentenceLeft, .top = 244, .height = 24, .font = large, .transparent = true});
     Label3 = addLabel(
         {.left = OptionLeft, .top = CreationLayout[0], .height = 24, .font = large, .colour = optionColour});
     Label4 = addLabel(
@@ -99,19 +69,12 @@ StageA::StageA(Program& program)
     bindOptions(*this, Options);
     declareQuestion(*Label1);
 
-    for (const Sentence& row : Sentences) {
-        questions.push_back({row.text.toString(), row.right.toString(), {}});
-        for (QStringView wrong : row.wrong)
-            questions.back().wrong << wrong.toString();
+    if (content) {
+        for (std::size_t i = 0; i < content->items.size(); ++i) {
+            const SetItem& item = content->items[i];
+            questions.push_back({layout.sentences.value(qsizetype(i)), item.right(), item.forms.mid(1)});
+        }
     }
-}
-
-void StageA::play(const SetStage& part)
-{
-    questions.clear();
-    for (const SetItem& item : part.items)
-        questions.push_back({item.withDots(), item.right(), item.forms.mid(1)});
-    drawsPlaces = true;
 }
 
 // Starts, or restarts, the stage. The options keep the layout they have.
@@ -203,15 +166,4 @@ void StageA::wrongAnswer(const TLabel& option)
 void StageA::showScore()
 {
     Edit1->setText(IntToStr(program.session.Score));
-}
-
-QString StageA::questionText(std::int32_t question)
-{
-    const Sentence& sentence = Sentences.at(std::size_t(question - 1));
-    // The gap is the first run of two or more dots.
-    QString text = sentence.text.toString();
-    const QRegularExpressionMatch gap = QRegularExpression(u"\\.{2,}"_s).match(text);
-    if (gap.hasMatch())
-        text.replace(gap.capturedStart(), gap.capturedLength(), u"[%1]"_s.arg(sentence.right));
-    return text;
 }

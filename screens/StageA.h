@@ -1,30 +1,27 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "exercises/ExerciseSet.h"
+#include "exercises/PageLayout.h"
 #include "screenkit/Screen.h"
 
 #include <QStringList>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 class Program;
-struct SetStage;
 
-// Stage A: fifteen sentences, each with a gap to fill with "das", "dass" or
-// "daß". Label3 always holds the right option; a right answer counts a
-// point and moves the four options into one of four cyclic layouts drawn
-// at random. After the fifteenth answer its checkpoint comes up.
+// Stage A: sentences, each with a gap to fill with "das", "dass" or "daß"
+// (fifteen in the built-in exercise). Label3 always holds the right option;
+// on the built-in page a right answer counts a point and moves the four
+// options into one of four cyclic layouts drawn at random; a set's page
+// offers two to four options, which stand in an order drawn for each
+// sentence. After the last answer its checkpoint comes up.
 class StageA : public Screen {
 public:
-    // The question as a teacher's overview names it: its text with the
-    // right answer, from the screen's own table.
-    static QString questionText(std::int32_t question);
-
-    explicit StageA(Program& program);
-    // Asks a set's sentences instead of the built-in ones: the gap shown as
-    // dots, the first form the right option, two to four options, which
-    // stand in an order drawn for each sentence instead of the rotations.
-    void play(const SetStage& part);
+    // Without content the stage is never shown.
+    StageA(Program& program, const std::optional<SetStage>& content, const StageALayout& layout);
 
     TLabel* Label2;
     TLabel* Label1; // the sentence
@@ -61,5 +58,5 @@ private:
     Program& program;
     std::vector<Question> questions;
     // A set's page: each sentence draws its options' places.
-    bool drawsPlaces = false;
+    const bool drawsPlaces;
 };

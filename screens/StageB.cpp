@@ -2,7 +2,9 @@
 #include "StageB.h"
 
 #include "Program.h"
-#include "exercises/SetWidths.h"
+#include "exercises/BuiltIn.h"
+#include "exercises/PageGeometry.h"
+#include "exercises/SetLayout.h"
 #include "session/Rules.h"
 
 #include <algorithm>
@@ -13,26 +15,13 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-struct LineText {
-    TLabel* StageB::*label;
-    int left;
-    QStringView caption;
-};
-
-struct LineGap {
-    TLabel* StageB::*label;
-    int left;
-    int spaces; // the blank of the first pass
-    int repeatSpaces; // the blank "weiter" leaves for a repeat
+// The widgets of each line, as the page names them, and how its gap looks.
+struct LineWidgets {
+    TLabel* StageB::*before;
+    TLabel* StageB::*gap;
+    TLabel* StageB::*after;
     bool bold;
     TCursor cursor;
-};
-
-struct SentenceLine {
-    int top;
-    LineText before;
-    LineGap gap;
-    LineText after;
 };
 
 constexpr bool Bold = true;
@@ -41,78 +30,59 @@ constexpr TCursor Default = TCursor::crDefault;
 constexpr TCursor HandPoint = TCursor::crHandPoint;
 constexpr TCursor Drag = TCursor::crDrag;
 
-// Texts that end in a space end in exactly one.
-constexpr std::array<SentenceLine, 14> Lines {{
-    {48, {&StageB::Label2, 160, u"Ich kann "}, {&StageB::Label29, 248, 25, 13, Bold, Default},
-        {&StageB::Label1, 384, u"gut Englisch."}},
-    {80, {&StageB::Label3, 160, u"Sie "}, {&StageB::Label30, 208, 33, 13, Bold, Default},
-        {&StageB::Label4, 384, u"ihn bereits kurz vor Weihnachten."}},
-    {112, {&StageB::Label5, 160, u"Hat sie schon wieder ihren"},
-        {&StageB::Label32, 424, 59, 13, Bold, Default}, {&StageB::Label6, 672, u"vergessen?"}},
-    {144, {&StageB::Label7, 160, u"Das ist"}, {&StageB::Label33, 240, 61, 13, Bold, Default},
-        {&StageB::Label8, 504, u"schon das vierte Mal."}},
-    {176, {&StageB::Label9, 160, u"Sie hat wieder mal ein"}, {&StageB::Label34, 376, 61, 13, Bold, Default},
-        {&StageB::Label10, 648, u"Kleid an."}},
-    {208, {&StageB::Label11, 160, u"Rein "}, {&StageB::Label35, 248, 61, 13, Bold, Default},
-        {&StageB::Label12, 512, u"gesehen, geht es ihr wieder gut."}},
-    {240, {&StageB::Label13, 160, u"Du Frohnatur mit deinem"}, {&StageB::Label36, 408, 61, 13, Bold, Default},
-        {&StageB::Label14, 680, u"!"}},
-    {272, {&StageB::Label15, 160, u"Im"}, {&StageB::Label45, 272, 41, 13, Bold, HandPoint},
-        {&StageB::Label16, 488, u"liegt das Heil!"}},
-    {304, {&StageB::Label17, 152, u"Das kommt noch dazu, ich kann ihn "},
-        {&StageB::Label46, 520, 41, 13, Regular, HandPoint}, {&StageB::Label18, 744, u"nicht leiden."}},
-    {336, {&StageB::Label19, 160, u"Wir haben"}, {&StageB::Label39, 264, 61, 13, Bold, Default},
-        {&StageB::Label20, 536, u"ihn aus der Gruppe auszuschließen."}},
-    {368, {&StageB::Label21, 160, u"Wir finden das gar nicht"},
-        {&StageB::Label40, 408, 61, 13, Bold, Default}, {&StageB::Label22, 688, u"!"}},
-    {400, {&StageB::Label23, 160, u"Zudem haben wir"}, {&StageB::Label41, 328, 61, 13, Bold, Default},
-        {&StageB::Label24, 568, u", dass es anders nicht geht."}},
-    {432, {&StageB::Label25, 160, u"Wir haben uns Zeit gelassen, das war gar nicht "},
-        {&StageB::Label42, 624, 61, 13, Bold, Default}, {&StageB::Label26, 832, u"!"}},
-    {464, {&StageB::Label27, 160, u"Wir treffen uns nicht privat, das ist rein"},
-        {&StageB::Label43, 528, 61, 12, Bold, Default}, {&StageB::Label28, 736, u"!"}},
+constexpr std::array<LineWidgets, 14> Lines {{
+    {&StageB::Label2, &StageB::Label29, &StageB::Label1, Bold, Default},
+    {&StageB::Label3, &StageB::Label30, &StageB::Label4, Bold, Default},
+    {&StageB::Label5, &StageB::Label32, &StageB::Label6, Bold, Default},
+    {&StageB::Label7, &StageB::Label33, &StageB::Label8, Bold, Default},
+    {&StageB::Label9, &StageB::Label34, &StageB::Label10, Bold, Default},
+    {&StageB::Label11, &StageB::Label35, &StageB::Label12, Bold, Default},
+    {&StageB::Label13, &StageB::Label36, &StageB::Label14, Bold, Default},
+    {&StageB::Label15, &StageB::Label45, &StageB::Label16, Bold, HandPoint},
+    {&StageB::Label17, &StageB::Label46, &StageB::Label18, Regular, HandPoint},
+    {&StageB::Label19, &StageB::Label39, &StageB::Label20, Bold, Default},
+    {&StageB::Label21, &StageB::Label40, &StageB::Label22, Bold, Default},
+    {&StageB::Label23, &StageB::Label41, &StageB::Label24, Bold, Default},
+    {&StageB::Label25, &StageB::Label42, &StageB::Label26, Bold, Default},
+    {&StageB::Label27, &StageB::Label43, &StageB::Label28, Bold, Default},
 }};
 
-struct Tile {
+// The word tiles in the order the page creates them, with their pointers.
+struct TileWidget {
     TEdit* StageB::*edit;
-    int left;
-    int top;
-    int width;
-    QStringView text;
     TCursor cursor; // over the tile
     TCursor dragCursor; // while it is dragged over a gap
 };
 
-// Seven columns in two bands; each vertical pair is one gap's pair.
-constexpr std::array<Tile, 28> Tiles {{
-    {&StageB::Edit1, 40, 544, 105, u"einigermaßen", HandPoint, HandPoint},
-    {&StageB::Edit2, 40, 584, 113, u"einigermassen", HandPoint, HandPoint},
-    {&StageB::Edit3, 176, 544, 113, u"verließ", HandPoint, HandPoint},
-    {&StageB::Edit4, 176, 576, 113, u"verlies", HandPoint, HandPoint},
-    {&StageB::Edit5, 312, 576, 113, u"Pass", HandPoint, Drag},
-    {&StageB::Edit6, 312, 544, 113, u"Paß", HandPoint, Drag},
-    {&StageB::Edit8, 448, 624, 113, u"gewiss", HandPoint, Drag},
-    {&StageB::Edit9, 448, 656, 113, u"gewiß", HandPoint, Drag},
-    {&StageB::Edit10, 576, 656, 113, u"hinreißendes", HandPoint, Drag},
-    {&StageB::Edit11, 576, 624, 113, u"hinreisendes", HandPoint, Drag},
-    {&StageB::Edit12, 312, 624, 113, u"äußerlich", HandPoint, Drag},
-    {&StageB::Edit13, 312, 656, 113, u"äuserlich", HandPoint, Drag},
-    {&StageB::Edit14, 576, 576, 113, u"Optimismus", Default, Drag},
-    {&StageB::Edit15, 576, 544, 113, u"Optimissmus", Default, Drag},
-    {&StageB::Edit18, 720, 544, 113, u"beschlossen", Drag, Drag},
-    {&StageB::Edit19, 720, 576, 113, u"beschloßen", Drag, Drag},
-    {&StageB::Edit20, 720, 624, 113, u"gefühllos", Drag, Drag},
-    {&StageB::Edit21, 720, 656, 113, u"gefühlloß", Drag, Drag},
-    {&StageB::Edit22, 176, 656, 113, u"festgestellt", Drag, Drag},
-    {&StageB::Edit23, 176, 624, 113, u"feßtgestellt", Drag, Drag},
-    {&StageB::Edit24, 40, 624, 113, u"hastig", Drag, Drag},
-    {&StageB::Edit25, 40, 656, 113, u"hasstig", Drag, Drag},
-    {&StageB::Edit26, 856, 544, 113, u"berufsmäßig", Drag, Drag},
-    {&StageB::Edit27, 856, 576, 113, u"berufsmäsig", Drag, Drag},
-    {&StageB::Edit30, 856, 656, 105, u"außerdem", Default, Drag},
-    {&StageB::Edit31, 856, 624, 105, u"auserdem", Default, Drag},
-    {&StageB::Edit32, 448, 544, 105, u"Pessimismus", Default, Drag},
-    {&StageB::Edit33, 448, 576, 97, u"Pesimismus", Default, Drag},
+constexpr std::array<TileWidget, 28> Tiles {{
+    {&StageB::Edit1, HandPoint, HandPoint},
+    {&StageB::Edit2, HandPoint, HandPoint},
+    {&StageB::Edit3, HandPoint, HandPoint},
+    {&StageB::Edit4, HandPoint, HandPoint},
+    {&StageB::Edit5, HandPoint, Drag},
+    {&StageB::Edit6, HandPoint, Drag},
+    {&StageB::Edit8, HandPoint, Drag},
+    {&StageB::Edit9, HandPoint, Drag},
+    {&StageB::Edit10, HandPoint, Drag},
+    {&StageB::Edit11, HandPoint, Drag},
+    {&StageB::Edit12, HandPoint, Drag},
+    {&StageB::Edit13, HandPoint, Drag},
+    {&StageB::Edit14, Default, Drag},
+    {&StageB::Edit15, Default, Drag},
+    {&StageB::Edit18, Drag, Drag},
+    {&StageB::Edit19, Drag, Drag},
+    {&StageB::Edit20, Drag, Drag},
+    {&StageB::Edit21, Drag, Drag},
+    {&StageB::Edit22, Drag, Drag},
+    {&StageB::Edit23, Drag, Drag},
+    {&StageB::Edit24, Drag, Drag},
+    {&StageB::Edit25, Drag, Drag},
+    {&StageB::Edit26, Drag, Drag},
+    {&StageB::Edit27, Drag, Drag},
+    {&StageB::Edit30, Default, Drag},
+    {&StageB::Edit31, Default, Drag},
+    {&StageB::Edit32, Default, Drag},
+    {&StageB::Edit33, Default, Drag},
 }};
 
 }
@@ -143,14 +113,27 @@ constexpr std::array<GapAnswer, 14> Answers {{
 }};
 
 static_assert(std::int32_t(Answers.size()) == ruleOf(Stage::B).questions);
-// A set's line i is answered by pair i.
+// Line i is answered by pair i.
 static_assert([] {
     for (std::size_t i = 0; i < Lines.size(); ++i) {
-        if (Lines[i].gap.label != Answers[i].gap)
+        if (Lines[i].gap != Answers[i].gap)
             return false;
     }
     return true;
 }());
+
+// The pair a tile belongs to, and whether it is the pair's right one.
+constexpr std::pair<std::size_t, bool> pairOf(TEdit* StageB::*tile)
+{
+    for (std::size_t i = 0; i < Answers.size(); ++i) {
+        if (Answers[i].right == tile || Answers[i].wrong == tile)
+            return {i, Answers[i].right == tile};
+    }
+    return {Answers.size(), false};
+}
+
+static_assert(std::ranges::all_of(
+    Tiles, [](const TileWidget& tile) { return pairOf(tile.edit).first < Answers.size(); }));
 
 QString blank(int spaces)
 {
@@ -159,9 +142,11 @@ QString blank(int spaces)
 
 }
 
-StageB::StageB(Program& program)
+StageB::StageB(Program& program, const std::optional<SetStage>& content, const StageBLayout& layout)
     : Screen(program.desk, {.background = 13434854, .visibleAtCreation = true})
     , program(program)
+    , linesInPlay(content ? std::min({content->items.size(), layout.lines.size(), Lines.size()}) : 0)
+    , drawsTiles(layout.tiles == Placement::drawn)
 {
     Label44 = addLabel({.left = 296,
         .top = 8,
@@ -170,50 +155,74 @@ StageB::StageB(Program& program)
         .font = {.height = -24, .bold = true, .colour = clPurple}});
     Label31 = addLabel({.left = 16, .top = 24, .height = 13, .caption = u"Punkte"_s});
     edit7 = addEdit({.left = 56, .top = 24, .width = 97, .height = 21, .text = u" "_s});
-    Button1 = addButton({.left = 904, .top = 256, .width = 75, .height = 25, .caption = u"weiter"_s});
+    const QRect weiter = Page::StageBWeiter;
+    Button1 = addButton({.left = weiter.left(),
+        .top = weiter.top(),
+        .width = weiter.width(),
+        .height = weiter.height(),
+        .caption = u"weiter"_s});
 
+    // Lines and tiles beyond the content are made where the built-in page
+    // has them, never shown.
+    const StageBLayout& builtIn = BuiltIn::layout().b;
+    const auto lineOf = [&](std::size_t i) { return i < linesInPlay ? layout.lines[i] : builtIn.lines[i]; };
     const FontSpec sentence {.face = u"Arial"_s, .height = -21, .colour = clRed};
-    for (const SentenceLine& line : Lines) {
-        this->*line.before.label = addLabel({.left = line.before.left,
+    for (std::size_t i = 0; i < Lines.size(); ++i) {
+        const LineWidgets& widgets = Lines[i];
+        const StageBLayout::Line line = lineOf(i);
+        const bool inPlay = i < linesInPlay;
+        const SetItem* item = inPlay ? &content->items[i] : nullptr;
+        this->*widgets.before = addLabel({.left = line.beforeLeft,
             .top = line.top,
-            .height = 24,
-            .caption = line.before.caption.toString(),
-            .font = sentence});
-        this->*line.gap.label = addLabel({.left = line.gap.left,
+            .height = Page::StageBLineHeight,
+            .caption = item ? item->before : QString(),
+            .font = sentence,
+            .visible = inPlay});
+        this->*widgets.gap = addLabel({.left = line.gapLeft,
             .top = line.top,
             .height = 19,
-            .caption = blank(line.gap.spaces),
-            .font = {.face = u"Arial"_s, .height = -16, .bold = line.gap.bold},
+            .caption = blank(line.gapSpaces),
+            .font = {.face = u"Arial"_s, .height = -16, .bold = widgets.bold},
             .colour = 8421631,
-            .cursor = line.gap.cursor,
-            .spaceWidth = 4});
-        this->*line.after.label = addLabel({.left = line.after.left,
+            .cursor = widgets.cursor,
+            .visible = inPlay,
+            .spaceWidth = Page::StageBGapSpaceWidth});
+        this->*widgets.after = addLabel({.left = line.afterLeft,
             .top = line.top,
-            .height = 24,
-            .caption = line.after.caption.toString(),
-            .font = sentence});
+            .height = Page::StageBLineHeight,
+            .caption = item ? item->after : QString(),
+            .font = sentence,
+            .visible = inPlay});
+        repeatBlanks.push_back(line.repeatSpaces);
+        if (drawsTiles)
+            afterLefts.push_back(line.afterLeft);
     }
 
-    for (const Tile& tile : Tiles) {
-        this->*tile.edit = addEdit({.left = tile.left,
-            .top = tile.top,
-            .width = tile.width,
-            .height = 26,
-            .text = tile.text.toString(),
+    for (const TileWidget& tile : Tiles) {
+        const auto [pair, right] = pairOf(tile.edit);
+        const bool inPlay = pair < linesInPlay;
+        const StageBLayout::Pair& places = inPlay ? layout.pairs[pair] : builtIn.pairs[pair];
+        const QRect place = right ? places.right : places.wrong;
+        this->*tile.edit = addEdit({.left = place.left(),
+            .top = place.top(),
+            .width = place.width(),
+            .height = place.height(),
+            .text = inPlay ? content->items[pair].forms[right ? 0 : 1] : QString(),
             .font = {.face = u"Arial"_s, .height = -16},
             .colour = 8421631,
             .cursor = tile.cursor,
-            .dragCursor = tile.dragCursor});
+            .dragCursor = tile.dragCursor,
+            .visible = inPlay});
     }
 
     std::vector<TLabel*> gaps;
-    for (const SentenceLine& line : Lines)
-        gaps.push_back(this->*line.gap.label);
+    for (const LineWidgets& line : Lines)
+        gaps.push_back(this->*line.gap);
     declareDropTargets(std::move(gaps));
     nameField(*edit7, *Label31);
 
     OnShowHandler = [this] { FormShow(); };
-    for (const Tile& tile : Tiles) {
+    for (const TileWidget& tile : Tiles) {
         TEdit* edit = this->*tile.edit;
         edit->OnMouseDown = [this, edit](TMouseButton button) { TileMouseDown(*edit, button); };
     }
@@ -225,52 +234,15 @@ StageB::StageB(Program& program)
     }
     Edit1->OnEndDrag = [this](QWidget* target) { Edit1EndDrag(target); };
     Button1->OnClick = [this] { Button1Click(); };
-
-    linesInPlay = Lines.size();
-    for (const SentenceLine& line : Lines)
-        repeatBlanks.push_back(line.gap.repeatSpaces);
-}
-
-void StageB::play(const SetStage& part)
-{
-    linesInPlay = std::min(part.items.size(), Lines.size());
-    repeatBlanks.assign(Lines.size(), 0);
-    afterLefts.assign(Lines.size(), 0);
-    for (std::size_t i = 0; i < Lines.size(); ++i) {
-        const SentenceLine& line = Lines[i];
-        const GapAnswer& answer = Answers[i];
-        TLabel* before = this->*line.before.label;
-        TLabel* gap = this->*line.gap.label;
-        TLabel* after = this->*line.after.label;
-        TEdit* right = this->*answer.right;
-        TEdit* wrong = this->*answer.wrong;
-        const bool inPlay = i < linesInPlay;
-        for (QWidget* widget : std::initializer_list<QWidget*> {before, gap, after, right, wrong})
-            widget->setVisible(inPlay);
-        if (!inPlay)
-            continue;
-        const SetItem& item = part.items[i];
-        const SetLayout::GapLine place = SetLayout::stageBLine(item, int(i));
-        const auto moveLabel = [](TLabel* label, int left, int top, const QString& caption) {
-            label->setCaption(caption);
-            label->setDesignGeometry({QPoint(left, top), label->designGeometry().size()});
-        };
-        moveLabel(before, place.beforeLeft, place.top, item.before);
-        moveLabel(gap, place.gapLeft, place.top, blank(place.gapSpaces));
-        moveLabel(after, place.afterLeft, place.top, item.after);
-        repeatBlanks[i] = place.gapSpaces;
-        afterLefts[i] = place.afterLeft;
-        right->setText(item.right());
-        wrong->setText(item.forms[1]);
-    }
-    drawTiles();
 }
 
 // A set's pass: the pairs in the columns in a drawn order, and in each pair
 // the right tile above or below by a draw, so that neither the sentence's
 // place nor the tile's tells which is which.
-void StageB::drawTiles()
+void StageB::passBegins()
 {
+    if (!drawsTiles)
+        return;
     const std::vector<int> columns = SetLayout::drawnOrder(int(linesInPlay), program.session.random);
     std::vector<TEdit*> tiles;
     for (std::size_t i = 0; i < linesInPlay; ++i) {
@@ -326,10 +298,10 @@ void StageB::GapDragDrop(const GapAnswer& answer, QWidget* source)
     program.session.recordAnswer(Stage::B, gapNumber, dropped, source == right);
     TLabel* gap = this->*answer.gap;
     gap->setCaption(dropped);
-    if (!afterLefts.empty()) {
+    if (drawsTiles) {
         // A set's line closes up behind the word, which is narrower than
         // the blank made for the wider of its tiles.
-        TLabel* after = this->*Lines[std::size_t(gapNumber - 1)].after.label;
+        TLabel* after = this->*Lines[std::size_t(gapNumber - 1)].after;
         const QRect design = gap->designGeometry();
         after->setDesignGeometry(
             {QPoint(design.right() + 1, after->designGeometry().top()), after->designGeometry().size()});
@@ -356,9 +328,9 @@ void StageB::Button1Click()
     program.desk.ShowScreen(program.checkpoint(Stage::B));
     program.desk.CloseScreen(*this);
     for (std::size_t i = 0; i < linesInPlay; ++i)
-        (this->*Lines[i].gap.label)->setCaption(blank(repeatBlanks[i]));
+        (this->*Lines[i].gap)->setCaption(blank(repeatBlanks[i]));
     for (std::size_t i = 0; i < afterLefts.size(); ++i) {
-        TLabel* after = this->*Lines[i].after.label;
+        TLabel* after = this->*Lines[i].after;
         const QRect design = after->designGeometry();
         after->setDesignGeometry({QPoint(afterLefts[i], design.top()), design.size()});
     }
@@ -366,23 +338,4 @@ void StageB::Button1Click()
         (this->*Answers[i].right)->setVisible(true);
         (this->*Answers[i].wrong)->setVisible(true);
     }
-    if (!afterLefts.empty())
-        drawTiles();
-}
-
-QString StageB::questionText(std::int32_t question)
-{
-    const GapAnswer& answer = Answers.at(std::size_t(question - 1));
-    const auto line
-        = std::ranges::find(Lines, answer.gap, [](const SentenceLine& row) { return row.gap.label; });
-    const auto tile = std::ranges::find(Tiles, answer.right, &Tile::edit);
-    if (line == Lines.end() || tile == Tiles.end())
-        return {};
-    // The line's texts stand apart on the page; in a line of text a mark
-    // that follows the gap ("!", ", dass") follows it without a space.
-    const QString after = line->after.caption.trimmed().toString();
-    const bool mark = !after.isEmpty() && QStringView(u",.;:!?").contains(after.front());
-    return (line->before.caption.trimmed().toString() + u" ["_s + tile->text.toString()
-        + (mark ? u"]"_s : u"] "_s) + after)
-        .trimmed();
 }

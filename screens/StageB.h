@@ -1,33 +1,31 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "exercises/ExerciseSet.h"
+#include "exercises/PageLayout.h"
 #include "screenkit/Screen.h"
 
+#include <optional>
 #include <vector>
 
 class Program;
-struct SetStage;
 
 struct GapAnswer;
 
-// Stage B: fourteen sentences with one gap each, and below them 28 word
-// tiles, a right and a wrong one for every gap. The pupil drags a tile onto
+// Stage B: sentences with one gap each (fourteen in the built-in
+// exercise), and below them the word tiles, a right and a wrong one for
+// every gap. The pupil drags a tile onto
 // a gap; a tile of the gap's own pair fills the gap with its text and takes
 // both tiles of the pair away, and only the right one earns a point.
 // "weiter" hands over to the checkpoint CheckpointB and blanks the page at once,
 // ready for a repeat.
 class StageB : public Screen {
 public:
-    // The question as a teacher's overview names it: its text with the
-    // right answer, from the screen's own table.
-    static QString questionText(std::int32_t question);
-
-    explicit StageB(Program& program);
-    // A set's sentences instead of the built-in ones, laid out by rule: a
-    // line each at the built-in pitch, each gap as wide as its wider tile,
-    // the tiles in pairs below in an order drawn for each pass; the text
-    // after a gap closes up behind the word dropped there.
-    void play(const SetStage& part);
+    // A set's page is laid out by rule: a line each at the built-in pitch,
+    // each gap as wide as its wider tile, the tiles in pairs below in an
+    // order drawn for each pass; the text after a gap closes up behind the
+    // word dropped there. Lines the content does not fill are never shown.
+    StageB(Program& program, const std::optional<SetStage>& content, const StageBLayout& layout);
 
     TLabel* Label44;
     TLabel* Label31;
@@ -120,16 +118,20 @@ public:
 
     // Shows the points of the pass under way in the score field.
     void showScore();
+    // What the road calls as each pass of the stage begins: a set's page
+    // draws its tiles' places.
+    void passBegins();
 
 private:
     Program& program;
     // How many of the lines and pairs are in play: all but where a set has
     // fewer.
-    std::size_t linesInPlay;
+    const std::size_t linesInPlay;
+    // A set's page: its tiles drawn for each pass, its lines closing up.
+    const bool drawsTiles;
     // Each gap's blank for a repeat of the stage.
     std::vector<int> repeatBlanks;
     // A set's page: where the text after each gap stands while the gap is
     // blank; empty on the built-in page.
     std::vector<int> afterLefts;
-    void drawTiles();
 };

@@ -3,34 +3,14 @@
 
 #include "Program.h"
 #include "exercises/ExerciseSet.h"
-#include "exercises/SetWidths.h"
-#include "session/Rules.h"
+#include "exercises/PageGeometry.h"
+#include "exercises/SetLayout.h"
 
 #include <optional>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-// The four forms of each word, in the order of the tiles Label2 to Label5;
-// the first is always the right one.
-constexpr std::array<std::array<QStringView, 4>, 15> Words {{
-    {u"Ökologie", u"Öckologie", u"Ökollogie", u"Ögologie"},
-    {u"Kohlendioxyd", u"Kohlendyoxid", u"Kolendioxid", u"Kollendioxyd"},
-    {u"Ökonomie", u"Ökonnomie", u"Ekonomie", u"Ökonommie"},
-    {u"Atmosphäre", u"Atmosphere", u"Athmosphäre", u"Admosphäre"},
-    {u"Ära", u"Era", u"Ärra", u"Ähra"},
-    {u"Konzentration", u"Kontzentration", u"Konzentrazion", u"Konzenntration"},
-    {u"Revolution", u"Revoluzion", u"Revolutzion", u"Reffolution"},
-    {u"Konflikte", u"Konflickte", u"Konvlikte", u"Konfliekte"},
-    {u"Trends", u"Trents", u"Tränts", u"Drends"},
-    {u"Niveau", u"Nivo", u"Nifo", u"Nivveau"},
-    {u"professionell", u"proffessionell", u"proffässionell", u"brofessionell"},
-    {u" Akkord", u"Ackord", u"Akkort", u"Akhord"}, // the leading space is shown
-    {u"Reserve", u"Reserfe", u"Resserve", u"Reßerve"},
-    {u"provozieren", u"profozieren", u"provotzieren", u"brovotzieren"},
-    {u"Kontakt", u"Kontackt", u"Konntakt", u"Konntackt"},
-}};
 
 struct TilePlace {
     int top;
@@ -65,8 +45,6 @@ constexpr std::array<TileRotation, 4> Rotations {{
 constexpr std::array<TilePlace, 4> SetPlaces {
     {{200, clOlive}, {280, clYellow}, {360, clFuchsia}, {440, clRed}}};
 
-static_assert(std::int32_t(Words.size()) == ruleOf(Stage::C).questions);
-
 constexpr std::array<ClickHandler<StageC>, 4> Options {{
     {&StageC::Label2, &StageC::Label2Click},
     {&StageC::Label3, &StageC::Label3Click},
@@ -74,15 +52,16 @@ constexpr std::array<ClickHandler<StageC>, 4> Options {{
     {&StageC::Label5, &StageC::Label5Click},
 }};
 
-constexpr int TileLeft = 384;
-constexpr int TileWidth = 185;
-constexpr int TileHeight = 50;
+constexpr int TileLeft = Page::StageCTileLeft;
+constexpr int TileWidth = Page::StageCTileWidth;
+constexpr int TileHeight = Page::StageCTileHeight;
 
 }
 
-StageC::StageC(Program& program)
+StageC::StageC(Program& program, const std::optional<SetStage>& content, const StageCLayout& layout)
     : Screen(program.desk, {.background = 14017279})
     , program(program)
+    , drawsPlaces(layout.tiles == Placement::drawn)
 {
     const FontSpec arial {.face = u"Arial"_s, .height = -16};
     // Until the first right answer the tiles keep this creation layout.
@@ -116,19 +95,10 @@ StageC::StageC(Program& program)
     bindOptions(*this, Options);
     declareQuestion(*Label1);
 
-    for (const auto& forms : Words) {
-        words.emplace_back();
-        for (QStringView form : forms)
-            words.back() << form.toString();
+    if (content) {
+        for (const SetItem& item : content->items)
+            words.push_back(item.forms);
     }
-}
-
-void StageC::play(const SetStage& part)
-{
-    words.clear();
-    for (const SetItem& item : part.items)
-        words.push_back(item.forms);
-    drawsPlaces = true;
 }
 
 void StageC::FormShow()
@@ -226,9 +196,4 @@ void StageC::wrongAnswer(const TLabel& tile)
 void StageC::showScore()
 {
     Edit1->setText(IntToStr(program.session.Score));
-}
-
-QString StageC::questionText(std::int32_t question)
-{
-    return Words.at(std::size_t(question - 1)).front().trimmed().toString();
 }

@@ -1,31 +1,28 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "exercises/ExerciseSet.h"
+#include "exercises/PageLayout.h"
 #include "screenkit/Screen.h"
 
 #include <QStringList>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 class Program;
-struct SetStage;
 
-// Stage C: fifteen foreign words, each offered as four coloured tiles of
-// which Label2 always carries the right form. A right answer moves and
-// recolours the tiles into one of four layouts drawn at random; the layout
-// then holds through wrong answers and repeats of the stage.
+// Stage C: foreign words (fifteen in the built-in exercise), each offered
+// as coloured tiles of which Label2 always carries the right form. On the
+// built-in page a right answer moves and recolours the four tiles into one
+// of four layouts drawn at random; the layout then holds through wrong
+// answers and repeats of the stage. A set's page offers two to four forms
+// on tiles in an order drawn for each word, each place with its own colour.
 class StageC : public Screen {
 public:
-    // The question as a teacher's overview names it: its text with the
-    // right answer, from the screen's own table.
-    static QString questionText(std::int32_t question);
-
-    explicit StageC(Program& program);
-    // Offers a set's words instead of the built-in ones: two to four forms,
-    // the first the right one, on tiles in an order drawn for each word,
-    // each place with its own colour.
-    void play(const SetStage& part);
+    // Without content the stage is never shown.
+    StageC(Program& program, const std::optional<SetStage>& content, const StageCLayout& layout);
 
     TLabel* Label1;
     TLabel* Label2; // the right form
@@ -57,5 +54,5 @@ private:
     // Each word's forms, in the order of the tiles; the first is right.
     std::vector<QStringList> words;
     // A set's page: each word draws its tiles' places.
-    bool drawsPlaces = false;
+    const bool drawsPlaces;
 };

@@ -1,33 +1,32 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "exercises/ExerciseSet.h"
+#include "exercises/PageLayout.h"
 #include "screenkit/Screen.h"
 
 #include <QStringList>
 #include <array>
+#include <optional>
 #include <vector>
 
 class Program;
-struct SetStage;
 
 struct FieldAnswer;
 
-// Stage D: fifteen foreign words shown misspelled at the top, fourteen
-// prompts with a field each. The pupil types the correct word and moves on
-// with TAB; a field is judged each time the focus leaves it, then shows the
-// correct form and is locked. The stage keeps no state of its own: the
-// fields, their locks and the score field hold it.
+// Stage D: foreign words shown misspelled at the top, prompts with a field
+// each below (fifteen words and fourteen prompts in the built-in exercise).
+// The pupil types the correct word and moves on with TAB; a field is judged
+// each time the focus leaves it, then shows the correct form and is locked.
+// What a pass has answered lives in the widgets (the fields' texts and
+// locks, the score field); the stage itself keeps only what its content
+// says: each field's word and what it writes back.
 class StageD : public Screen {
 public:
-    // The question as a teacher's overview names it: its text with the
-    // right answer, from the screen's own table.
-    static QString questionText(std::int32_t question);
-
-    explicit StageD(Program& program);
-    // A set's prompts and words instead of the built-in ones, laid out by
-    // rule: the misspelled words in rows at the top in an order drawn at
-    // random, below them a row for each prompt with its field.
-    void play(const SetStage& part);
+    // A set's page is laid out by rule: the misspelled words in rows at the
+    // top in an order drawn at random, below them a row for each prompt with
+    // its field. Rows the content does not fill are never shown.
+    StageD(Program& program, const std::optional<SetStage>& content, const StageDLayout& layout);
 
     TLabel* Label1;
     TLabel* Label2;
@@ -57,7 +56,7 @@ public:
     // The answer fields with their prompts, left column then right column.
     TEdit* Edit1;
     TLabel* Label18;
-    TLabel* Label19;
+    TLabel* Label19 = nullptr; // the text after field 1, where it has one
     TEdit* Edit2;
     TLabel* Label20;
     TEdit* Edit3;
@@ -86,13 +85,13 @@ public:
     TLabel* Label29;
 
     // Each field is judged whenever the focus leaves it for another widget
-    // of this screen: field 1 by its own rule, fields 2 to 14 by one rule.
-    void Edit1Exit(const FieldAnswer& answer);
+    // of this screen.
     void EditExit(const FieldAnswer& answer);
     void Button1Click();
 
-    // What the checkpoints call: the keyboard focus into field 1, and the
-    // fields blanked and unlocked for another pass with the points shown.
+    // What the road calls: the keyboard focus into field 1 as a pass
+    // begins, and the fields blanked and unlocked for another pass with the
+    // points shown.
     void focusFirstField();
     void restart();
 
@@ -104,6 +103,7 @@ private:
     struct FieldTexts {
         QString compared;
         QString writtenBack;
+        bool keepsWrongAnswer = false;
     };
 
     void recordExit(const TEdit& field, const FieldAnswer& answer, bool right);
@@ -111,8 +111,4 @@ private:
 
     Program& program;
     std::vector<FieldTexts> texts; // field by field
-    // The misspelled words (more where a set needs them), and the prompt
-    // before each field.
-    std::vector<TLabel*> listWords;
-    std::array<TLabel*, 14> prompts {};
 };

@@ -15,7 +15,7 @@ const FontSpec TitleFont {.height = -16, .bold = true};
 
 }
 
-Title::Title(Program& program)
+Title::Title(Program& program, const QString& setTitle)
     : Screen(program.desk, {.background = 16744703})
     , program(program)
 {
@@ -26,6 +26,8 @@ Title::Title(Program& program)
     Button1 = addButton(
         {.left = 496, .top = 376, .width = 97, .height = 33, .caption = u"beginnen"_s, .tabOrder = 0});
     Timer1 = addTimer({.interval = 1000, .enabled = false});
+    if (!setTitle.isEmpty())
+        nameSet(setTitle);
 
     Button1->OnClick = [this] { Button1Click(); };
     Timer1->OnTimer = [this] { Timer1Timer(); };
@@ -33,33 +35,22 @@ Title::Title(Program& program)
 
 // Below "Neue Konzeption der Brenvik" at the lines' pitch, from its left
 // edge, or further left where a long title would run off the page.
-void Title::play(const QString& setTitle)
+void Title::nameSet(const QString& setTitle)
 {
+    if (Label3)
+        return;
     const int width = QFontMetrics(Fonts::resolve(TitleFont)).horizontalAdvance(setTitle);
     const int left = std::max(16, std::min(320, 1024 - 16 - width));
-    if (!Label3)
-        Label3 = addLabel({.left = left, .top = 352, .height = 20, .font = TitleFont});
-    Label3->setCaption(setTitle);
-    Label3->setDesignGeometry({QPoint(left, 352), Label3->designGeometry().size()});
+    Label3 = addLabel({.left = left, .top = 352, .height = 20, .caption = setTitle, .font = TitleFont});
 }
 
 void Title::Button1Click()
 {
-    // Where sets are offered, the choice comes first and then presses
-    // "beginnen" again; so does the name screen.
-    if (program.offersChoice()) {
-        program.showChoice();
-        return;
-    }
-    // Where the name is asked before the run, it comes next; the clock
-    // starts once it is given.
-    if (program.asksName()) {
-        program.showNameEntry();
-        return;
-    }
-    program.session.begin();
-    program.desk.ShowScreen(program.instructions());
-    // A clock that is on already keeps its rhythm and its count.
+    program.goOnFromTitle();
+}
+
+void Title::startClock()
+{
     Timer1->setEnabled(true);
 }
 

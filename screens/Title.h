@@ -5,18 +5,22 @@
 
 class Program;
 
-// The title screen: "beginnen" starts the run and its session clock. It
-// stays beneath every other screen; closing it ends the program.
+// The title screen: "beginnen" leads on to the run (through the choice of
+// a set and the name where those are asked) and starts its session clock.
+// It stays beneath every other screen; closing it ends the program.
 class Title : public Screen {
 public:
-    explicit Title(Program& program);
-    // Names the set the run plays under the title's two lines, in their
-    // look; the built-in exercise has no such line.
-    void play(const QString& setTitle);
+    // The set's title, where a set is played, stands under the title's two
+    // lines, in their look; the built-in exercise has no such line.
+    Title(Program& program, const QString& setTitle);
+    // Names the set chosen among several, once.
+    void nameSet(const QString& setTitle);
+    // The session clock runs from the run's first "beginnen" on.
+    void startClock();
 
     TLabel* Label1;
     TLabel* Label2;
-    TLabel* Label3 = nullptr; // the set's title, where a set is played
+    TLabel* Label3 = nullptr; // the set's title, where a set is played or chosen
     TButton* Button1;
     TTimer* Timer1; // the session clock
 

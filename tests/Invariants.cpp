@@ -4,6 +4,7 @@
 #include "Helpers.h"
 
 #include "screens/CheckpointC.h"
+#include "screens/SetChooser.h"
 #include "screens/StageA.h"
 #include "screens/StageB.h"
 #include "screens/StageC.h"
@@ -105,18 +106,19 @@ QString checkInvariants(const Program& program)
     const auto inRange = [](std::int32_t value, std::int32_t low, std::int32_t high) {
         return low <= value && value <= high;
     };
-    if (!inRange(findScreen<StageA>(program)->QuestionIndex, 0, 16)
-        || !inRange(findScreen<StageA>(program)->Rotation, 0, 4))
+    // Where sets are offered, the stages exist once one is chosen.
+    const StageA* stageA = findScreen<StageA>(program);
+    const StageC* stageC = findScreen<StageC>(program);
+    if (!stageA || !stageC)
+        return findScreen<SetChooser>(program) ? QString() : u"the stages are missing"_s;
+    if (!inRange(stageA->QuestionIndex, 0, 16) || !inRange(stageA->Rotation, 0, 4))
         return u"Stage A counters out of range"_s;
-    if (!inRange(findScreen<StageC>(program)->QuestionIndex, 0, 16)
-        || !inRange(findScreen<StageC>(program)->Rotation, 0, 4))
+    if (!inRange(stageC->QuestionIndex, 0, 16) || !inRange(stageC->Rotation, 0, 4))
         return u"Stage C counters out of range"_s;
     // A stage screen on top is always at one of its questions.
-    if (desk.activeScreen() == findScreen<StageA>(program)
-        && !inRange(findScreen<StageA>(program)->QuestionIndex, 1, 15))
+    if (desk.activeScreen() == stageA && !inRange(stageA->QuestionIndex, 1, 15))
         return u"Stage A is on top without a sentence"_s;
-    if (desk.activeScreen() == findScreen<StageC>(program)
-        && !inRange(findScreen<StageC>(program)->QuestionIndex, 1, 15))
+    if (desk.activeScreen() == stageC && !inRange(stageC->QuestionIndex, 1, 15))
         return u"Stage C is on top without a word"_s;
     return {};
 }

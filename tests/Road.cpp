@@ -24,17 +24,19 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-Road::Road(std::function<void(std::chrono::nanoseconds)> handlerTimed, Building building)
+Road::Road(std::function<void(std::chrono::nanoseconds)> handlerTimed, Building building, Offer offer)
     : program(Platform {
                   .beep = [] {},
                   .defaultPrinter = [this] { return recorder.printer(); },
                   .startTimer = clock.supply(),
                   .handlerTimed = std::move(handlerTimed),
               },
-        building)
+        building, std::move(offer))
 {
-    // The title screen's first paint brings the rest of a title-first start.
-    if (pupil.start() && !QTest::qWaitFor([this] { return findScreen<Certificate>(program) != nullptr; }))
+    // The title screen's first paint brings the rest of a title-first start;
+    // where sets are offered, the choice brings them.
+    if (pupil.start() && !program.offersChoice()
+        && !QTest::qWaitFor([this] { return findScreen<Certificate>(program) != nullptr; }))
         failStep(u"the screens after the title were not created after its first paint"_s);
 }
 

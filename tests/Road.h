@@ -20,7 +20,7 @@ struct Road {
     Pupil pupil {program};
 
     explicit Road(std::function<void(std::chrono::nanoseconds)> handlerTimed = {},
-        Building building = Building::allFirst);
+        Building building = Building::allFirst, Offer offer = {});
 
     // Whether the screen is on top and the invariants hold; when not, the
     // running test fails here (QtTest) and the result is false.

@@ -5,12 +5,12 @@
 // swapped after the folder was listed. Each is named with its reason and
 // skipped, the other runs are read, and nothing hangs or is followed.
 #include "Helpers.h"
+#include "exercises/BuiltIn.h"
 #include "results/ClassOverview.h"
 #include "results/ClassTable.h"
 #include "results/RunFiles.h"
 #include "results/RunJson.h"
 #include "results/Table.h"
-#include "screens/Program.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -345,7 +345,7 @@ private Q_SLOTS:
         QString said;
         QTextStream errors(&said);
         const ClassTable::Made result
-            = ClassTable::make(klasse.path(), klasse.path(), disk, errors, Program::questionText);
+            = ClassTable::make(klasse.path(), klasse.path(), disk, errors, BuiltIn::questionText);
         QCOMPARE(swaps, 1);
         QCOMPARE(result.status, 1);
         QVERIFY2(said.contains(swapped + u": "_s + reason + u" – übersprungen"_s), qPrintable(said));
@@ -380,7 +380,7 @@ private Q_SLOTS:
         QString said;
         QTextStream errors(&said);
         const ClassTable::Made result
-            = ClassTable::make(klasse.path(), klasse.path(), disk, errors, Program::questionText);
+            = ClassTable::make(klasse.path(), klasse.path(), disk, errors, BuiltIn::questionText);
         QCOMPARE(swaps, 1);
         QVERIFY2(result.status == 0, qPrintable(said));
         const QByteArray table = tableOf(klasse.path());
@@ -404,7 +404,7 @@ private Q_SLOTS:
         QString said;
         QTextStream errors(&said);
         const ClassTable::Made result
-            = ClassTable::make(klasse.path(), klasse.path(), disk, errors, Program::questionText);
+            = ClassTable::make(klasse.path(), klasse.path(), disk, errors, BuiltIn::questionText);
         QCOMPARE(
             ::rename((folder + "/lauf-\xE4.json").constData(), QFile::encodeName(written).constData()), 0);
         QCOMPARE(::rmdir(folder.constData()), 0);

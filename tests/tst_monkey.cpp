@@ -74,7 +74,7 @@ private:
         program = &road->program;
         pupil = &road->pupil;
         program->keepResults({.folder = folder});
-        program->results->failed = [this](const QString& text) { fault = u"results: "_s + text; };
+        program->keeper->failed = [this](const QString& text) { fault = u"results: "_s + text; };
         const int place = int(seed % 8);
         if (place >= 1) {
             pupil->click(findScreen<Title>(*program)->Button1);

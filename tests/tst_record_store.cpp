@@ -253,7 +253,7 @@ private Q_SLOTS:
         QVERIFY(s.stageD(0));
         s.pupil.click(findScreen<Result>(s.program)->Button3); // "nein" ends the run
         QVERIFY(s.program.desk.hasEnded());
-        s.program.results->finish(std::chrono::seconds(20));
+        s.program.keeper->finish(std::chrono::seconds(20));
         QCOMPARE(filesIn(RecordStore::outbox()), QStringList());
 
         const QJsonArray stored = storedOf(endpoint, s.program.session.id);
@@ -539,7 +539,7 @@ private Q_SLOTS:
         QVERIFY(s.stageA(0));
         QVERIFY(s.expectOnTop(findScreen<StageB>(s.program)));
         QTRY_VERIFY(silent.requests.contains("POST /xAPI/statements"));
-        s.program.results->finish(std::chrono::milliseconds(200));
+        s.program.keeper->finish(std::chrono::milliseconds(200));
         QCOMPARE(waitingStatements(), 15);
     }
 

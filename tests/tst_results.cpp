@@ -377,7 +377,7 @@ private Q_SLOTS:
             recordIn(folder.path(), run).value_or(RunRecord {}).name, u"Jürgen Weiß"_s, 1000);
         s.pupil.click(findScreen<Certificate>(s.program)->Button1); // "drucken"
         QVERIFY(findScreen<Certificate>(s.program)->Button1->isHidden());
-        s.program.results->finish(std::chrono::seconds(10));
+        s.program.keeper->finish(std::chrono::seconds(10));
 
         const std::vector<GivenAnswer>& answers = s.program.session.record().answers;
         const ReadBack back = readBack(folder.path());
@@ -611,7 +611,7 @@ private Q_SLOTS:
         // The box comes once the first answer's handler is done.
         const QStringList boxes = s.pupil.answerBoxes([&] {
             QVERIFY(s.stageA(0));
-            QTRY_VERIFY(s.program.results->idle());
+            QTRY_VERIFY(s.program.keeper->idle());
         });
         QCOMPARE(boxes.size(), 1);
         // A window system gives the desk the activation back when the box
@@ -626,7 +626,7 @@ private Q_SLOTS:
             s.pupil.click(findScreen<Result>(s.program)->Button1);
             s.pupil.click(findScreen<Result>(s.program)->Button2);
             s.pupil.click(findScreen<Certificate>(s.program)->Button1);
-            QTRY_VERIFY(s.program.results->idle());
+            QTRY_VERIFY(s.program.keeper->idle());
         }),
             QStringList());
         QVERIFY2(boxes[0].contains(u"„"_s + folder + u"“"_s), qPrintable(boxes[0]));
@@ -646,20 +646,20 @@ private Q_SLOTS:
         const auto disk = std::make_shared<QuotaDisk>();
         s.program.desk.platform.disk = disk;
         s.program.keepResults({.folder = folder.path()});
-        s.program.results->failed = [&boxes](const QString& text) { boxes << text; };
+        s.program.keeper->failed = [&boxes](const QString& text) { boxes << text; };
         s.program.desk.ShowScreen(*findScreen<StageA>(s.program));
         disk->failing = true;
         QVERIFY(s.stageA(0));
-        QTRY_VERIFY(s.program.results->idle());
+        QTRY_VERIFY(s.program.keeper->idle());
         QCOMPARE(boxes.size(), 1);
         QVERIFY2(boxes[0].contains(u"Kontingent überschritten"_s), qPrintable(boxes[0]));
         disk->failing = false;
         QVERIFY(s.stageB(0));
-        QTRY_VERIFY(s.program.results->idle());
+        QTRY_VERIFY(s.program.keeper->idle());
         QCOMPARE(boxes.size(), 1);
         disk->failing = true;
         QVERIFY(s.stageC(0));
-        QTRY_VERIFY(s.program.results->idle());
+        QTRY_VERIFY(s.program.keeper->idle());
         QCOMPARE(boxes.size(), 2);
         disk->failing = false;
     }
@@ -681,12 +681,12 @@ private Q_SLOTS:
             QStringList boxes;
             Road s;
             s.program.keepResults({.folder = folder});
-            s.program.results->failed = [&boxes](const QString& text) { boxes << text; };
+            s.program.keeper->failed = [&boxes](const QString& text) { boxes << text; };
             const QUuid run = s.program.session.id;
             s.program.desk.ShowScreen(*findScreen<StageA>(s.program));
             QVERIFY(s.stageA(0));
             QVERIFY(s.stageB(0));
-            QTRY_VERIFY(s.program.results->idle());
+            QTRY_VERIFY(s.program.keeper->idle());
             // A file of each kind may fail and recover on its own.
             QVERIFY(!boxes.isEmpty());
             QVERIFY2(boxes[0].contains(RunFiles::recordName(run))
@@ -696,7 +696,7 @@ private Q_SLOTS:
             QCOMPARE(runTool(u"mount"_s, {u"-o"_s, u"remount,size=4m"_s, folder}).exitCode, 0);
             QVERIFY(s.stageC(0));
             QVERIFY(s.stageD(0));
-            s.program.results->finish(std::chrono::seconds(10));
+            s.program.keeper->finish(std::chrono::seconds(10));
             QTRY_COMPARE(recordIn(folder, run).value_or(RunRecord {}).answers.size(), std::size_t(58));
         }
         const ReadBack back = readBack(folder);
@@ -722,8 +722,8 @@ private Q_SLOTS:
         QVERIFY(s.pupil.type(u"Ben"_s));
         s.pupil.click(findScreen<Certificate>(s.program)->Button1);
         QCOMPARE(disk->hungCalls(), 1); // the first file waits still
-        s.program.results->failed = [&boxes](const QString& text) { boxes << text; };
-        s.program.results->finish(std::chrono::milliseconds(100));
+        s.program.keeper->failed = [&boxes](const QString& text) { boxes << text; };
+        s.program.keeper->finish(std::chrono::milliseconds(100));
         QCOMPARE(boxes.size(), 1);
         QVERIFY2(boxes[0].contains(u"nicht vollständig gespeichert"_s), qPrintable(boxes[0]));
         disk->release();
@@ -746,7 +746,7 @@ private Q_SLOTS:
         const QStringList boxes = s.pupil.answerBoxes([&] {
             s.pupil.click(findScreen<Certificate>(s.program)->Button1);
             QVERIFY(QTest::qWaitFor([&] { return QFile::exists(pdf); }));
-            QTRY_VERIFY(s.program.results->idle());
+            QTRY_VERIFY(s.program.keeper->idle());
         });
         QCOMPARE(boxes.size(), 2);
         QVERIFY2(boxes[0].startsWith(u"Der Drucker ist aus"_s), qPrintable(boxes[0]));
@@ -1247,7 +1247,7 @@ private Q_SLOTS:
         s.program.desk.ShowScreen(*findScreen<StageA>(s.program));
         const QStringList boxes = s.pupil.answerBoxes([&] {
             QVERIFY(s.stageA(0));
-            QTRY_VERIFY(s.program.results->idle());
+            QTRY_VERIFY(s.program.keeper->idle());
         });
         QCOMPARE(boxes.size(), 1); // the statements' name is taken
         QVERIFY2(boxes[0].contains(RunFiles::statementsName(run)), qPrintable(boxes[0]));
@@ -1259,7 +1259,7 @@ private Q_SLOTS:
         QVERIFY(s.pupil.type(u"Ben"_s));
         QCOMPARE(s.pupil.answerBoxes([&] {
             s.pupil.click(findScreen<Certificate>(s.program)->Button1);
-            s.program.results->finish(std::chrono::seconds(10));
+            s.program.keeper->finish(std::chrono::seconds(10));
         }),
             QStringList()); // the statements fail still: the same episode
         QVERIFY(file.open(QIODevice::ReadOnly));

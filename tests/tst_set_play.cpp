@@ -9,6 +9,7 @@
 #include "PrintRecorder.h"
 #include "Pupil.h"
 #include "Road.h"
+#include "exercises/BuiltIn.h"
 #include "exercises/SetFormat.h"
 #include "exercises/SetWidths.h"
 #include "screenkit/Colour.h"
@@ -87,11 +88,13 @@ struct SetRoad : Road {
     // The seed is the clock reading the session's generator starts from
     // when the set is played.
     explicit SetRoad(ExerciseSet played, std::optional<std::uint32_t> seed = {})
-        : set(std::move(played))
+        : Road({}, Building::allFirst, {.set = played})
+        , set(std::move(played))
     {
-        if (seed)
+        if (seed) {
             program.session.random.clock = [seed] { return *seed; };
-        program.play(set);
+            program.session.random.Randomize();
+        }
     }
 
     // "beginnen" and the instructions' "weiter".
@@ -291,7 +294,7 @@ private Q_SLOTS:
         for (Stage stage : AllStages) {
             for (int question = 1; question <= ruleOf(stage).questions; ++question)
                 QCOMPARE(withoutBlanks(exercise.questions[std::size_t(stage)].value(question - 1)),
-                    withoutBlanks(Program::questionText(stage, question)));
+                    withoutBlanks(BuiltIn::questionText(stage, question)));
         }
     }
 
@@ -741,9 +744,9 @@ private Q_SLOTS:
     void chooserOffersTheSets()
     {
         QFETCH(bool, byKeyboard);
-        Road road;
+        Road road({}, Building::allFirst,
+            {.choice = {exampleSet(u"gross-klein.txt"_s), exampleSet(u"s-ss-sz.txt"_s)}});
         Program& program = road.program;
-        program.offerSets({exampleSet(u"gross-klein.txt"_s), exampleSet(u"s-ss-sz.txt"_s)});
         road.pupil.click(findScreen<Title>(program)->Button1);
         QVERIFY(road.expectOnTop(findScreen<SetChooser>(program)));
         QVERIFY(!program.session.record().begun);
@@ -768,13 +771,81 @@ private Q_SLOTS:
         QVERIFY(!program.offersChoice());
     }
 
+    // The choice is made once: a second click on a title (a handler that
+    // runs again) neither plays another set nor begins the road again.
+    void aSecondChoiceChangesNothing()
+    {
+        const ExerciseSet first = exampleSet(u"gross-klein.txt"_s);
+        Road road({}, Building::allFirst, {.choice = {first, exampleSet(u"s-ss-sz.txt"_s)}});
+        Program& program = road.program;
+        QCOMPARE(program.setChoice(), Program::SetChoice::offered);
+        road.pupil.click(findScreen<Title>(program)->Button1);
+        SetChooser& chooser = *findScreen<SetChooser>(program);
+        road.pupil.click(chooser.titles[0]);
+        QVERIFY(road.expectOnTop(findScreen<Instructions>(program)));
+        QCOMPARE(program.setChoice(), Program::SetChoice::made);
+        road.pupil.click(findScreen<Instructions>(program)->Button1);
+        QVERIFY(road.expectOnTop(findScreen<Practice>(program)));
+        const StageA* stageA = findScreen<StageA>(program);
+
+        chooser.TitleClick(1);
+        QVERIFY(road.expectOnTop(findScreen<Practice>(program)));
+        QCOMPARE(program.session.exercise().id, first.id);
+        QCOMPARE(findScreen<Title>(program)->Label3->caption(), first.title);
+        QCOMPARE(findScreen<StageA>(program), stageA);
+    }
+
+    // A title-first start builds the screens after the title once a set is
+    // chosen, from that set, whether the choice comes before the title's
+    // first paint or after it.
+    void aSetChosenAtATitleFirstStartIsOnItsScreens_data()
+    {
+        QTest::addColumn<bool>("beforeFirstPaint");
+        QTest::addRow("before the first paint") << true;
+        QTest::addRow("after the first paint") << false;
+    }
+    void aSetChosenAtATitleFirstStartIsOnItsScreens()
+    {
+        QFETCH(bool, beforeFirstPaint);
+        const ExerciseSet chosen = exampleSet(u"s-ss-sz.txt"_s);
+        Program program(
+            Platform::system(), Building::titleFirst, {.choice = {exampleSet(u"gross-klein.txt"_s), chosen}});
+        Pupil pupil(program);
+        if (beforeFirstPaint) {
+            program.desk.showOnDisplay();
+        } else {
+            QVERIFY(pupil.start());
+            QTest::qWait(50);
+        }
+        QVERIFY(!findScreen<StageA>(program));
+        pupil.click(findScreen<Title>(program)->Button1);
+        QCOMPARE(program.desk.activeScreen(), findScreen<SetChooser>(program));
+        pupil.click(findScreen<SetChooser>(program)->titles[1]);
+        QCOMPARE(program.desk.activeScreen(), findScreen<Instructions>(program));
+        QCOMPARE(program.session.exercise().id, chosen.id);
+        if (beforeFirstPaint)
+            QVERIFY(pupil.start());
+        // The pages show the set's content.
+        QVERIFY(chosen.practice);
+        QCOMPARE(findScreen<Practice>(program)->Label2->caption(),
+            (chosen.practice->before + chosen.practice->after).trimmed());
+        const auto& items = chosen.stage(Stage::B)->items;
+        const std::vector<TLabel*>& gaps = findScreen<StageB>(program)->dropTargets();
+        QCOMPARE(std::ranges::count_if(gaps, [](const TLabel* gap) { return !gap->isHidden(); }),
+            std::ptrdiff_t(items.size()));
+        pupil.click(findScreen<Instructions>(program)->Button1);
+        pupil.click(findScreen<Practice>(program)->Button1);
+        QCOMPARE(program.desk.activeScreen(), findScreen<StageA>(program));
+        QCOMPARE(findScreen<StageA>(program)->Label1->caption(), chosen.stage(Stage::A)->items[0].withDots());
+    }
+
     // Where the name is asked too, it comes after the choice, and the run
     // begins with both.
     void theNameIsAskedAfterTheChoice()
     {
-        Road road;
+        Road road({}, Building::allFirst,
+            {.choice = {exampleSet(u"gross-klein.txt"_s), exampleSet(u"s-ss-sz.txt"_s)}});
         Program& program = road.program;
-        program.offerSets({exampleSet(u"gross-klein.txt"_s), exampleSet(u"s-ss-sz.txt"_s)});
         program.askNameBeforeRun();
         road.pupil.click(findScreen<Title>(program)->Button1);
         QVERIFY(road.expectOnTop(findScreen<SetChooser>(program)));

@@ -6,6 +6,8 @@
 #include "Helpers.h"
 #include "Pupil.h"
 #include "Reference.h"
+#include "exercises/BuiltIn.h"
+#include "exercises/PageGeometry.h"
 #include "exercises/SetFormat.h"
 #include "exercises/SetWidths.h"
 #include "screens/Practice.h"
@@ -472,15 +474,16 @@ private Q_SLOTS:
         }
         static const QRegularExpression spaceBeforeAMark(u"\\] [,.;:!?]"_s);
         for (int gap = 1; gap <= ruleOf(Stage::B).questions; ++gap) {
-            const QString builtIn = StageB::questionText(gap);
+            const QString builtIn = BuiltIn::questionText(Stage::B, gap);
             QVERIFY2(!builtIn.contains(spaceBeforeAMark), qPrintable(builtIn));
             QVERIFY2(builtIn.contains(u"[%1]"_s.arg(
                          QString::fromUtf16(reference::StageBGaps[std::size_t(gap - 1)].rightWord))),
                 qPrintable(builtIn));
         }
-        QCOMPARE(StageB::questionText(7), u"Du Frohnatur mit deinem [Optimismus]!"_s);
-        QCOMPARE(StageB::questionText(12), u"Zudem haben wir [festgestellt], dass es anders nicht geht."_s);
-        QCOMPARE(StageB::questionText(1), u"Ich kann [einigermaßen] gut Englisch."_s);
+        QCOMPARE(BuiltIn::questionText(Stage::B, 7), u"Du Frohnatur mit deinem [Optimismus]!"_s);
+        QCOMPARE(BuiltIn::questionText(Stage::B, 12),
+            u"Zudem haben wir [festgestellt], dass es anders nicht geht."_s);
+        QCOMPARE(BuiltIn::questionText(Stage::B, 1), u"Ich kann [einigermaßen] gut Englisch."_s);
     }
 
     // The rule measures a text as the stage screen draws it: Stage A's
@@ -493,8 +496,7 @@ private Q_SLOTS:
         pupil.start();
         program.desk.ShowScreen(
             *findScreen<StageA>(program)); // labels are measured when their screen is on top
-        const int room
-            = SetWidths::PageWidth - findScreen<StageA>(program)->Label1->x() - SetWidths::RightMargin;
+        const int room = Page::Width - findScreen<StageA>(program)->Label1->x() - Page::RightMargin;
         const auto drawn = [&](const QString& sentence) {
             findScreen<StageA>(program)->Label1->setCaption(sentence);
             return findScreen<StageA>(program)->Label1->width();
@@ -618,7 +620,7 @@ private Q_SLOTS:
         std::multiset<QString> listed;
         for (std::size_t i = 0; i < prompts.size(); ++i) {
             const SetItem& item = set.stage(Stage::D)->items[i];
-            QCOMPARE(item.right(), StageD::questionText(std::int32_t(i + 1)));
+            QCOMPARE(item.right(), BuiltIn::questionText(Stage::D, std::int32_t(i + 1)));
             QCOMPARE(item.right(), QString::fromUtf16(reference::StageDFields[i].compared));
             QCOMPARE(item.before, (d.*prompts[i].before)->caption());
             QCOMPARE(item.after, prompts[i].after ? (d.*prompts[i].after)->caption() : QString());
@@ -631,6 +633,62 @@ private Q_SLOTS:
                  d.Label10, d.Label16, d.Label13, d.Label3, d.Label5, d.Label7, d.Label11, d.Label9})
             shownList.insert(word->caption());
         QCOMPARE(listed, shownList);
+    }
+
+    // The built-in exercise is a set like any other: uebungen/standard.txt
+    // reads as the very value the screens are built from. What the file
+    // cannot say is left aside: where its lines stand, its id (the built-in
+    // exercise has none), and the blank before " Akkord", which a form's
+    // outer spaces cannot carry.
+    void standardFileIsTheBuiltInExercise()
+    {
+        const auto bare = [](ExerciseSet set) {
+            set.id.clear();
+            const auto clean = [](SetItem& item) {
+                item.line = 0;
+                for (QString& form : item.forms)
+                    form = form.trimmed();
+            };
+            if (set.practice)
+                clean(*set.practice);
+            for (std::optional<SetStage>& stage : set.stages) {
+                if (!stage)
+                    continue;
+                stage->line = 0;
+                for (SetItem& item : stage->items)
+                    clean(item);
+                for (ExtraWord& extra : stage->extraWords)
+                    extra.line = 0;
+            }
+            return set;
+        };
+        const SetFormat::Read read = SetFormat::parse(resource(u"standard.txt"_s));
+        QVERIFY(read.errors.empty());
+        const ExerciseSet file = bare(read.set);
+        const ExerciseSet builtIn = bare(BuiltIn::exercise());
+        QCOMPARE(file.title, builtIn.title);
+        QCOMPARE(file.gradeDivisor, builtIn.gradeDivisor);
+        QVERIFY(file.practice && builtIn.practice);
+        QCOMPARE(file.practice->before, builtIn.practice->before);
+        QCOMPARE(file.practice->forms, builtIn.practice->forms);
+        QCOMPARE(file.practice->after, builtIn.practice->after);
+        for (const Stage stage : AllStages) {
+            QVERIFY(file.stage(stage) && builtIn.stage(stage));
+            const SetStage& read = *file.stage(stage);
+            const SetStage& built = *builtIn.stage(stage);
+            QCOMPARE(read.passMark, built.passMark);
+            QCOMPARE(read.items.size(), built.items.size());
+            for (std::size_t i = 0; i < read.items.size(); ++i) {
+                QCOMPARE(read.items[i].before, built.items[i].before);
+                QCOMPARE(read.items[i].forms, built.items[i].forms);
+                QCOMPARE(read.items[i].after, built.items[i].after);
+            }
+            QCOMPARE(read.extraWords.size(), built.extraWords.size());
+            for (std::size_t i = 0; i < read.extraWords.size(); ++i)
+                QCOMPARE(read.extraWords[i].word, built.extraWords[i].word);
+        }
+        // Only the one blank was left aside.
+        QCOMPARE(BuiltIn::exercise().stage(Stage::C)->items[11].right(), u" Akkord"_s);
     }
 
     // Every set shipped under uebungen/ passes the checker, widths included.
