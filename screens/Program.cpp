@@ -28,7 +28,7 @@ Program::Program(Platform platform, Building building, Offer offer)
     , building(building)
 {
     if (offer.set)
-        play(*offer.set);
+        useSet(*offer.set);
     else if (offer.choice.empty())
         content = BuiltIn::exercise(), layout = BuiltIn::layout();
     screens.title = create<Title>(offer.set ? offer.set->title : QString());
@@ -56,7 +56,7 @@ Program::Program(Platform platform, Building building, Offer offer)
 
 // A set's pages draw their orders from the session's random numbers,
 // different in each run.
-void Program::play(const ExerciseSet& set)
+void Program::useSet(const ExerciseSet& set)
 {
     session.play(playedExercise(set));
     session.random.Randomize();
@@ -156,7 +156,7 @@ void Program::chose(const ExerciseSet& set)
     if (choice != SetChoice::offered)
         return;
     choice = SetChoice::made;
-    play(set);
+    useSet(set);
     screens.title->nameSet(set.title);
     // Before the first paint of a title-first start the rest of it has not
     // run: its screens are built here, from the set.

@@ -133,7 +133,7 @@ private:
     // The screens after the title, built once from what the run plays.
     void buildRoad();
     bool roadBuilt() const { return screens.certificate != nullptr; }
-    void play(const ExerciseSet& set);
+    void useSet(const ExerciseSet& set);
     void beginRun();
 
     // Children of the desk, which deletes them.
