@@ -3,10 +3,10 @@
 
 #include "PageGeometry.h"
 
-#include <QRegularExpression>
 #include <QStringView>
 #include <algorithm>
 #include <array>
+#include <utility>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -218,11 +218,19 @@ static_assert(Lines[0].before.left == Page::StageBSentenceLeft);
 static_assert(FieldRows[1].prompt.x() == Page::StageDPromptLeft);
 static_assert(List[2].place == QPoint(Page::StageDListLeft, 144) && List[0].place.y() == Page::StageDListTop);
 
-// The gap of a built-in sentence: its first run of two or more dots.
-QRegularExpressionMatch gapIn(const QString& text)
+// The gap of a built-in sentence: its first run of two or more dots, as
+// where it starts and how long it is.
+std::pair<qsizetype, qsizetype> gapIn(QStringView text)
 {
-    static const QRegularExpression dots(u"\\.{2,}"_s);
-    return dots.match(text);
+    for (qsizetype start = 0; start < text.size(); ++start) {
+        qsizetype end = start;
+        while (end < text.size() && text[end] == u'.')
+            ++end;
+        if (end - start >= 2)
+            return {start, end - start};
+        start = end;
+    }
+    return {text.size(), 0};
 }
 
 QStringList strings(auto views)
@@ -248,11 +256,10 @@ ExerciseSet built()
 
     std::vector<SetItem> a;
     for (const Sentence& row : Sentences) {
-        const QString text = row.text.toString();
-        const QRegularExpressionMatch gap = gapIn(text);
-        a.push_back({.before = text.left(gap.capturedStart()),
+        const auto [start, length] = gapIn(row.text);
+        a.push_back({.before = row.text.left(start).toString(),
             .forms = QStringList {row.right.toString()} + strings(row.wrong),
-            .after = text.mid(gap.capturedEnd())});
+            .after = row.text.mid(start + length).toString()});
     }
     set.stages[std::size_t(Stage::A)] = stageOf(Stage::A, std::move(a));
 
@@ -331,9 +338,9 @@ QString BuiltIn::questionText(Stage stage, std::int32_t question)
     switch (stage) {
     case Stage::A: {
         QString text = Sentences[row].text.toString();
-        const QRegularExpressionMatch gap = gapIn(text);
-        if (gap.hasMatch())
-            text.replace(gap.capturedStart(), gap.capturedLength(), u"[%1]"_s.arg(Sentences[row].right));
+        const auto [start, length] = gapIn(text);
+        if (length > 0)
+            text.replace(start, length, u"[%1]"_s.arg(Sentences[row].right));
         return text;
     }
     case Stage::B: {

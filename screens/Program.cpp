@@ -29,8 +29,6 @@ Program::Program(Platform platform, Building building, Offer offer)
 {
     if (offer.set)
         useSet(*offer.set);
-    else if (offer.choice.empty())
-        content = BuiltIn::exercise(), layout = BuiltIn::layout();
     screens.title = create<Title>(offer.set ? offer.set->title : QString());
     desk.setMainScreen(*screens.title);
     if (!offer.choice.empty()) {
@@ -44,10 +42,10 @@ Program::Program(Platform platform, Building building, Offer offer)
         desk.ShowScreen(*screens.title);
         // Where a set is yet to be chosen, its screens are built once it is.
         desk.buildAfterFirstPaint([this] {
-            if (content && !roadBuilt())
+            if (choice != SetChoice::offered && !roadBuilt())
                 buildRoad();
         });
-    } else if (content) {
+    } else if (choice != SetChoice::offered) {
         buildRoad();
     } else {
         desk.ShowScreen(*screens.title);
@@ -68,6 +66,10 @@ void Program::useSet(const ExerciseSet& set)
 // others exist: a screen visible at creation may have covered it.
 void Program::buildRoad()
 {
+    if (!content) {
+        content = BuiltIn::exercise();
+        layout = BuiltIn::layout();
+    }
     const ExerciseSet& set = *content;
     screens.stageB = create<StageB>(set.stage(Stage::B), layout.b);
     screens.instructions = create<Instructions>();

@@ -161,8 +161,10 @@ private:
     SetChoice choice = SetChoice::none;
     enum class NameBeforeRun { none, asked, given };
     NameBeforeRun name = NameBeforeRun::none;
-    // What the road's screens are built from: the built-in exercise, or the
-    // set given or chosen, with its pages laid out by rule.
+    // What the road's screens are built from: the set given or chosen, with
+    // its pages laid out by rule; the built-in exercise, placed by hand,
+    // where none is (taken as the road is built, after a title-first
+    // start's first paint).
     std::optional<ExerciseSet> content;
     ExerciseLayout layout;
 };
