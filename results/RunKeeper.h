@@ -45,8 +45,9 @@ public:
         std::function<void(const QString& path)> kept);
     bool keepsCertificates() const { return files != nullptr; }
 
-    // Told, on the GUI thread, of a failure that leaves part of the run
-    // unwritten, with the text of the box: once for an episode of failures,
+    // Told, on the GUI thread between handlers (or at the end of the
+    // program), of a failure that leaves part of the run unwritten, with
+    // the text of the box: once for an episode of failures,
     // which ends when every kind of file that failed has been written again.
     // The record store's troubles go to standard error: the pupil can do
     // nothing about them.

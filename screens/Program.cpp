@@ -21,8 +21,6 @@
 #include "exercises/SetLayout.h"
 #include "results/RunKeeper.h"
 
-#include <QTimer>
-
 Program::Program(Platform platform, Building building, Offer offer)
     : desk(std::move(platform))
     , building(building)
@@ -122,14 +120,10 @@ void Program::start()
 void Program::keepResults(const Destinations& options)
 {
     keeper = std::make_unique<RunKeeper>(options, session, desk.platform);
-    keeper->failed = [this](const QString& text) {
-        // Not in the middle of a handler: a drop or an answer finishes
-        // first. At the end of the program there is no later.
-        if (desk.hasEnded())
-            desk.ShowError(text);
-        else
-            QTimer::singleShot(0, &desk, [this, text] { desk.ShowError(text); });
-    };
+    // Shown as it is told: a failure's report comes from the event loop,
+    // between handlers, never in the middle of a drop or an answer; once
+    // the box is answered, the keeper is idle.
+    keeper->failed = [this](const QString& text) { desk.ShowError(text); };
 }
 
 void Program::goOnFromTitle()
