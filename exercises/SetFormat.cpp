@@ -199,43 +199,32 @@ QString shown(const QString& line)
     return text;
 }
 
-enum class Section { None, Practice, A, B, C, D };
+// Where a line of the file stands: in the head, before the first part; in
+// the practice question; or in a stage's part.
+struct Section {
+    enum class Kind { Head, Practice, Stage };
+    Kind kind = Kind::Head;
+    Stage stage = Stage::A; // the part's, where kind is Stage
 
-Section stageSection(Stage stage)
-{
-    return std::array {Section::A, Section::B, Section::C, Section::D}[std::size_t(stage)];
-}
+    static constexpr Section head() { return {}; }
+    static constexpr Section practice() { return {.kind = Kind::Practice}; }
+    static constexpr Section of(Stage stage) { return {.kind = Kind::Stage, .stage = stage}; }
+    bool operator==(const Section&) const = default;
+};
 
 std::optional<Stage> stageOf(Section section)
 {
-    switch (section) {
-    case Section::A:
-        return Stage::A;
-    case Section::B:
-        return Stage::B;
-    case Section::C:
-        return Stage::C;
-    case Section::D:
-        return Stage::D;
-    default:
-        return std::nullopt;
-    }
+    return section.kind == Section::Kind::Stage ? std::optional(section.stage) : std::nullopt;
 }
 
 QString sectionName(Section section)
 {
-    switch (section) {
-    case Section::Practice:
+    switch (section.kind) {
+    case Section::Kind::Practice:
         return u"die Probe"_s;
-    case Section::A:
-        return u"Teil A"_s;
-    case Section::B:
-        return u"Teil B"_s;
-    case Section::C:
-        return u"Teil C"_s;
-    case Section::D:
-        return u"Teil D"_s;
-    case Section::None:
+    case Section::Kind::Stage:
+        return u"Teil "_s + stageLetter(section.stage);
+    case Section::Kind::Head:
         break;
     }
     return {};
@@ -248,15 +237,11 @@ struct FormCount {
 
 FormCount formCount(Section section)
 {
-    switch (section) {
-    case Section::Practice:
+    if (section == Section::practice())
         return {2, 5};
-    case Section::A:
-    case Section::C:
+    if (section == Section::of(Stage::A) || section == Section::of(Stage::C))
         return {2, 4};
-    default:
-        return {2, 2};
-    }
+    return {2, 2};
 }
 
 // The keys of the format, as the README writes them.
@@ -433,7 +418,7 @@ private:
     bool itemText(int number, const SetItem& item);
     void finish();
 
-    Section section = Section::None;
+    Section section = Section::head();
     bool meaningful = false; // any line that is neither blank nor a remark
     int titleLine = 0;
     bool titleSeen = false; // also when its line was faulty
@@ -526,11 +511,11 @@ void Parser::convertedTwice(int number, const QString& line)
 
 bool Parser::usable(int number, const QString& line)
 {
-    if (line.size() > SetFormat::MaxLineCharacters) {
+    if (line.size() > SetLimits::LongestLine) {
         meaningful = true;
         error(number,
             u"die Zeile ist zu lang (%1 Zeichen, höchstens %2)"_s.arg(line.size())
-                .arg(SetFormat::MaxLineCharacters));
+                .arg(SetLimits::LongestLine));
         return false;
     }
     for (const QChar c : line) {
@@ -639,12 +624,12 @@ bool Parser::plausibleValue(Key key, const QString& value) const
     value.toInt(&number);
     switch (key) {
     case Key::Title:
-        return section == Section::None;
+        return section == Section::head();
     case Key::Divisor:
     case Key::PassMark:
         return number;
     case Key::ExtraWord:
-        return section == Section::D && !value.contains(u' ');
+        return section == Section::of(Stage::D) && !value.contains(u' ');
     default:
         return false;
     }
@@ -658,7 +643,7 @@ void Parser::keyValue(int number, Key key, const QString& value, const QString& 
         return ok && n >= 1 && n <= most ? std::optional<std::int32_t>(n) : std::nullopt;
     };
     const auto inHead = [&](const QString& name) {
-        if (section == Section::None)
+        if (section == Section::head())
             return true;
         error(number, u"»%1:« gehört an den Anfang, vor den ersten Teil"_s.arg(name));
         return false;
@@ -674,10 +659,10 @@ void Parser::keyValue(int number, Key key, const QString& value, const QString& 
             error(number, u"der Titel steht schon in Zeile %1"_s.arg(titleLine));
         else if (title.isEmpty())
             error(number, u"nach »Titel:« fehlt der Titel"_s);
-        else if (title.size() > SetFormat::MaxTitleCharacters)
+        else if (title.size() > SetLimits::LongestTitle)
             error(number,
                 u"der Titel ist zu lang (%1 Zeichen, höchstens %2)"_s.arg(title.size())
-                    .arg(SetFormat::MaxTitleCharacters));
+                    .arg(SetLimits::LongestTitle));
         else {
             titleLine = number;
             read.set.title = title;
@@ -689,23 +674,23 @@ void Parser::keyValue(int number, Key key, const QString& value, const QString& 
             return;
         if (divisorLine) {
             error(number, u"der Notenteiler steht schon in Zeile %1"_s.arg(divisorLine));
-        } else if (const auto divisor = number1to(value, 999)) {
+        } else if (const auto divisor = number1to(value, SetLimits::LargestGradeDivisor)) {
             divisorLine = number;
             read.set.gradeDivisor = *divisor;
         } else {
-            error(number, u"nach »Notenteiler:« muss eine ganze Zahl von 1 bis 999 stehen"_s);
+            error(number,
+                u"nach »Notenteiler:« muss eine ganze Zahl von 1 bis %1 stehen"_s.arg(
+                    SetLimits::LargestGradeDivisor));
         }
         return;
     case Key::Practice:
-        openSection(number, Section::Practice, value, heading);
+        openSection(number, Section::practice(), value, heading);
         return;
     case Key::A:
     case Key::B:
     case Key::C:
     case Key::D:
-        openSection(number,
-            std::array {Section::A, Section::B, Section::C, Section::D}[int(key) - int(Key::A)], value,
-            heading);
+        openSection(number, Section::of(Stage(int(key) - int(Key::A))), value, heading);
         return;
     case Key::PassMark: {
         const std::optional<Stage> stage = stageOf(section);
@@ -718,20 +703,20 @@ void Parser::keyValue(int number, Key key, const QString& value, const QString& 
             error(number,
                 u"die Punkte zum Weiterkommen stehen für %1 schon in Zeile %2"_s.arg(sectionName(section))
                     .arg(state.passMarkLine));
-        } else if (const auto mark = number1to(value, SetFormat::maxItems(*stage))) {
+        } else if (const auto mark = number1to(value, SetLimits::mostItems(*stage))) {
             state.passMarkLine = number;
             state.passMark = *mark;
         } else {
             error(number,
                 u"nach »Punkte zum Weiterkommen:« muss eine ganze Zahl von 1 bis %1 stehen"_s.arg(
-                    SetFormat::maxItems(*stage)));
+                    SetLimits::mostItems(*stage)));
         }
         return;
     }
     case Key::ExtraWord: {
         bool single = false;
         const QString word = undoubled(value, &single);
-        if (section != Section::D)
+        if (section != Section::of(Stage::D))
             error(number, u"»Zusatzwort:« gibt es nur in Teil D"_s);
         else if (word.isEmpty())
             error(number, u"nach »Zusatzwort:« fehlt das Wort"_s);
@@ -751,7 +736,7 @@ void Parser::openSection(int number, Section opened, const QString& rest, const 
         error(number,
             u"nach »%1« steht nichts weiter; die Aufgaben folgen in den Zeilen darunter"_s.arg(heading));
     section = opened;
-    if (opened == Section::Practice) {
+    if (opened == Section::practice()) {
         if (practiceLine)
             error(number, u"die Probe steht schon in Zeile %1"_s.arg(practiceLine));
         else
@@ -767,7 +752,7 @@ void Parser::openSection(int number, Section opened, const QString& rest, const 
 
 void Parser::item(int number, const QString& line)
 {
-    if (section == Section::None) {
+    if (section == Section::head()) {
         error(number,
             u"diese Zeile gehört zu keinem Teil: Aufgaben stehen unter »Probe:« oder »Teil A:« bis »Teil "
             u"D:«, "
@@ -777,16 +762,16 @@ void Parser::item(int number, const QString& line)
     const std::optional<Stage> stage = stageOf(section);
     int& itemLines = stage ? stages[std::size_t(*stage)]->itemLines : practiceItemLines;
     ++itemLines;
-    if (section == Section::Practice && itemLines > 1) {
+    if (section == Section::practice() && itemLines > 1) {
         error(number, u"die Probe hat nur eine Frage"_s);
         return;
     }
-    if (stage && itemLines > SetFormat::maxItems(*stage)) {
+    if (stage && itemLines > SetLimits::mostItems(*stage)) {
         // Said once, at the first line too many.
-        if (itemLines == SetFormat::maxItems(*stage) + 1)
+        if (itemLines == SetLimits::mostItems(*stage) + 1)
             error(number,
                 u"%1 hat höchstens %2 Aufgaben, hier beginnt die %3."_s.arg(sectionName(section))
-                    .arg(SetFormat::maxItems(*stage))
+                    .arg(SetLimits::mostItems(*stage))
                     .arg(itemLines));
         return;
     }
@@ -848,7 +833,7 @@ void Parser::item(int number, const QString& line)
     }
     if (!itemText(number, item))
         return;
-    if (section == Section::Practice) {
+    if (section == Section::practice()) {
         item.before = item.before.trimmed();
         read.set.practice = item;
     } else {
@@ -861,8 +846,7 @@ bool Parser::itemText(int number, const SetItem& item)
 {
     const bool before = !item.before.trimmed().isEmpty();
     const bool after = !item.after.trimmed().isEmpty();
-    switch (section) {
-    case Section::Practice:
+    if (section == Section::practice()) {
         if (!before) {
             error(number, u"vor der Lücke fehlt die Frage"_s);
             return false;
@@ -872,27 +856,30 @@ bool Parser::itemText(int number, const SetItem& item)
             return false;
         }
         return true;
-    case Section::A:
-    case Section::B:
+    }
+    const std::optional<Stage> stage = stageOf(section);
+    if (!stage)
+        return false;
+    switch (*stage) {
+    case Stage::A:
+    case Stage::B:
         if (!before && !after) {
             error(number, u"der Satz fehlt: in %1 steht die Lücke in einem Satz"_s.arg(sectionName(section)));
             return false;
         }
         return true;
-    case Section::C:
+    case Stage::C:
         if (before || after) {
             error(number, u"in Teil C steht die Lücke allein in der Zeile, ohne Text davor oder danach"_s);
             return false;
         }
         return true;
-    case Section::D:
+    case Stage::D:
         if (!before) {
             error(number, u"vor der Lücke fehlt die Beschreibung des Wortes"_s);
             return false;
         }
         return true;
-    case Section::None:
-        break;
     }
     return false;
 }
@@ -909,17 +896,17 @@ void Parser::finish()
         error(practiceLine, u"die Probe hat keine Frage"_s);
     bool anyStage = false;
     std::int32_t questions = 0;
-    for (const Stage stage : {Stage::A, Stage::B, Stage::C, Stage::D}) {
+    for (const Stage stage : AllStages) {
         std::optional<StageState>& state = stages[std::size_t(stage)];
         if (!state)
             continue;
         anyStage = true;
-        const QString name = sectionName(stageSection(stage));
+        const QString name = sectionName(Section::of(stage));
         if (state->itemLines == 0) {
             error(state->headingLine, u"%1 hat keine Aufgaben"_s.arg(name));
             continue;
         }
-        const auto items = std::int32_t(std::min(state->itemLines, SetFormat::maxItems(stage)));
+        const auto items = std::int32_t(std::min(state->itemLines, SetLimits::mostItems(stage)));
         if (state->passMark > items)
             error(state->passMarkLine,
                 u"%1 hat nur %2, so viele Punkte kann niemand erreichen"_s.arg(
@@ -1044,8 +1031,8 @@ QString setSummary(const ExerciseSet& set)
         lines << u"Probe: eine Frage"_s << questionLine(std::nullopt, *set.practice);
     else
         lines << u"Probe: keine"_s;
-    for (const Stage stage : {Stage::A, Stage::B, Stage::C, Stage::D}) {
-        const QString name = sectionName(stageSection(stage));
+    for (const Stage stage : AllStages) {
+        const QString name = sectionName(Section::of(stage));
         const std::optional<SetStage>& part = set.stage(stage);
         if (!part) {
             lines << u"%1: keiner"_s.arg(name);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "ExerciseSet.h"
+#include "session/Limits.h"
 
 #include <QByteArray>
 
@@ -15,15 +16,6 @@ namespace SetFormat {
 // Far beyond any set (a full set is some 130 lines of at most a few dozen
 // words), small enough to read and check in a blink.
 constexpr qsizetype MaxFileBytes = 1024 * 1024;
-constexpr qsizetype MaxLineCharacters = 1000;
-constexpr qsizetype MaxTitleCharacters = 80;
-
-// How many items a stage may hold: Stage B and D show all of theirs on one
-// page; Stage A and C show one at a time.
-constexpr int maxItems(Stage stage)
-{
-    return stage == Stage::B || stage == Stage::D ? 14 : 40;
-}
 
 // All but one, at least one.
 constexpr std::int32_t defaultPassMark(std::size_t items)

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ClassFigures.h"
 
-#include "RunJson.h"
-
 #include <QCollator>
 #include <QLocale>
 #include <algorithm>
@@ -182,7 +180,7 @@ Exercise::Exercise(PlayedExercise played)
 
 QString Exercise::title() const
 {
-    return exercise.builtIn() ? RunJson::BuiltInExercise : exercise.title;
+    return exercise.name();
 }
 
 void Exercise::add(RunSummary run)

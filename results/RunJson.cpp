@@ -88,15 +88,17 @@ std::variant<PlayedExercise, QString> setOf(const QJsonObject& record)
     const auto invalid = [](const QString& why) { return u"die Übung des Laufs ist ungültig: "_s + why; };
     PlayedExercise set;
     set.title = record[u"übung"_s].toString();
-    if (!record[u"übung"_s].isString() || set.title.trimmed().isEmpty() || set.title.size() > LongestSetTitle)
-        return invalid(u"der Titel fehlt oder ist länger als %1 Zeichen"_s.arg(LongestSetTitle));
+    if (!record[u"übung"_s].isString() || set.title.trimmed().isEmpty()
+        || set.title.size() > SetLimits::LongestTitle)
+        return invalid(u"der Titel fehlt oder ist länger als %1 Zeichen"_s.arg(SetLimits::LongestTitle));
     static const QRegularExpression hexId(u"^[0-9a-f]{16}$"_s);
     set.id = record[u"übungskennung"_s].toString();
     if (!hexId.match(set.id).hasMatch())
         return invalid(u"die Kennung ist nicht 16 Hex-Ziffern lang"_s);
     const std::optional<std::int32_t> divisor = count(record[u"notenteiler"_s]);
-    if (!divisor || *divisor < 1 || *divisor > LargestGradeDivisor)
-        return invalid(u"der Notenteiler ist keine ganze Zahl von 1 bis %1"_s.arg(LargestGradeDivisor));
+    if (!divisor || *divisor < 1 || *divisor > SetLimits::LargestGradeDivisor)
+        return invalid(
+            u"der Notenteiler ist keine ganze Zahl von 1 bis %1"_s.arg(SetLimits::LargestGradeDivisor));
     set.rules.gradeDivisor = *divisor;
     const QJsonObject stages = record[u"teile"_s].toObject();
     for (auto part = stages.begin(); part != stages.end(); ++part) {
@@ -110,15 +112,15 @@ std::variant<PlayedExercise, QString> setOf(const QJsonObject& record)
             continue;
         const QJsonValue part = stages[stageLetter(stage)];
         const QJsonArray questions = part[u"fragen"_s].toArray();
-        if (questions.isEmpty() || questions.size() > MostQuestionsPerStage)
+        if (questions.isEmpty() || questions.size() > SetLimits::mostItems(stage))
             return invalid(u"Teil %1 hat keine oder mehr als %2 Fragen"_s.arg(stageLetter(stage))
-                               .arg(MostQuestionsPerStage));
+                               .arg(SetLimits::mostItems(stage)));
         QStringList& texts = set.questions[std::size_t(stage)];
         for (const QJsonValue& question : questions) {
-            if (!question.isString() || question.toString().size() > LongestQuestion)
+            if (!question.isString() || question.toString().size() > SetLimits::LongestLine)
                 return invalid(u"eine Frage in Teil %1 ist kein Text oder länger als %2 Zeichen"_s
                                    .arg(stageLetter(stage))
-                                   .arg(LongestQuestion));
+                                   .arg(SetLimits::LongestLine));
             texts << question.toString();
         }
         rule.questions = std::int32_t(texts.size());
@@ -148,8 +150,8 @@ QByteArray write(const RunRecord& run)
         verdicts.append(QJsonObject {{u"teil"_s, stageLetter(verdict.stage)}, {u"durchgang"_s, verdict.pass},
             {u"punkte"_s, verdict.points}, {u"bestanden"_s, verdict.passed}});
     QJsonObject record {{u"programm"_s, Program}, {u"lauf"_s, runIdText(run.id)},
-        {u"übung"_s, run.exercise.builtIn() ? BuiltInExercise : run.exercise.title}, {u"name"_s, run.name},
-        {u"beendet"_s, run.ended}, {u"antworten"_s, answers}, {u"urteile"_s, verdicts}};
+        {u"übung"_s, run.exercise.name()}, {u"name"_s, run.name}, {u"beendet"_s, run.ended},
+        {u"antworten"_s, answers}, {u"urteile"_s, verdicts}};
     if (!run.exercise.builtIn()) {
         record[u"übungskennung"_s] = run.exercise.id;
         record[u"notenteiler"_s] = run.exercise.rules.gradeDivisor;
@@ -181,16 +183,16 @@ Read read(const QByteArray& bytes)
     run.id = QUuid::fromString(record[u"lauf"_s].toString());
     if (run.id.isNull())
         return refused(u"der Lauf hat keine Kennung"_s);
-    if (!text(record[u"übung"_s], LongestSetTitle))
+    if (!text(record[u"übung"_s], SetLimits::LongestTitle))
         return refused(
-            u"der Titel der Übung ist kein Text oder länger als %1 Zeichen"_s.arg(LongestSetTitle));
+            u"der Titel der Übung ist kein Text oder länger als %1 Zeichen"_s.arg(SetLimits::LongestTitle));
     const QString exercise = record[u"übung"_s].toString();
     if (record.contains(u"übungskennung"_s)) {
         std::variant<PlayedExercise, QString> set = setOf(record);
         if (const QString* why = std::get_if<QString>(&set))
             return refused(*why);
         run.exercise = std::get<PlayedExercise>(std::move(set));
-    } else if (exercise != BuiltInExercise) {
+    } else if (exercise != BuiltInExerciseName) {
         return refused(u"ein Lauf einer anderen Übung („%1“)"_s.arg(exercise));
     }
     if (record.contains(u"begonnen"_s)) {

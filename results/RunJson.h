@@ -18,6 +18,7 @@
 // with a stage only when the set plays it.
 #pragma once
 
+#include "session/Limits.h"
 #include "session/Session.h"
 
 #include <QByteArray>
@@ -26,15 +27,6 @@
 
 namespace RunJson {
 
-// The exercise whose runs these are: the one built in.
-inline const QString BuiltInExercise = QStringLiteral("Melvaro 2 intensiv");
-
-// What a set may hold and still be read: its file allows no more, and a
-// record that claims more is no run of it.
-constexpr qsizetype LongestSetTitle = 80;
-constexpr qsizetype LongestQuestion = 1000;
-constexpr std::int32_t MostQuestionsPerStage = 40;
-constexpr std::int32_t LargestGradeDivisor = 999;
 // A login has at most 256 characters on Windows (UNLEN), 32 on Linux by
 // default.
 constexpr qsizetype LongestAccount = 256;

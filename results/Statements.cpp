@@ -75,7 +75,7 @@ QJsonObject exerciseActivity(const PlayedExercise& exercise)
     return {{u"objectType"_s, u"Activity"_s}, {u"id"_s, exerciseIri(exercise)},
         {u"definition"_s,
             QJsonObject {{u"type"_s, u"http://adlnet.gov/expapi/activities/assessment"_s},
-                {u"name"_s, languageMap(exercise.builtIn() ? u"Melvaro 2 intensiv"_s : exercise.title)}}}};
+                {u"name"_s, languageMap(exercise.name())}}}};
 }
 
 QJsonObject stageActivity(const PlayedExercise& exercise, Stage stage)

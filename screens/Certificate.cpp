@@ -111,8 +111,7 @@ void Certificate::drawPage(Printer& printer, const QString& name, const QString&
     printer.drawText(Left, 1100, u"hat beim heutigen Übungsprogramm"_s);
     printer.setFont(Face, 20);
     // A teacher's set is named by its title.
-    const PlayedExercise& exercise = session.exercise();
-    printer.drawText(Left, 1400, exercise.builtIn() ? u"Melvaro 2 intensiv"_s : exercise.title);
+    printer.drawText(Left, 1400, session.exercise().name());
     printer.setFont(Face, 14);
     printer.drawText(Left, 1700, u"für die richtige Beantwortung einer Frage:"_s);
     printer.setFont(Face, 18);

@@ -102,6 +102,9 @@ private:
     }
 };
 
+// The built-in exercise's name; a set is named by its title.
+inline constexpr QStringView BuiltInExerciseName = u"Melvaro 2 intensiv";
+
 // What a run plays: the built-in exercise, or a teacher's set named by its
 // title and the id of its content.
 struct PlayedExercise {
@@ -115,6 +118,9 @@ struct PlayedExercise {
     std::array<QStringList, 4> questions = {};
 
     bool builtIn() const { return id.isEmpty(); }
+    // As the certificate, the run's record, its statements and the
+    // teacher's overview name it.
+    QString name() const { return builtIn() ? BuiltInExerciseName.toString() : title; }
 };
 
 // The row that holds the figure; null below the scale's first row.

@@ -1287,7 +1287,7 @@ private Q_SLOTS:
             session.begin();
             // Runs 21 and 22 end after Stage B.
             const int stages = pupil == 21 || pupil == 22 ? 2 : 4;
-            for (Stage stage : std::array {Stage::A, Stage::B, Stage::C, Stage::D}) {
+            for (Stage stage : AllStages) {
                 if (int(stage) >= stages)
                     break;
                 session.Score = 0;
@@ -1477,7 +1477,7 @@ private Q_SLOTS:
             "}\n"_s);
         const RunJson::Read builtInRead = RunJson::read(RunJson::write(builtIn));
         QVERIFY(builtInRead.run && builtInRead.run->exercise.builtIn());
-        QCOMPARE(builtInRead.exercise, RunJson::BuiltInExercise);
+        QCOMPARE(builtInRead.exercise, BuiltInExerciseName.toString());
         QCOMPARE(builtInRead.run->figures->gradeDivisor, GradeDivisor);
 
         const PlayedExercise set = teachersSet(u"Fremdwörter, Klasse 6b"_s);
@@ -1829,7 +1829,7 @@ private Q_SLOTS:
         // ... and no page of it.
         const QString overview = pdfText(klasse.filePath(u"Klassenübersicht.pdf"_s));
         QVERIFY2(overview.contains(u"1 Lauf (1 beendet), 1 Name"_s), qPrintable(overview));
-        QVERIFY2(!overview.contains(RunJson::BuiltInExercise), qPrintable(overview));
+        QVERIFY2(!overview.contains(BuiltInExerciseName), qPrintable(overview));
         const ReadBack back = readBack(klasse.path());
         QCOMPARE(back.tableNamed(table).size(), 2);
         QCOMPARE(back.tableNamed(table)[1][3], u"Anna"_s);

@@ -558,7 +558,7 @@ private Q_SLOTS:
             shown << option->caption();
         QCOMPARE(set.practice->forms, shown);
 
-        for (const Stage stage : {Stage::A, Stage::B, Stage::C, Stage::D}) {
+        for (const Stage stage : AllStages) {
             QCOMPARE(std::int32_t(set.stage(stage)->items.size()), ruleOf(stage).questions);
             QCOMPARE(set.stage(stage)->passMark, ruleOf(stage).passMark);
         }
@@ -770,12 +770,12 @@ private Q_SLOTS:
                 qPrintable(u"seed %1, run %2"_s.arg(seed).arg(run)));
             QVERIFY2(std::ranges::any_of(set.stages, [](const auto& stage) { return stage.has_value(); }),
                 qPrintable(u"seed %1, run %2: no stage"_s.arg(seed).arg(run)));
-            for (const Stage stage : {Stage::A, Stage::B, Stage::C, Stage::D}) {
+            for (const Stage stage : AllStages) {
                 const std::optional<SetStage>& part = set.stage(stage);
                 if (!part)
                     continue;
                 const auto count = qsizetype(part->items.size());
-                QVERIFY2(count >= 1 && count <= SetFormat::maxItems(stage) && part->passMark >= 1
+                QVERIFY2(count >= 1 && count <= SetLimits::mostItems(stage) && part->passMark >= 1
                         && part->passMark <= count,
                     qPrintable(u"seed %1, run %2: stage %3"_s.arg(seed).arg(run).arg(int(stage))));
                 for (const SetItem& item : part->items) {
