@@ -80,8 +80,8 @@ int classTable(const Options& options, const QString& shownFolder, QTextStream& 
             return 2;
         }
     }
-    const ClassTable::Made made
-        = ClassTable::make(options.classFolder, into, disk, errors, BuiltIn::questionText, shownFolder);
+    const ClassTable::Made made = ClassTable::writeTablesAndOverview(
+        options.classFolder, into, disk, errors, BuiltIn::questionText, shownFolder);
     if (!made.summary.isEmpty())
         out << made.summary << u'\n';
     // A folder that was read but could not take every table: a drop folder
@@ -200,8 +200,9 @@ int classOverviewWindow()
     QTextStream errors(&skipped);
     Disk disk;
     ClassTable::Made made;
-    Desktop::waitFor(u"Die Läufe werden gelesen …"_s,
-        [&] { made = ClassTable::make(*folder, into, disk, errors, BuiltIn::questionText); });
+    Desktop::waitFor(u"Die Läufe werden gelesen …"_s, [&] {
+        made = ClassTable::writeTablesAndOverview(*folder, into, disk, errors, BuiltIn::questionText);
+    });
     errors.flush();
     if (made.overview.isEmpty()) {
         // Tables may stand although a pupil took the overview's name.

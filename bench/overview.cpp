@@ -132,7 +132,8 @@ int read(const QString& folder, int argc, char* argv[])
     Disk disk;
     QElapsedTimer clock;
     clock.start();
-    const ClassTable::Made made = ClassTable::make(folder, folder, disk, errors, BuiltIn::questionText);
+    const ClassTable::Made made
+        = ClassTable::writeTablesAndOverview(folder, folder, disk, errors, BuiltIn::questionText);
     const qint64 elapsed = clock.elapsed();
     rusage usage {};
     getrusage(RUSAGE_SELF, &usage);

@@ -260,7 +260,7 @@ QString setFileName(const PlayedExercise& set, bool finished)
     return tableName(set, finished, 8);
 }
 
-Made make(const QString& folder, const QString& into, Disk& disk, QTextStream& errors,
+Made writeTablesAndOverview(const QString& folder, const QString& into, Disk& disk, QTextStream& errors,
     const QuestionTexts& texts, const QString& shownFolder)
 {
     const QFileInfo info(folder);

@@ -42,7 +42,7 @@ struct Made {
 // not write on `errors` as it goes. The overview names the folder as
 // `shownFolder` says, where that is not its path (a name in bytes that are
 // not UTF-8, reached by another way), else by its absolute path.
-Made make(const QString& folder, const QString& into, Disk& disk, QTextStream& errors,
+Made writeTablesAndOverview(const QString& folder, const QString& into, Disk& disk, QTextStream& errors,
     const QuestionTexts& texts, const QString& shownFolder = {});
 
 }

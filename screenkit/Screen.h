@@ -31,7 +31,6 @@ public:
     Desk& desk;
 
     bool visibleAtCreation() const { return style.visibleAtCreation; }
-    const FontSpec& defaultFont() const { return style.font; }
     QColor background() const { return Colour(style.background); }
 
     TLabel* addLabel(const LabelSpec& layout);

@@ -43,7 +43,7 @@ constexpr const StageRule& ruleOf(Stage stage)
 
 // The seconds of the run are divided by this, however often a stage was
 // repeated.
-constexpr std::int32_t GradeDivisor = 44;
+inline constexpr std::int32_t GradeDivisor = 44;
 
 struct Grade {
     std::int32_t low; // seconds per question, both ends included

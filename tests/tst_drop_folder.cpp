@@ -344,8 +344,8 @@ private Q_SLOTS:
         };
         QString said;
         QTextStream errors(&said);
-        const ClassTable::Made result
-            = ClassTable::make(klasse.path(), klasse.path(), disk, errors, BuiltIn::questionText);
+        const ClassTable::Made result = ClassTable::writeTablesAndOverview(
+            klasse.path(), klasse.path(), disk, errors, BuiltIn::questionText);
         QCOMPARE(swaps, 1);
         QCOMPARE(result.status, 1);
         QVERIFY2(said.contains(swapped + u": "_s + reason + u" – übersprungen"_s), qPrintable(said));
@@ -379,8 +379,8 @@ private Q_SLOTS:
         };
         QString said;
         QTextStream errors(&said);
-        const ClassTable::Made result
-            = ClassTable::make(klasse.path(), klasse.path(), disk, errors, BuiltIn::questionText);
+        const ClassTable::Made result = ClassTable::writeTablesAndOverview(
+            klasse.path(), klasse.path(), disk, errors, BuiltIn::questionText);
         QCOMPARE(swaps, 1);
         QVERIFY2(result.status == 0, qPrintable(said));
         const QByteArray table = tableOf(klasse.path());
@@ -403,8 +403,8 @@ private Q_SLOTS:
         Disk disk;
         QString said;
         QTextStream errors(&said);
-        const ClassTable::Made result
-            = ClassTable::make(klasse.path(), klasse.path(), disk, errors, BuiltIn::questionText);
+        const ClassTable::Made result = ClassTable::writeTablesAndOverview(
+            klasse.path(), klasse.path(), disk, errors, BuiltIn::questionText);
         QCOMPARE(
             ::rename((folder + "/lauf-\xE4.json").constData(), QFile::encodeName(written).constData()), 0);
         QCOMPARE(::rmdir(folder.constData()), 0);
