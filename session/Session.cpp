@@ -35,7 +35,7 @@ bool Session::judgePass(Stage stage)
     std::int32_t& pass = passUnderWay[std::size_t(stage)];
     run.verdicts.push_back({.stage = stage, .pass = pass, .points = Score, .passed = passed});
     ++pass;
-    if (stage == rules().lastPlayed() && passed && !run.figures)
+    if (stage == rules().lastPlayed() && passed && take(RunEvent::LastStagePassed))
         run.figures
             = RunFigures {.seconds = ElapsedSeconds, .at = now(), .gradeDivisor = rules().gradeDivisor};
     tellChanged();
@@ -50,7 +50,7 @@ void Session::play(PlayedExercise exercise)
 
 void Session::begin()
 {
-    if (run.begun)
+    if (!take(RunEvent::Begin))
         return;
     run.begun = now();
     tellChanged();
@@ -58,15 +58,21 @@ void Session::begin()
 
 void Session::showFigures(std::int32_t seconds)
 {
+    if (!take(RunEvent::ShowFigures))
+        return;
     run.figures = RunFigures {.seconds = seconds, .at = now(), .gradeDivisor = rules().gradeDivisor};
-    figuresShown = true;
     tellChanged();
+}
+
+std::optional<RunFigures> Session::shownFigures() const
+{
+    return current == RunState::Shown || current == RunState::EndedShown ? run.figures : std::nullopt;
 }
 
 void Session::nameTyped(const QString& text)
 {
     const QString name = text.trimmed();
-    if (run.ended || name == run.name)
+    if (current == RunState::EndedUnshown || current == RunState::EndedShown || name == run.name)
         return;
     run.name = name;
     tellChanged();
@@ -80,12 +86,50 @@ void Session::playedBy(const QString& account)
 
 void Session::end()
 {
-    if (run.ended || !run.figures)
+    if (!take(RunEvent::End))
         return;
     run.ended = true;
     tellChanged();
     if (runEnded)
         runEnded();
+}
+
+std::optional<RunState> Session::after(RunState from, RunEvent event)
+{
+    struct Transition {
+        RunState from;
+        RunEvent event;
+        RunState to;
+    };
+    // Every move a run makes; an event not listed for a state changes
+    // nothing there.
+    static constexpr std::array<Transition, 9> Transitions {{
+        {RunState::NotBegun, RunEvent::Begin, RunState::UnderWay},
+        // A stage shown without "beginnen" before it.
+        {RunState::NotBegun, RunEvent::LastStagePassed, RunState::Reached},
+        {RunState::UnderWay, RunEvent::LastStagePassed, RunState::Reached},
+        // "Ergebnis:" reads the session clock wherever it is pressed, and
+        // again at a later press, until the run ends.
+        {RunState::NotBegun, RunEvent::ShowFigures, RunState::Shown},
+        {RunState::UnderWay, RunEvent::ShowFigures, RunState::Shown},
+        {RunState::Reached, RunEvent::ShowFigures, RunState::Shown},
+        {RunState::Shown, RunEvent::ShowFigures, RunState::Shown},
+        {RunState::Reached, RunEvent::End, RunState::EndedUnshown},
+        {RunState::Shown, RunEvent::End, RunState::EndedShown},
+    }};
+    for (const Transition& transition : Transitions) {
+        if (transition.from == from && transition.event == event)
+            return transition.to;
+    }
+    return std::nullopt;
+}
+
+bool Session::take(RunEvent event)
+{
+    const std::optional<RunState> next = after(current, event);
+    if (next)
+        current = *next;
+    return next.has_value();
 }
 
 void Session::tellChanged() const

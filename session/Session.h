@@ -77,6 +77,16 @@ struct RunRecord {
     std::int32_t passesJudged(Stage stage) const;
 };
 
+// Where a run stands. It begins at the first "beginnen"; the figures are
+// taken when the last stage it plays is passed and the result screen comes
+// up, and shown when "Ergebnis:" is pressed, as often as it is pressed; it
+// ends once, after the figures were taken, with them shown or not (the
+// certificate prints them only if they were).
+enum class RunState { NotBegun, UnderWay, Reached, Shown, EndedUnshown, EndedShown };
+
+// What moves a run from one state to the next (Session::after).
+enum class RunEvent { Begin, LastStagePassed, ShowFigures, End };
+
 class Session {
 public:
     // The points of the pass under way; every stage and checkpoint handler
@@ -128,7 +138,11 @@ public:
     std::optional<RunFigures> figures() const { return run.figures; }
     // The figures the result screen shows, none until "Ergebnis:" has been
     // pressed; the certificate prints them.
-    std::optional<RunFigures> shownFigures() const { return figuresShown ? run.figures : std::nullopt; }
+    std::optional<RunFigures> shownFigures() const;
+    RunState state() const { return current; }
+    // The state an event leads to from `from`; none where the event changes
+    // nothing there.
+    static std::optional<RunState> after(RunState from, RunEvent event);
     // The typed name without the blanks around it; empty until one is typed.
     const QString& name() const { return run.name; }
     const RunRecord& record() const { return run; }
@@ -144,9 +158,12 @@ public:
 
 private:
     void tellChanged() const;
+    // Moves the run on as `after` says; false where the event changes
+    // nothing.
+    bool take(RunEvent event);
 
     RunRecord run {.id = id};
     // The number of each stage's pass under way, from 1.
     std::array<std::int32_t, AllStages.size()> passUnderWay {1, 1, 1, 1};
-    bool figuresShown = false;
+    RunState current = RunState::NotBegun;
 };

@@ -203,6 +203,72 @@ private Q_SLOTS:
         QVERIFY(!answers[1].right);
         QCOMPARE(answers[1].pass, 1);
     }
+
+    // The run's life, one letter per event: b "beginnen", p the last stage
+    // passed, s "Ergebnis:", e the end, n a name typed. The figures are
+    // taken once, shown until the end, printed only if shown; the name and
+    // the figures are final once the run has ended, which needs figures.
+    void aRunLivesThroughItsStatesInOrder_data()
+    {
+        QTest::addColumn<QString>("events");
+        QTest::addColumn<RunState>("state");
+        QTest::addColumn<int>("seconds"); // of the figures, -1 for none
+        QTest::addColumn<bool>("shown");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("under way") << u"bn"_s << RunState::UnderWay << -1 << false << u"n1"_s;
+        QTest::newRow("no end before the figures")
+            << u"bne"_s << RunState::UnderWay << -1 << false << u"n1"_s;
+        QTest::newRow("reached") << u"bp"_s << RunState::Reached << 2 << false << QString();
+        QTest::newRow("passed again, the first figures")
+            << u"bpp"_s << RunState::Reached << 2 << false << QString();
+        QTest::newRow("shown") << u"bps"_s << RunState::Shown << 3 << true << QString();
+        QTest::newRow("shown again, read again") << u"bpss"_s << RunState::Shown << 4 << true << QString();
+        QTest::newRow("ended unshown") << u"bpnen"_s << RunState::EndedUnshown << 2 << false << u"n1"_s;
+        QTest::newRow("ended shown, then nothing changes")
+            << u"bpsnesnpe"_s << RunState::EndedShown << 3 << true << u"n1"_s;
+        QTest::newRow("a second beginnen") << u"bb"_s << RunState::UnderWay << -1 << false << QString();
+        QTest::newRow("a stage without beginnen") << u"p"_s << RunState::Reached << 1 << false << QString();
+    }
+
+    void aRunLivesThroughItsStatesInOrder()
+    {
+        QFETCH(QString, events);
+        QFETCH(RunState, state);
+        QFETCH(int, seconds);
+        QFETCH(bool, shown);
+        QFETCH(QString, name);
+        Session session;
+        int names = 0;
+        for (const QChar event : events) {
+            // Each event at a second of its own.
+            ++session.ElapsedSeconds;
+            switch (event.unicode()) {
+            case u'b':
+                session.begin();
+                break;
+            case u'p':
+                session.Score = ruleOf(Stage::D).passMark;
+                session.judgePass(Stage::D);
+                break;
+            case u's':
+                session.showFigures(session.ElapsedSeconds);
+                break;
+            case u'e':
+                session.end();
+                break;
+            case u'n':
+                session.nameTyped(u"n%1"_s.arg(++names));
+                break;
+            }
+        }
+        QCOMPARE(session.state(), state);
+        const std::optional<RunFigures> figures = session.figures();
+        QCOMPARE(figures ? figures->seconds : -1, seconds);
+        QCOMPARE(session.shownFigures().has_value(), shown);
+        QCOMPARE(session.record().ended, state == RunState::EndedShown || state == RunState::EndedUnshown);
+        QCOMPARE(session.record().begun.has_value(), events.startsWith(u'b'));
+        QCOMPARE(session.name(), name);
+    }
 };
 
 MELVARO_TEST_MAIN(SessionTest)
