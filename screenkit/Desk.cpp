@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
+#include <array>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -72,7 +73,7 @@ public:
 protected:
     bool eventFilter(QObject* receiver, QEvent* event) override
     {
-        if (desk.pendingBuild)
+        if (desk.restWaiting())
             buildWhenDue(*receiver, *event);
         // Sent to the program itself, not to a widget.
         if (event->type() == QEvent::ApplicationDeactivate) {
@@ -107,9 +108,8 @@ private:
     {
         if ((event.isInputEvent() && !passingPointer(event)) || event.type() == QEvent::Close) {
             desk.finishBuilding();
-        } else if (event.type() == QEvent::Paint && !desk.buildQueued && receiver.isWidgetType()
-            && static_cast<const QWidget&>(receiver).window() == &desk) {
-            desk.buildQueued = true;
+        } else if (event.type() == QEvent::Paint && receiver.isWidgetType()
+            && static_cast<const QWidget&>(receiver).window() == &desk && desk.take(BuildEvent::FirstPaint)) {
             QMetaObject::invokeMethod(
                 &desk, [this] { desk.finishBuilding(); }, Qt::QueuedConnection);
         }
@@ -150,7 +150,7 @@ void Desk::showOnDisplay()
     // Without a window manager a full-screen request keeps the window's own
     // size, so take the display's geometry first.
     setGeometry(screen()->geometry());
-    onDisplay = true;
+    take(BuildEvent::Show);
     if (active)
         active->measureLabels();
     showFullScreen();
@@ -160,18 +160,75 @@ void Desk::showOnDisplay()
 
 void Desk::buildAfterFirstPaint(std::function<void()> rest)
 {
-    pendingBuild = std::move(rest);
-    buildQueued = false;
+    if (take(BuildEvent::RestDeferred))
+        pendingBuild = std::move(rest);
 }
 
 void Desk::finishBuilding()
 {
-    if (!pendingBuild)
+    if (!take(BuildEvent::RestDue))
         return;
     const std::function<void()> rest = std::exchange(pendingBuild, {});
     buildingBeneath = stack.empty() ? nullptr : stack.back();
-    const auto built = qScopeGuard([this] { buildingBeneath = nullptr; });
+    const auto built = qScopeGuard([this] {
+        buildingBeneath = nullptr;
+        take(BuildEvent::RestDone);
+    });
     rest();
+}
+
+std::optional<Desk::Build> Desk::after(Build from, BuildEvent event)
+{
+    struct Transition {
+        Build from;
+        BuildEvent event;
+        Build to;
+    };
+    // Every move of the start-up; an event not listed for a state changes
+    // nothing there.
+    static constexpr std::array<Transition, 14> Transitions {{
+        {Build::Unshown, BuildEvent::Show, Build::Shown},
+        {Build::UnshownTitleOnly, BuildEvent::Show, Build::AwaitingPaint},
+        {Build::BuildingUnshown, BuildEvent::Show, Build::Building},
+        // A rest deferred again replaces the one waiting and waits for a
+        // frame of its own.
+        {Build::Unshown, BuildEvent::RestDeferred, Build::UnshownTitleOnly},
+        {Build::UnshownTitleOnly, BuildEvent::RestDeferred, Build::UnshownTitleOnly},
+        {Build::Shown, BuildEvent::RestDeferred, Build::AwaitingPaint},
+        {Build::AwaitingPaint, BuildEvent::RestDeferred, Build::AwaitingPaint},
+        {Build::Queued, BuildEvent::RestDeferred, Build::AwaitingPaint},
+        {Build::AwaitingPaint, BuildEvent::FirstPaint, Build::Queued},
+        // Input or a close request before the queued rest runs brings it
+        // forward.
+        {Build::UnshownTitleOnly, BuildEvent::RestDue, Build::BuildingUnshown},
+        {Build::AwaitingPaint, BuildEvent::RestDue, Build::Building},
+        {Build::Queued, BuildEvent::RestDue, Build::Building},
+        {Build::Building, BuildEvent::RestDone, Build::Shown},
+        {Build::BuildingUnshown, BuildEvent::RestDone, Build::Unshown},
+    }};
+    for (const Transition& transition : Transitions) {
+        if (transition.from == from && transition.event == event)
+            return transition.to;
+    }
+    return std::nullopt;
+}
+
+bool Desk::take(BuildEvent event)
+{
+    const std::optional<Build> next = after(build, event);
+    if (next)
+        build = *next;
+    return next.has_value();
+}
+
+bool Desk::restWaiting() const
+{
+    return build == Build::UnshownTitleOnly || build == Build::AwaitingPaint || build == Build::Queued;
+}
+
+bool Desk::shownOnDisplay() const
+{
+    return build != Build::Unshown && build != Build::UnshownTitleOnly && build != Build::BuildingUnshown;
 }
 
 void Desk::prepareAhead(std::vector<Screen*> screens)
@@ -378,7 +435,7 @@ void Desk::activate(Screen& screen)
     // and the labels are measured when the screen comes up.
     if (buildingBeneath)
         return;
-    if (onDisplay)
+    if (shownOnDisplay())
         screen.measureLabels();
     if (QWidget* remembered = screen.rememberedFocus()) {
         remembered->setFocus(Qt::OtherFocusReason);

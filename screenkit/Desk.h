@@ -32,6 +32,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class DragDrop;
@@ -121,6 +122,26 @@ private:
     void finishIfEnding();
     void followDisplay();
 
+    // Where the desk stands between its creation and the end of the
+    // start-up: whether it is on the display yet, and whether the rest of
+    // the start-up (buildAfterFirstPaint) waits for the first frame, is
+    // queued behind it or runs.
+    enum class Build {
+        Unshown, // not on the display yet, nothing left to build
+        UnshownTitleOnly, // not on the display yet, the rest waiting
+        AwaitingPaint, // on the display, the rest waiting for the first frame
+        Queued, // the first frame painted, the rest queued behind it
+        Building, // the rest runs, beneath the screen on top
+        BuildingUnshown, // the rest runs before the desk was shown
+        Shown, // on the display, nothing left to build
+    };
+    enum class BuildEvent { Show, RestDeferred, FirstPaint, RestDue, RestDone };
+    // The state an event leads to; none where it changes nothing there.
+    static std::optional<Build> after(Build from, BuildEvent event);
+    bool take(BuildEvent event);
+    bool restWaiting() const;
+    bool shownOnDisplay() const;
+
     std::vector<Screen*> stack; // visible screens, bottom first
     Screen* active = nullptr;
     Screen* mainScreen = nullptr;
@@ -132,11 +153,10 @@ private:
     QMetaObject::Connection displayWatch;
     QMetaObject::Connection displaySizeWatch;
     DesignArea area;
-    bool onDisplay = false;
-    std::function<void()> pendingBuild;
+    Build build = Build::Unshown;
+    std::function<void()> pendingBuild; // while the rest waits
     std::vector<Screen*> toPrepare; // the last one first
     void prepareNext();
-    bool buildQueued = false;
     // The screen on top while the rest of the start-up runs; null otherwise.
     Screen* buildingBeneath = nullptr;
     int depth = 0;
