@@ -3,36 +3,21 @@
 // once, writers killed while they write, two accounts sharing a drop
 // folder, teachers of one group each making the tables, links planted
 // under a run's names.
-#include "Reference.h"
 #include "ResultsFolder.h"
 #include "Road.h"
-#include "app/Options.h"
-#include "results/ClassTable.h"
 #include "results/RunFiles.h"
-#include "results/RunJson.h"
 #include "results/RunKeeper.h"
-#include "results/Statements.h"
-#include "results/Table.h"
 #include "screens/Certificate.h"
 #include "screens/Result.h"
 #include "screens/StageA.h"
 
-#include <QDialog>
 #include <QDir>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QLabel>
 #include <QProcess>
 #include <QRandomGenerator>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
-#include <QTimeZone>
-#include <condition_variable>
-#include <mutex>
-#include <ranges>
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
