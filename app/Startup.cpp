@@ -7,12 +7,13 @@
 #include "exercises/SetFormat.h"
 #include "platform/Desktop.h"
 #include "platform/Disk.h"
+#include "platform/Fonts.h"
 #include "platform/Language.h"
 #include "results/ClassTable.h"
 #include "results/RunKeeper.h"
-#include "screenkit/Fonts.h"
 #include "screens/Program.h"
 #include "screens/SetChooser.h"
+#include "teacher/Modes.h"
 
 #include <QApplication>
 #include <QDir>
@@ -38,58 +39,6 @@ void nameTheProgram()
     QCoreApplication::setApplicationName(QStringLiteral("Melvaro2"));
     QCoreApplication::setApplicationVersion(QStringLiteral(MELVARO_VERSION));
     Language::useGermanQt();
-}
-
-// --pruefen: every fault of the set file with its line, or its summary.
-// Measuring needs the fonts, and they a GUI application.
-int checkSet(const QString& path, const QString& shown, QTextStream& out)
-{
-    const SetFormat::Read read = checkSetFile(path);
-    const QString name = QDir::toNativeSeparators(shown);
-    if (read.errors.empty()) {
-        out << name << u": in Ordnung\n"_s << setSummary(read.set) << u'\n';
-        return 0;
-    }
-    // A file that is no set at all (binary, say) could fill a terminal.
-    constexpr std::size_t Listed = 100;
-    out << name << u": "_s
-        << (read.errors.size() == 1 ? u"ein Fehler"_s : u"%1 Fehler"_s.arg(read.errors.size())) << u'\n';
-    for (std::size_t i = 0; i < std::min(Listed, read.errors.size()); ++i) {
-        const SetError& error = read.errors[i];
-        out << error.text() << u'\n';
-        if (!error.lineText.isEmpty())
-            out << u"    "_s << error.lineText << u'\n';
-    }
-    if (read.errors.size() > Listed)
-        out << u"… und %1 weitere Fehler\n"_s.arg(read.errors.size() - Listed);
-    return 1;
-}
-
-// --auswertung: the tables and the overview of a class's runs, in the
-// folder read or, with --ziel, in a folder of the teacher's choice, made
-// when missing.
-int classTable(const Options& options, const QString& shownFolder, QTextStream& out, QTextStream& errors)
-{
-    Disk disk;
-    const QString into = options.tablesFolder.isEmpty() ? options.classFolder : options.tablesFolder;
-    // Made only once there is something to read: a mistyped class folder
-    // leaves no empty folder behind.
-    if (!options.tablesFolder.isEmpty() && QFileInfo(options.classFolder).isDir()) {
-        if (const Disk::Failure failure = disk.makeFolder(into)) {
-            errors << QDir::toNativeSeparators(into) << u": "_s << *failure << u'\n';
-            return 2;
-        }
-    }
-    const ClassTable::Made made = ClassTable::writeTablesAndOverview(
-        options.classFolder, into, disk, errors, BuiltIn::questionText, shownFolder);
-    if (!made.summary.isEmpty())
-        out << made.summary << u'\n';
-    // A folder that was read but could not take every table: a drop folder
-    // of a colleague's, say, or one where a pupil took a table's name.
-    if (made.unwritten > 0 && options.tablesFolder.isEmpty())
-        errors
-            << u"Mit --ziel ORDNER schreibt --auswertung die Tabellen und die Übersicht in einen anderen Ordner.\n"_s;
-    return made.status;
 }
 
 // The command line and, for an exercise, the settings, read once before a
@@ -162,7 +111,7 @@ std::optional<int> answerWithoutDisplay(char* argv[], const Start& start)
     nameTheProgram();
     const Arguments& arguments = start.arguments;
     if (options.mode == Options::Mode::CheckSet)
-        return checkSet(options.setFile, arguments.shownIn(options.setFile), out);
+        return TeacherModes::checkSet(options.setFile, arguments.shownIn(options.setFile), out);
     // What it says names a folder in bytes that are not UTF-8 as it reads,
     // not by the way to it.
     QString said;
@@ -173,10 +122,12 @@ std::optional<int> answerWithoutDisplay(char* argv[], const Start& start)
         QTextStream skippedStream(&skipped);
         // The overview, too, names the folder as the teacher typed it.
         const QString shown = arguments.shownIn(options.classFolder);
-        status = classTable(options,
+        // The built-in exercise's questions are named by the screens' tables,
+        // which only the program as a whole knows.
+        status = TeacherModes::classTables(options.classFolder,
             shown == options.classFolder ? QString()
                                          : QDir::cleanPath(QDir::current().absoluteFilePath(shown)),
-            saidStream, skippedStream);
+            options.tablesFolder, saidStream, skippedStream, BuiltIn::questionText);
     }
     errors << arguments.shownIn(skipped);
     out << arguments.shownIn(said);
@@ -315,7 +266,7 @@ int runProgram(int argc, char* argv[], const std::function<void()>& applicationR
         return 1;
     // A hook that needs the screens gets them all before the desk shows.
     Program program(
-        Platform::system(), programReady ? Building::allFirst : Building::titleFirst, std::move(*offer));
+        Services::system(), programReady ? Building::allFirst : Building::titleFirst, std::move(*offer));
     if (options.nameBeforeRun)
         program.askNameBeforeRun();
     if (RunKeeper::wanted(options.destinations))

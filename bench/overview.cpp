@@ -15,9 +15,9 @@
 // The two are separate processes, so the peak is the reading's alone.
 #include "exercises/BuiltIn.h"
 #include "platform/Disk.h"
+#include "platform/Fonts.h"
 #include "results/ClassTable.h"
 #include "results/RunJson.h"
-#include "screenkit/Fonts.h"
 
 #include <QDir>
 #include <QElapsedTimer>

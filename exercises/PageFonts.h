@@ -3,7 +3,7 @@
 // a set's layout measure them. Inside exercises/ only.
 #pragma once
 
-#include "screenkit/Fonts.h"
+#include "platform/Fonts.h"
 
 #include <QFontMetrics>
 

@@ -3,7 +3,7 @@
 
 #include "PageFonts.h"
 #include "PageGeometry.h"
-#include "screenkit/Runtime.h"
+#include "platform/Runtime.h"
 
 #include <algorithm>
 #include <numeric>

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Desktop.h"
 
+#include "Services.h"
+
+#include <QApplication>
 #include <QDesktopServices>
 #include <QEventLoop>
 #include <QFileDialog>
@@ -10,7 +13,33 @@
 #include <QThread>
 #include <QUrl>
 
+#if defined(Q_OS_WIN)
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#endif
+
+Services Services::system()
+{
+    Services services = withoutDesk();
+    services.beep = Desktop::beep;
+    return services;
+}
+
 namespace Desktop {
+
+void beep()
+{
+#if defined(Q_OS_WIN)
+    MessageBeep(MB_OK);
+#else
+    QApplication::beep();
+#endif
+}
 
 std::optional<QString> chooseFolder(const QString& title, const QString& start)
 {

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The desktop's own services, for the teacher's overview started from the
-// menu rather than for a pupil's desk: the folder chooser, a wait that shows
-// its progress once it lasts, a notice, the user's documents folder, and
-// opening a file with the system's viewer.
+// The desktop's own services, the part of the platform that needs Qt
+// Widgets: the system's beep, and for the teacher's overview started from
+// the menu the folder chooser, a wait that shows its progress once it
+// lasts, a notice, the user's documents folder, and opening a file with the
+// system's viewer. The real Services (Services::system()) are defined here,
+// with the beep.
 #pragma once
 
 #include <QString>
@@ -10,6 +12,8 @@
 #include <optional>
 
 namespace Desktop {
+// The system's sound for a wrong move (MessageBeep(MB_OK) on Windows).
+void beep();
 std::optional<QString> chooseFolder(const QString& title, const QString& start);
 // Runs `work` on a thread of its own; a progress box shows when it lasts
 // longer than a moment, and the events go on meanwhile.

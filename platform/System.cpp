@@ -22,7 +22,6 @@
 #include <io.h>
 #include <windows.h>
 #else
-#include <QApplication>
 #include <cerrno>
 #include <cstdio>
 #include <dirent.h>
@@ -225,15 +224,6 @@ QFont::HintingPreference System::textHinting()
     return QFont::PreferVerticalHinting;
 #else
     return QFont::PreferDefaultHinting;
-#endif
-}
-
-void System::beep()
-{
-#if defined(Q_OS_WIN)
-    MessageBeep(MB_OK);
-#else
-    QApplication::beep();
 #endif
 }
 

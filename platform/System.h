@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The one place that calls what only some systems have: fontconfig, the
 // folder where Debian keeps Wine's fonts, and CUPS on Linux; the regional
-// settings, the message beep, the printer's device context, the
+// settings, the printer's device context, the
 // registry and the user's login on Windows.
 // Each part is compiled only where its library exists (MELVARO_HAVE_FONTCONFIG,
 // MELVARO_HAVE_CUPS, set by CMake; Q_OS_WIN); elsewhere it does nothing and
@@ -34,8 +34,6 @@ QStringList arialFamilies();
 // than the layouts; vertical-only hinting keeps the faces' own advances,
 // as Linux draws them.
 QFont::HintingPreference textHinting();
-// The system's sound for a wrong move (MessageBeep(MB_OK) on Windows).
-void beep();
 // The date in the short date format of the user's regional settings, where
 // the system has such settings of its own (Windows); nothing elsewhere.
 std::optional<QString> regionalShortDate(const QDate& date);

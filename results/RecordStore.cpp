@@ -172,7 +172,7 @@ std::optional<QString> setAside(
 
 }
 
-std::unique_ptr<RecordStore> RecordStore::open(const StoreSettings& settings, Platform platform)
+std::unique_ptr<RecordStore> RecordStore::open(const StoreSettings& settings, Services services)
 {
     const QUrl endpoint(settings.endpoint, QUrl::StrictMode);
     const bool secure = endpoint.scheme() == u"https"_s;
@@ -196,7 +196,7 @@ std::unique_ptr<RecordStore> RecordStore::open(const StoreSettings& settings, Pl
         say(u"Der Lernstand-Speicher wird nicht benutzt: Schlüssel und Geheimnis gehören in die Einstellungen (lrs/username, lrs/password), nicht in die Adresse."_s);
         return nullptr;
     }
-    return std::make_unique<RecordStore>(settings, outbox(), rejected(), std::move(platform));
+    return std::make_unique<RecordStore>(settings, outbox(), rejected(), std::move(services));
 }
 
 QDir RecordStore::outbox()
@@ -228,8 +228,8 @@ struct RecordStore::Settled {
 };
 
 RecordStore::RecordStore(
-    const StoreSettings& settings, const QDir& outbox, const QDir& rejected, Platform platform)
-    : platform(std::move(platform))
+    const StoreSettings& settings, const QDir& outbox, const QDir& rejected, Services services)
+    : services(std::move(services))
     , statements(statementsOf(QUrl(settings.endpoint)))
     , authorization("Basic " + (settings.username + u':' + settings.password).toUtf8().toBase64())
     , waiting(outbox)
@@ -298,7 +298,7 @@ void RecordStore::keepMade()
 // Named so that the order of the names is the order they were made in.
 QString RecordStore::newName()
 {
-    const qint64 when = platform.now ? platform.now().toMSecsSinceEpoch() : 0;
+    const qint64 when = services.now ? services.now().toMSecsSinceEpoch() : 0;
     return u"%1-%2-%3"_s.arg(when, 14, 10, QChar(u'0'))
                .arg(++madeCount, 6, 10, QChar(u'0'))
                .arg(QUuid::createUuid().toString(QUuid::WithoutBraces))
@@ -553,8 +553,8 @@ void RecordStore::settled(const Settled& result)
 // start.
 void RecordStore::tryLater()
 {
-    if (platform.startTimer)
-        later = platform.startTimer(backOff, [this] { backOffOver(); });
+    if (services.startTimer)
+        later = services.startTimer(backOff, [this] { backOffOver(); });
     state = later ? Doing::BackingOff : Doing::Resting;
     backOff = std::min(backOff * 2, LongestBackOff);
 }

@@ -10,7 +10,7 @@
 // other file the program writes. What each answer of the store leads to is
 // one table (RecordStore.cpp): a store out of reach (said once), a 5xx or a
 // refused key (401, 403, said once) keeps the batch for a later try, with
-// back-off on the platform's timers while the program runs, and at the
+// back-off on the services' timers while the program runs, and at the
 // next start. A batch the store refuses (400, or 409: a statement id it
 // holds with other content, which it will never take) is cut into files of
 // one statement each, which go one at a time, so that only a statement
@@ -21,7 +21,7 @@
 
 #include "Destinations.h"
 #include "platform/Http.h"
-#include "screenkit/Platform.h"
+#include "platform/Services.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -41,12 +41,12 @@ public:
     // endpoint is not one to send a password to: not HTTPS, nor plain HTTP
     // to this machine or allowed by allowInsecure.
     static std::unique_ptr<RecordStore> open(
-        const StoreSettings& settings, Platform platform = Platform::system());
+        const StoreSettings& settings, Services services = Services::withoutDesk());
     // Where statements wait: the outbox and, beside it, the rejected ones.
     static QDir outbox();
     static QDir rejected();
 
-    RecordStore(const StoreSettings& settings, const QDir& outbox, const QDir& rejected, Platform platform);
+    RecordStore(const StoreSettings& settings, const QDir& outbox, const QDir& rejected, Services services);
     // Keeps what was made in the outbox, waiting a few seconds for the
     // disk at most; sends nothing more.
     ~RecordStore() override;
@@ -94,7 +94,7 @@ private:
 
     Doing state = Doing::Starting;
     bool firstRead = true; // closes the folders an earlier version left open
-    Platform platform;
+    Services services;
     QUrl statements;
     QByteArray authorization;
     QDir waiting;

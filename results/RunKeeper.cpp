@@ -6,8 +6,8 @@
 #include "RunJson.h"
 #include "Statements.h"
 #include "Writer.h"
+#include "platform/Printing.h"
 #include "platform/System.h"
-#include "screenkit/Printing.h"
 #include "session/Session.h"
 
 #include <QBuffer>
@@ -21,16 +21,16 @@ struct RunKeeper::LatestRecord {
     bool waiting = false; // a write is posted and has not taken it yet
 };
 
-RunKeeper::RunKeeper(const Destinations& options, Session& session, const Platform& platform)
+RunKeeper::RunKeeper(const Destinations& options, Session& session, const Services& services)
     : session(session)
 {
     if (!options.folder.isEmpty()) {
-        files = std::make_shared<RunFiles>(options.folder, options.makeFolder, session.id, platform.disk);
+        files = std::make_shared<RunFiles>(options.folder, options.makeFolder, session.id, services.disk);
         latest = std::make_shared<LatestRecord>();
         writer = std::make_unique<Writer>();
     }
     if (!options.store.endpoint.isEmpty())
-        recordStore = RecordStore::open(options.store, platform);
+        recordStore = RecordStore::open(options.store, services);
     // Named in the run's record, which the hooks below begin to write: a
     // run whose name is never typed still says whose it is.
     session.playedBy(System::loginName());

@@ -10,7 +10,7 @@
 
 #include "Destinations.h"
 #include "Writer.h"
-#include "screenkit/Platform.h"
+#include "platform/Services.h"
 
 #include <QString>
 #include <chrono>
@@ -27,9 +27,10 @@ class Session;
 
 class RunKeeper {
 public:
-    // The platform gives the disk the files go to, and the store its timers
+    // The services give the disk the files go to, and the store its timers
     // and clock.
-    RunKeeper(const Destinations& options, Session& session, const Platform& platform = Platform::system());
+    RunKeeper(
+        const Destinations& options, Session& session, const Services& services = Services::withoutDesk());
     // Unhooks the session, then waits a little for the files under way.
     ~RunKeeper();
     RunKeeper(const RunKeeper&) = delete;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "DesignArea.h"
 
-#include "Fonts.h"
+#include "platform/Fonts.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,10 +4,11 @@
 #include "Accessible.h"
 #include "Dialogs.h"
 #include "DragDrop.h"
-#include "Errors.h"
-#include "Fonts.h"
 #include "Keyboard.h"
 #include "Screen.h"
+#include "platform/Errors.h"
+#include "platform/Fonts.h"
+#include "platform/Runtime.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -118,8 +119,8 @@ private:
     Desk& desk;
 };
 
-Desk::Desk(Platform platform)
-    : platform(std::move(platform))
+Desk::Desk(Services services)
+    : services(std::move(services))
     , drag(std::make_unique<DragDrop>(*this))
     , keyboard(std::make_unique<Keyboard>(*this, *drag))
     , input(std::make_unique<InputFilter>(*this))
@@ -409,8 +410,8 @@ void Desk::dispatch(const std::function<void()>& handler)
         failure = QString::fromLocal8Bit(error.what());
     }
     depth = 0;
-    if (platform.handlerTimed)
-        platform.handlerTimed(std::chrono::steady_clock::now() - started);
+    if (services.handlerTimed)
+        services.handlerTimed(std::chrono::steady_clock::now() - started);
     if (failed)
         ShowError(failure);
     finishIfEnding();

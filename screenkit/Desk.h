@@ -20,12 +20,12 @@
 //
 // ShowScreen/CloseScreen move pages (screen readers read the page on top
 // only, Accessible.h), the desk's focus watcher raises OnExit of fields and
-// moves the keyboard's focus frame (Keyboard.h), and Platform holds the few services a test replaces (sound,
-// printer, timer supply, clock).
+// moves the keyboard's focus frame (Keyboard.h), and `services` holds the few services a test replaces
+// (sound, printer, timer supply, clock).
 #pragma once
 
 #include "DesignArea.h"
-#include "Platform.h"
+#include "platform/Services.h"
 
 #include <QPointer>
 #include <QString>
@@ -44,7 +44,7 @@ class TEdit;
 
 class Desk : public QWidget {
 public:
-    explicit Desk(Platform platform = Platform::system());
+    explicit Desk(Services services = Services::system());
     ~Desk() override;
 
     // Shows the desk over the whole display.
@@ -102,7 +102,7 @@ public:
     // that closed it has finished.
     std::function<void()> OnEnd;
 
-    Platform platform;
+    Services services;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -12,10 +12,6 @@ class QFont;
 class QStyle;
 class QWidget;
 
-// The program file's name without extension, every letter after the first
-// in lower case.
-QString programTitle();
-
 // The error box text: a full stop is appended when the last character's
 // code is above that of the full stop.
 QString errorBoxText(const QString& text);

@@ -3,6 +3,7 @@
 
 #include "Desk.h"
 #include "Dialogs.h"
+#include "platform/Runtime.h"
 
 #include <QApplication>
 #include <QMouseEvent>

@@ -2,9 +2,9 @@
 #include "Widgets.h"
 
 #include "Desk.h"
-#include "Errors.h"
 #include "Picture.h"
 #include "Screen.h"
+#include "platform/Errors.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -508,7 +508,7 @@ void TTimer::setEnabled(bool enabled)
         running.reset();
         return;
     }
-    const TimerSupply& supply = screen.desk.platform.startTimer;
+    const TimerSupply& supply = screen.desk.services.startTimer;
     if (supply)
         running = supply(std::chrono::milliseconds(period), [this] { this->screen.desk.dispatch(OnTimer); });
     if (!running)

@@ -5,7 +5,7 @@
 // dispatch() so that a failing handler ends only itself.
 #pragma once
 
-#include "Fonts.h"
+#include "platform/Fonts.h"
 
 #include <QColor>
 #include <QLabel>
@@ -331,7 +331,7 @@ struct TimerSpec {
     bool enabled = false;
 };
 
-// Ticks come from the platform's timer supply, each a handler of its own.
+// Ticks come from the desk's timer supply, each a handler of its own.
 class TTimer {
 public:
     TTimer(Screen& screen, const TimerSpec& layout);

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Certificate.h"
 
+#include "platform/Errors.h"
+#include "platform/Printing.h"
 #include "results/RunKeeper.h"
 #include "screenkit/Desk.h"
-#include "screenkit/Errors.h"
-#include "screenkit/Printing.h"
 #include "session/Rules.h"
 #include "session/Session.h"
 
@@ -72,7 +72,7 @@ void Certificate::Button1Click()
 // handler to tell before it says where the PDF is.
 std::optional<QString> Certificate::print(const QString& name, const QString& date, bool keptAsPdf)
 {
-    const std::unique_ptr<Printer> printer = desk.platform.defaultPrinter();
+    const std::unique_ptr<Printer> printer = desk.services.defaultPrinter();
     const bool hadFocus = rememberedFocus() == Button1;
     const auto offerAgain = [&] {
         Button1->setVisible(true);

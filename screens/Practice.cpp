@@ -5,7 +5,7 @@
 #include "exercises/ExerciseSet.h"
 #include "exercises/PageGeometry.h"
 #include "exercises/SetLayout.h"
-#include "screenkit/Fonts.h"
+#include "platform/Fonts.h"
 
 #include <QFontMetrics>
 

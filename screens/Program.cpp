@@ -21,8 +21,8 @@
 #include "exercises/SetLayout.h"
 #include "results/RunKeeper.h"
 
-Program::Program(Platform platform, Building building, Offer offer)
-    : desk(std::move(platform))
+Program::Program(Services services, Building building, Offer offer)
+    : desk(std::move(services))
     , building(building)
 {
     if (offer.set)
@@ -119,7 +119,7 @@ void Program::start()
 
 void Program::keepResults(const Destinations& options)
 {
-    keeper = std::make_unique<RunKeeper>(options, session, desk.platform);
+    keeper = std::make_unique<RunKeeper>(options, session, desk.services);
     // Shown as it is told: a failure's report comes from the event loop,
     // between handlers, never in the middle of a drop or an answer; once
     // the box is answered, the keeper is idle.

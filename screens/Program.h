@@ -66,7 +66,7 @@ struct Offer {
 class Program {
 public:
     explicit Program(
-        Platform platform = Platform::system(), Building building = Building::allFirst, Offer offer = {});
+        Services services = Services::system(), Building building = Building::allFirst, Offer offer = {});
     ~Program();
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;

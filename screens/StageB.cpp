@@ -316,7 +316,7 @@ void StageB::GapDragDrop(const GapAnswer& answer, QWidget* source)
 
 void StageB::Edit1EndDrag(QWidget* target)
 {
-    const auto& beep = program.desk.platform.beep;
+    const auto& beep = program.desk.services.beep;
     if (!target && beep)
         beep();
 }

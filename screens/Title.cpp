@@ -2,7 +2,7 @@
 #include "Title.h"
 
 #include "Program.h"
-#include "screenkit/Fonts.h"
+#include "platform/Fonts.h"
 
 #include <QFontMetrics>
 #include <algorithm>

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "Rules.h"
-#include "screenkit/Runtime.h"
+#include "platform/Runtime.h"
 
 #include <QDateTime>
 #include <QString>

@@ -2,7 +2,7 @@
 #include "Helpers.h"
 
 #include "Pupil.h"
-#include "screenkit/Fonts.h"
+#include "platform/Fonts.h"
 #include "screens/Certificate.h"
 #include "screens/CheckpointA.h"
 #include "screens/CheckpointB.h"
@@ -114,11 +114,11 @@ TimerSupply ManualTimers::supply() const
     };
 }
 
-Platform ManualTimers::platform() const
+Services ManualTimers::services() const
 {
-    Platform platform = Platform::system();
-    platform.startTimer = supply();
-    return platform;
+    Services services = Services::system();
+    services.startTimer = supply();
+    return services;
 }
 
 void ManualTimers::tick(int times)

@@ -7,7 +7,7 @@
 
 #include <QProcess>
 
-#include "screenkit/Platform.h"
+#include "platform/Services.h"
 #include "screens/Program.h"
 
 #include <QApplication>
@@ -46,10 +46,10 @@ class ManualTimers {
 public:
     ManualTimers();
 
-    // For Platform::startTimer; the supply outlives this object safely.
+    // For Services::startTimer; the supply outlives this object safely.
     TimerSupply supply() const;
-    // The real platform with this supply.
-    Platform platform() const;
+    // The real services with this supply.
+    Services services() const;
 
     // Every timer running now ticks, `times` times over; each tick is the
     // handler it would be from a real timer.

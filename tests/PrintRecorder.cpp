@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "PrintRecorder.h"
 
-#include "screenkit/Errors.h"
+#include "platform/Errors.h"
 
 namespace {
 

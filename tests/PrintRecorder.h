@@ -3,7 +3,7 @@
 // suites see what the certificate would put on paper.
 #pragma once
 
-#include "screenkit/Printing.h"
+#include "platform/Printing.h"
 
 #include <QString>
 #include <functional>

@@ -25,7 +25,7 @@
 using namespace Qt::Literals::StringLiterals;
 
 Road::Road(std::function<void(std::chrono::nanoseconds)> handlerTimed, Building building, Offer offer)
-    : program(Platform {
+    : program(Services {
                   .beep = [] {},
                   .defaultPrinter = [this] { return recorder.printer(); },
                   .startTimer = clock.supply(),

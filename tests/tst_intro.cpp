@@ -26,7 +26,7 @@ private Q_SLOTS:
     void beginnenLeadsToTheInstructionsAndStartsTheClock()
     {
         ManualTimers clock;
-        Program program(clock.platform());
+        Program program(clock.services());
         Pupil pupil(program);
         pupil.start();
         QVERIFY(!findScreen<Title>(program)->Timer1->enabled());
@@ -46,7 +46,7 @@ private Q_SLOTS:
     void clockTicksOnceASecond()
     {
         ManualTimers clock;
-        Program program(clock.platform());
+        Program program(clock.services());
         Pupil pupil(program);
         pupil.start();
         pupil.click(findScreen<Title>(program)->Button1);
@@ -59,7 +59,7 @@ private Q_SLOTS:
     void secondBeginnenKeepsTheClocksRhythm()
     {
         ManualTimers clock;
-        Program program(clock.platform());
+        Program program(clock.services());
         Pupil pupil(program);
         pupil.start();
         pupil.click(findScreen<Title>(program)->Button1);
@@ -79,7 +79,7 @@ private Q_SLOTS:
     {
         ManualTimers clock;
         clock.refuse();
-        Program program(clock.platform());
+        Program program(clock.services());
         Pupil pupil(program);
         pupil.start();
         const QString shown = pupil.answerBox([&] { pupil.click(findScreen<Title>(program)->Button1); });
@@ -117,7 +117,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, byKeyboard);
         ManualTimers clock;
-        Program program(clock.platform());
+        Program program(clock.services());
         program.askNameBeforeRun();
         Pupil pupil(program);
         pupil.start();
@@ -242,7 +242,7 @@ private Q_SLOTS:
     void clockCountsWhileTheMessageBoxIsOpen()
     {
         ManualTimers clock;
-        Program program(clock.platform());
+        Program program(clock.services());
         Pupil pupil(program);
         pupil.start();
         pupil.click(findScreen<Title>(program)->Button1);

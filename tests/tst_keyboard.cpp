@@ -902,9 +902,9 @@ private Q_SLOTS:
     void stageBTilesByKeys()
     {
         int beeps = 0;
-        Platform platform = Platform::system();
-        platform.beep = [&beeps] { ++beeps; };
-        Program program(platform);
+        Services services = Services::system();
+        services.beep = [&beeps] { ++beeps; };
+        Program program(services);
         Pupil pupil(program);
         pupil.start();
         StageB& form = *findScreen<StageB>(program);

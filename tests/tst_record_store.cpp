@@ -327,7 +327,7 @@ private Q_SLOTS:
 
         ManualTimers clock;
         const std::unique_ptr<RecordStore> store
-            = RecordStore::open({.endpoint = endpoint}, clock.platform());
+            = RecordStore::open({.endpoint = endpoint}, clock.services());
         QTRY_VERIFY_WITH_TIMEOUT(store->idle(), 20000);
         QCOMPARE(filesIn(RecordStore::outbox()), QStringList());
         QCOMPARE(clock.running(), 0);
@@ -359,7 +359,7 @@ private Q_SLOTS:
         QTest::failOnWarning(QRegularExpression(u"nicht zu erreichen|geheim"_s));
         ManualTimers clock;
         const std::unique_ptr<RecordStore> store = RecordStore::open(
-            {.endpoint = endpoint, .username = u"schule"_s, .password = u"geheim"_s}, clock.platform());
+            {.endpoint = endpoint, .username = u"schule"_s, .password = u"geheim"_s}, clock.services());
         Session session;
         store->send(madeStatement(session, 1));
         for (const int seconds : {2, 4, 8}) {
@@ -398,7 +398,7 @@ private Q_SLOTS:
         LocalServer store(answer);
         ManualTimers clock;
         const std::unique_ptr<RecordStore> sending
-            = RecordStore::open({.endpoint = store.endpoint()}, clock.platform());
+            = RecordStore::open({.endpoint = store.endpoint()}, clock.services());
         Session session;
         sending->send(madeStatement(session, 1));
         QTRY_COMPARE(filesIn(RecordStore::outbox()), QStringList());
@@ -440,7 +440,7 @@ private Q_SLOTS:
         LocalServer store(answer);
         ManualTimers clock;
         const std::unique_ptr<RecordStore> sending
-            = RecordStore::open({.endpoint = store.endpoint()}, clock.platform());
+            = RecordStore::open({.endpoint = store.endpoint()}, clock.services());
         QTRY_COMPARE(clock.running(), 1);
         QVERIFY(sending->idle());
         QCOMPARE(store.posts(), 1);
@@ -465,7 +465,7 @@ private Q_SLOTS:
         {
             ManualTimers clock;
             const std::unique_ptr<RecordStore> sending
-                = RecordStore::open({.endpoint = u"http://127.0.0.1:9/xAPI/"_s}, clock.platform());
+                = RecordStore::open({.endpoint = u"http://127.0.0.1:9/xAPI/"_s}, clock.services());
             sending->send(madeStatement(session, 1));
             sending->send(madeStatement(session, 2));
         } // before the event loop has run once
@@ -506,7 +506,7 @@ private Q_SLOTS:
             LocalServer silent({});
             ManualTimers clock;
             const std::unique_ptr<RecordStore> store
-                = RecordStore::open({.endpoint = silent.endpoint()}, clock.platform());
+                = RecordStore::open({.endpoint = silent.endpoint()}, clock.services());
             if (leftOpen) { // closed at the start, before anything new is made
                 QTRY_COMPARE(modeOf(outbox.path()), u"700"_s);
                 QCOMPARE(modeOf(rejected.path()), u"700"_s);
@@ -520,7 +520,7 @@ private Q_SLOTS:
         LocalServer refusing("HTTP/1.1 400 Bad Request\r\nContent-Length: 4\r\n\r\nnein");
         ManualTimers clock;
         const std::unique_ptr<RecordStore> store
-            = RecordStore::open({.endpoint = refusing.endpoint()}, clock.platform());
+            = RecordStore::open({.endpoint = refusing.endpoint()}, clock.services());
         QTRY_COMPARE(filesIn(outbox), QStringList());
         QCOMPARE(modeOf(rejected.path()), u"700"_s);
         QCOMPARE(filesIn(rejected).size(), leftOpen ? 4 : 2);

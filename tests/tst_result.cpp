@@ -19,9 +19,9 @@ struct ResultRun {
     PrintRecorder recorder;
     ManualTimers clock;
     Program program {[this] {
-        Platform platform = clock.platform();
-        platform.defaultPrinter = [this] { return recorder.printer(); };
-        return platform;
+        Services services = clock.services();
+        services.defaultPrinter = [this] { return recorder.printer(); };
+        return services;
     }()};
     Pupil pupil {program};
 

@@ -82,7 +82,7 @@ private Q_SLOTS:
         QStringList boxes;
         Road s;
         const auto disk = std::make_shared<QuotaDisk>();
-        s.program.desk.platform.disk = disk;
+        s.program.desk.services.disk = disk;
         s.program.keepResults({.folder = folder.path()});
         s.program.keeper->failed = [&boxes](const QString& text) { boxes << text; };
         s.program.desk.ShowScreen(*findScreen<StageA>(s.program));
@@ -152,7 +152,7 @@ private Q_SLOTS:
         const auto release = qScopeGuard([&] { disk->release(); });
         QStringList boxes;
         Road s;
-        s.program.desk.platform.disk = disk;
+        s.program.desk.services.disk = disk;
         s.program.keepResults({.folder = folder.path()});
         QVERIFY(toTheResult(s));
         s.pupil.click(findScreen<Result>(s.program)->Button2);

@@ -2,11 +2,11 @@
 // The screen layer's rules, each on a small desk of the test's own.
 #include "Helpers.h"
 #include "Pupil.h"
+#include "platform/Errors.h"
 #include "platform/Http.h"
 #include "platform/Modules.h"
 #include "platform/PrintQueue.h"
 #include "screenkit/Dialogs.h"
-#include "screenkit/Errors.h"
 #include "screenkit/Screen.h"
 
 #include <QApplication>
@@ -40,8 +40,8 @@ struct Fixture {
     TButton* button;
     QStringList events;
 
-    explicit Fixture(Platform platform = Platform::system())
-        : desk(std::move(platform))
+    explicit Fixture(Services services = Services::system())
+        : desk(std::move(services))
     {
         main = new Screen(desk, {.background = 16744703});
         mainButton = main->addButton({.left = 10, .top = 10, .caption = u"main"_s, .tabOrder = 0});
@@ -711,7 +711,7 @@ private Q_SLOTS:
     {
         ManualTimers timers;
         timers.refuse();
-        Fixture f(timers.platform());
+        Fixture f(timers.services());
         TTimer* timer = f.main->addTimer({});
         QVERIFY_THROWS_EXCEPTION(ScreenError, timer->setEnabled(true));
         QVERIFY(timer->enabled());
@@ -722,7 +722,7 @@ private Q_SLOTS:
     void timerOffStopsItsTicks()
     {
         ManualTimers timers;
-        Fixture f(timers.platform());
+        Fixture f(timers.services());
         int ticks = 0;
         TTimer* timer = f.main->addTimer({.interval = 250, .enabled = true});
         timer->OnTimer = [&] { ++ticks; };

@@ -12,7 +12,7 @@
 #include "exercises/BuiltIn.h"
 #include "exercises/SetFormat.h"
 #include "exercises/SetWidths.h"
-#include "screenkit/Colour.h"
+#include "platform/Colour.h"
 #include "screens/Certificate.h"
 #include "screens/CheckpointA.h"
 #include "screens/CheckpointB.h"
@@ -809,7 +809,7 @@ private Q_SLOTS:
         QFETCH(bool, beforeFirstPaint);
         const ExerciseSet chosen = exampleSet(u"s-ss-sz.txt"_s);
         Program program(
-            Platform::system(), Building::titleFirst, {.choice = {exampleSet(u"gross-klein.txt"_s), chosen}});
+            Services::system(), Building::titleFirst, {.choice = {exampleSet(u"gross-klein.txt"_s), chosen}});
         Pupil pupil(program);
         if (beforeFirstPaint) {
             program.desk.showOnDisplay();

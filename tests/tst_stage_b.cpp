@@ -33,9 +33,9 @@ struct StageBRun {
 
     StageBRun()
     {
-        Platform platform = Platform::system();
-        platform.beep = [this] { ++beeps; };
-        program = std::make_unique<Program>(platform);
+        Services services = Services::system();
+        services.beep = [this] { ++beeps; };
+        program = std::make_unique<Program>(services);
         pupil = std::make_unique<Pupil>(*program);
         pupil->start();
         form = findScreen<StageB>(*program);

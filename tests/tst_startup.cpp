@@ -112,7 +112,7 @@ private Q_SLOTS:
             QVERIFY(pupil.start());
             expected = startupState(program);
         }
-        Program program(Platform::system(), Building::titleFirst);
+        Program program(Services::system(), Building::titleFirst);
         QVERIFY(findScreen<Title>(program));
         QVERIFY(!findScreen<StageB>(program));
         // Nothing of the title is painted again for the screens beneath it.
@@ -157,7 +157,7 @@ private Q_SLOTS:
     void titleFirstInputBeforeTheFirstPaint()
     {
         QFETCH(bool, close);
-        Program program(Platform::system(), Building::titleFirst);
+        Program program(Services::system(), Building::titleFirst);
         bool runEnded = false;
         program.desk.OnEnd = [&runEnded, endRun = program.desk.OnEnd] {
             endRun();

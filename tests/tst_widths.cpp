@@ -22,7 +22,7 @@
 #include "screens/StageD.h"
 #include "screens/Title.h"
 
-#include "screenkit/Fonts.h"
+#include "platform/Fonts.h"
 
 #include <QTest>
 #include <vector>
@@ -92,7 +92,7 @@ private Q_SLOTS:
             text += u"Wir *%1/%1x* gehen.\n"_s.arg(word).toUtf8();
         const SetFormat::Read read = SetFormat::parse(text);
         QVERIFY(read.errors.empty());
-        Program program(Platform::system(), Building::allFirst, {.set = read.set});
+        Program program(Services::system(), Building::allFirst, {.set = read.set});
         Pupil pupil(program);
         pupil.start();
         StageB& page = *findScreen<StageB>(program);

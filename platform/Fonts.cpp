@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Fonts.h"
 
-#include "platform/System.h"
+#include "System.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>

@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "Platform.h"
+#include "Services.h"
 
 #include "Printing.h"
-#include "platform/System.h"
 
 #include <QTimer>
 
@@ -28,10 +27,9 @@ std::unique_ptr<RunningTimer> startSystemTimer(std::chrono::milliseconds interva
 
 }
 
-Platform Platform::system()
+Services Services::withoutDesk()
 {
     return {
-        .beep = System::beep,
         .defaultPrinter = [] { return systemDefaultPrinter(); },
         .startTimer = startSystemTimer,
         .now = [] { return QDateTime::currentDateTimeUtc(); },

@@ -3,7 +3,9 @@
 
 #include "Regional.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QFileInfo>
 
 std::int32_t RandomGenerator::RandomBelow(std::int32_t n)
 {
@@ -14,6 +16,12 @@ std::int32_t RandomGenerator::RandomBelow(std::int32_t n)
 std::uint32_t RandomGenerator::timeOfDayMs()
 {
     return std::uint32_t(QDateTime::currentDateTimeUtc().time().msecsSinceStartOfDay());
+}
+
+QString programTitle()
+{
+    const QString name = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+    return name.left(1) + name.mid(1).toLower();
 }
 
 QString IntToStr(std::int32_t value)

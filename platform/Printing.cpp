@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Printing.h"
 
-#include "Dialogs.h"
 #include "Errors.h"
 #include "Fonts.h"
-#include "platform/PrintQueue.h"
-#include "platform/System.h"
+#include "PrintQueue.h"
+#include "Runtime.h"
+#include "System.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Run-time services the screens use: random numbers, and the texts of
-// numbers and dates.
+// Run-time services the screens and the session use: random numbers, the
+// texts of numbers and dates, and the program's title.
 #pragma once
 
 #include <QDate>
@@ -22,6 +22,10 @@ public:
 
     static std::uint32_t timeOfDayMs();
 };
+
+// The program file's name without extension, every letter after the first
+// in lower case.
+QString programTitle();
 
 QString IntToStr(std::int32_t value);
 // Today's local date in the system's short date format.

@@ -1,0 +1,60 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Modes.h"
+
+#include "exercises/SetFormat.h"
+#include "platform/Disk.h"
+#include "results/ClassTable.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTextStream>
+#include <algorithm>
+
+using namespace Qt::Literals::StringLiterals;
+
+int TeacherModes::checkSet(const QString& path, const QString& shown, QTextStream& out)
+{
+    const SetFormat::Read read = checkSetFile(path);
+    const QString name = QDir::toNativeSeparators(shown);
+    if (read.errors.empty()) {
+        out << name << u": in Ordnung\n"_s << setSummary(read.set) << u'\n';
+        return 0;
+    }
+    // A file that is no set at all (binary, say) could fill a terminal.
+    constexpr std::size_t Listed = 100;
+    out << name << u": "_s
+        << (read.errors.size() == 1 ? u"ein Fehler"_s : u"%1 Fehler"_s.arg(read.errors.size())) << u'\n';
+    for (std::size_t i = 0; i < std::min(Listed, read.errors.size()); ++i) {
+        const SetError& error = read.errors[i];
+        out << error.text() << u'\n';
+        if (!error.lineText.isEmpty())
+            out << u"    "_s << error.lineText << u'\n';
+    }
+    if (read.errors.size() > Listed)
+        out << u"… und %1 weitere Fehler\n"_s.arg(read.errors.size() - Listed);
+    return 1;
+}
+
+int TeacherModes::classTables(const QString& classFolder, const QString& shownFolder,
+    const QString& tablesFolder, QTextStream& out, QTextStream& errors, const QuestionTexts& texts)
+{
+    Disk disk;
+    const QString into = tablesFolder.isEmpty() ? classFolder : tablesFolder;
+    // Made only once there is something to read: a mistyped class folder
+    // leaves no empty folder behind.
+    if (!tablesFolder.isEmpty() && QFileInfo(classFolder).isDir()) {
+        if (const Disk::Failure failure = disk.makeFolder(into)) {
+            errors << QDir::toNativeSeparators(into) << u": "_s << *failure << u'\n';
+            return 2;
+        }
+    }
+    const ClassTable::Made made = ClassTable::writeTablesAndOverview(classFolder, into, disk, errors, texts, shownFolder);
+    if (!made.summary.isEmpty())
+        out << made.summary << u'\n';
+    // A folder that was read but could not take every table: a drop folder
+    // of a colleague's, say, or one where a pupil took a table's name.
+    if (made.unwritten > 0 && tablesFolder.isEmpty())
+        errors
+            << u"Mit --ziel ORDNER schreibt --auswertung die Tabellen und die Übersicht in einen anderen Ordner.\n"_s;
+    return made.status;
+}
