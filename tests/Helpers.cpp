@@ -27,55 +27,6 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace {
-
-// The sanitizers read their options when the process starts, from their
-// variables or else from these functions; a program a suite starts gets
-// them as variables.
-constexpr const char* AddressSanitizerOptions = "detect_leaks=1:abort_on_error=0";
-constexpr const char* LeakSanitizerOptions
-    = "suppressions=" MELVARO_TESTS_SOURCE_DIR "/lsan.supp:print_suppressions=0";
-constexpr const char* UndefinedSanitizerOptions = "print_stacktrace=1:halt_on_error=1";
-
-}
-
-#if defined(__SANITIZE_ADDRESS__)
-extern "C" {
-__attribute__((used, visibility("default"))) const char* __asan_default_options()
-{
-    return AddressSanitizerOptions;
-}
-__attribute__((used, visibility("default"))) const char* __lsan_default_options()
-{
-    return LeakSanitizerOptions;
-}
-__attribute__((used, visibility("default"))) const char* __ubsan_default_options()
-{
-    return UndefinedSanitizerOptions;
-}
-}
-#endif
-
-void prepareSuite()
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" MELVARO_TESTS_SOURCE_DIR "/offscreen.json");
-#if defined(__SANITIZE_ADDRESS__)
-    const struct {
-        const char* name;
-        const char* options;
-    } sanitizers[] = {
-        {"ASAN_OPTIONS", AddressSanitizerOptions},
-        {"LSAN_OPTIONS", LeakSanitizerOptions},
-        {"UBSAN_OPTIONS", UndefinedSanitizerOptions},
-    };
-    for (const auto& [name, options] : sanitizers) {
-        if (!qEnvironmentVariableIsSet(name))
-            qputenv(name, options);
-    }
-#endif
-    Fonts::useOwnConfiguration();
-}
-
 struct ManualTimers::State {
     struct Timer : RunningTimer {
         Timer(std::shared_ptr<State> state, std::function<void()> tick)
@@ -248,38 +199,4 @@ QString screenName(const Program& program, const Screen* screen)
         u"Stage A"_s, u"checkpoint A"_s, u"Stage B"_s, u"checkpoint B"_s, u"Stage C"_s, u"Stage D"_s,
         u"checkpoint C"_s, u"checkpoint D"_s, u"the result"_s, u"the certificate"_s};
     return found == screens.end() ? u"no screen"_s : names[std::size_t(found - screens.begin())];
-}
-
-ToolOutput runTool(
-    const QString& program, const QStringList& arguments, QProcess::ProcessChannelMode channels)
-{
-    QProcess process;
-    process.setProcessChannelMode(channels);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-    process.setProcessEnvironment(environment);
-    process.start(program, arguments);
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
-        return {};
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput())};
-}
-
-ToolOutput runWithoutDisplay(const QString& program, const QStringList& arguments, const QStringList& asUser)
-{
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const QString& name : {u"DISPLAY"_s, u"WAYLAND_DISPLAY"_s, u"QT_QPA_PLATFORM"_s})
-        environment.remove(name);
-    process.setProcessEnvironment(environment);
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    if (asUser.isEmpty())
-        process.start(program, arguments);
-    else
-        process.start(u"setpriv"_s, asUser + QStringList {program} + arguments);
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit) {
-        process.kill();
-        process.waitForFinished();
-        return {};
-    }
-    return {process.exitCode(), QString::fromUtf8(process.readAll())};
 }

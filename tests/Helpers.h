@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// What several suites share besides the pupil: their main, a timer supply
+// What the suites with widgets share besides the pupil (tests/Suite.h has
+// what every suite shares): their main, a timer supply
 // the test ticks itself, the box watcher, the check that nothing outlives a test, clock
 // readings for the stages' random draws, and the screens by class and by
 // number.
 #pragma once
 
-#include <QProcess>
-
+#include "Suite.h"
 #include "platform/Services.h"
 #include "screens/Program.h"
 
@@ -20,13 +20,6 @@
 #include <memory>
 
 class QDialog;
-
-// What every suite runs in, whoever starts it (CTest, a shell, a debugger,
-// an empty environment): the offscreen platform on the tests' 1024 x 768
-// screen at 96 dpi, the program's own font configuration, and for the
-// sanitized build the sanitizers' options, also for the programs a suite
-// starts. Called before the application object exists.
-void prepareSuite();
 
 // Each suite's main, in place of QTEST_MAIN.
 #define MELVARO_TEST_MAIN(TestObject)                                                                        \
@@ -108,20 +101,3 @@ template <typename Form> Form* findScreen(const Program& program)
 Screen* screenNumber(Program& program, int number);
 // The screen's role ("Stage A", "checkpoint A", ...), or "no screen".
 QString screenName(const Program& program, const Screen* screen);
-
-// What a command-line tool printed and how it ended.
-struct ToolOutput {
-    int exitCode = -1; // -1 when it did not start or end
-    QString output;
-};
-// Runs the tool to its end, its messages in English whatever the desktop's
-// language; standard error is merged into the output, or left to the test's
-// own when the output is to be parsed.
-ToolOutput runTool(const QString& program, const QStringList& arguments,
-    QProcess::ProcessChannelMode channels = QProcess::MergedChannels);
-// The program as the teacher runs it over ssh: no display at all, its
-// standard error merged into the output; as another account where setpriv's
-// arguments are given. One that does not end within two minutes (a pipe it
-// waits on, say) is killed and reported as not ended.
-ToolOutput runWithoutDisplay(
-    const QString& program, const QStringList& arguments, const QStringList& asUser = {});

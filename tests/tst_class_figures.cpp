@@ -3,6 +3,7 @@
 // questions hardest first with their most frequent wrong answer, the
 // median seconds per question, the grades, the second passes, a set's own
 // stages and questions, and the order of the rows.
+#include "Suite.h"
 #include "results/ClassFigures.h"
 
 #include <QTest>
@@ -271,5 +272,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(ClassFiguresTest)
+MELVARO_GUILESS_TEST_MAIN(ClassFiguresTest)
 #include "tst_class_figures.moc"

@@ -4,7 +4,7 @@
 // the disk's names, and a name a pupil took (a folder, a link, a pipe)
 // stops only its own file, said with its reason, while every other file is
 // still written; --ziel writes them all where no pupil makes names.
-#include "Helpers.h"
+#include "Suite.h"
 #include "platform/Disk.h"
 #include "results/ClassOverview.h"
 #include "results/RunFiles.h"
@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
@@ -265,9 +266,7 @@ private Q_SLOTS:
             text.output.contains(u"Ordner: "_s + parent.path() + u"/Klasse 5ä\n"_s), qPrintable(text.output));
         QVERIFY2(!text.output.contains(u"/proc/"_s), qPrintable(text.output));
     }
-
-    void cleanup() { expectNothingLeftBehind(); }
 };
 
-MELVARO_TEST_MAIN(TestClassOutputs)
+MELVARO_GUILESS_TEST_MAIN(TestClassOutputs)
 #include "tst_class_outputs.moc"

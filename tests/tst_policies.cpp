@@ -2,7 +2,7 @@
 // The administrator's policies over the settings files and the command
 // line: on Linux a file under a root of the test's own, on Windows (under
 // Wine) the real registry key HKLM\Software\Policies\Melvaro2.
-#include "Helpers.h"
+#include "Suite.h"
 #include "app/Options.h"
 
 #include <QDir>
@@ -192,10 +192,6 @@ private Q_SLOTS:
     void init()
     {
         QTest::failOnWarning(QRegularExpression(u"^Melvaro2: "_s));
-    }
-    void cleanup()
-    {
-        expectNothingLeftBehind();
     }
 
     void aPolicyWinsOverEveryOtherLevel_data()
@@ -537,5 +533,5 @@ private Q_SLOTS:
     }
 };
 
-MELVARO_TEST_MAIN(PoliciesTest)
+MELVARO_GUILESS_TEST_MAIN(PoliciesTest)
 #include "tst_policies.moc"

@@ -3,6 +3,7 @@
 // their reports come back on the GUI thread in that order; the end waits a
 // bounded time and counts every job not done, the one still running
 // included; a job that hangs past the writer's end touches nothing of it.
+#include "Suite.h"
 #include "results/Writer.h"
 
 #include <QCoreApplication>
@@ -185,5 +186,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(WriterTest)
+MELVARO_GUILESS_TEST_MAIN(WriterTest)
 #include "tst_writer.moc"
