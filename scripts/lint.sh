@@ -53,6 +53,13 @@ if grep -rnE '#[[:space:]]*include[[:space:]]*"(Unit[0-9]+|Program|Startup)\.h"'
     echo "lint: only the screens and the start-up know the program and its start" >&2
     status=1
 fi
+# The desktop's part of the platform is Qt Widgets': below the screen kit
+# no file but its own includes it.
+if grep -rnE '#[[:space:]]*include[[:space:]]*"(platform/)?Desktop\.h"' platform/ session/ results/ exercises/ teacher/ \
+    | grep -v '^platform/Desktop\.cpp:'; then
+    echo "lint: below the screen kit only platform/Desktop.cpp includes Desktop.h" >&2
+    status=1
+fi
 # Qt Widgets' headers, by the names Qt installs them under; only the
 # desktop's part of the platform (platform/Desktop.cpp) includes them below
 # the screen kit.
