@@ -7,7 +7,7 @@
 // its own.
 #pragma once
 
-#include "platform/Disk.h"
+#include "Disk.h"
 
 #include <QDateTime>
 #include <chrono>
