@@ -122,12 +122,10 @@ std::optional<int> answerWithoutDisplay(char* argv[], const Start& start)
         QTextStream skippedStream(&skipped);
         // The overview, too, names the folder as the teacher typed it.
         const QString shown = arguments.shownIn(options.classFolder);
-        // The built-in exercise's questions are named by the screens' tables,
-        // which only the program as a whole knows.
         status = TeacherModes::classTables(options.classFolder,
             shown == options.classFolder ? QString()
                                          : QDir::cleanPath(QDir::current().absoluteFilePath(shown)),
-            options.tablesFolder, saidStream, skippedStream, BuiltIn::questionText);
+            options.tablesFolder, saidStream, skippedStream);
     }
     errors << arguments.shownIn(skipped);
     out << arguments.shownIn(said);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Modes.h"
 
+#include "exercises/BuiltIn.h"
 #include "exercises/SetFormat.h"
 #include "platform/Disk.h"
 #include "results/ClassTable.h"
@@ -36,7 +37,7 @@ int TeacherModes::checkSet(const QString& path, const QString& shown, QTextStrea
 }
 
 int TeacherModes::classTables(const QString& classFolder, const QString& shownFolder,
-    const QString& tablesFolder, QTextStream& out, QTextStream& errors, const QuestionTexts& texts)
+    const QString& tablesFolder, QTextStream& out, QTextStream& errors)
 {
     Disk disk;
     const QString into = tablesFolder.isEmpty() ? classFolder : tablesFolder;
@@ -48,7 +49,8 @@ int TeacherModes::classTables(const QString& classFolder, const QString& shownFo
             return 2;
         }
     }
-    const ClassTable::Made made = ClassTable::writeTablesAndOverview(classFolder, into, disk, errors, texts, shownFolder);
+    const ClassTable::Made made
+        = ClassTable::writeTablesAndOverview(classFolder, into, disk, errors, BuiltIn::questionText, shownFolder);
     if (!made.summary.isEmpty())
         out << made.summary << u'\n';
     // A folder that was read but could not take every table: a drop folder

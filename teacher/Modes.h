@@ -7,8 +7,6 @@
 // for them. The start-up makes the application object and calls them.
 #pragma once
 
-#include "results/ClassOverview.h"
-
 #include <QString>
 
 class QTextStream;
@@ -22,11 +20,11 @@ int checkSet(const QString& path, const QString& shown, QTextStream& out);
 // The tables and the overview of the runs under `classFolder`, in that
 // folder or, when `tablesFolder` is set, in that one (made when missing);
 // the overview names the class's folder as `shownFolder` says, where that
-// is set (ClassTable::writeTablesAndOverview), and `texts` names the built-in exercise's
-// questions. What was made goes to `out`, what was skipped or could not be
-// written to `errors`; the status of ClassTable::writeTablesAndOverview, or 2 when the folder
-// for the tables cannot be made.
+// is set (ClassTable::writeTablesAndOverview), and the built-in exercise's questions as its
+// own rows do (BuiltIn::questionText). What was made goes to `out`, what
+// was skipped or could not be written to `errors`; the status of
+// ClassTable::writeTablesAndOverview, or 2 when the folder for the tables cannot be made.
 int classTables(const QString& classFolder, const QString& shownFolder, const QString& tablesFolder,
-    QTextStream& out, QTextStream& errors, const QuestionTexts& texts);
+    QTextStream& out, QTextStream& errors);
 
 }
