@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// What every suite shares, also those that draw no pixel and need no
-// widget: the environment it runs in, its main without a GUI application,
+// What every suite shares, also those that need no widget: the environment
+// it runs in, its main without a GUI application or with Qt Gui's alone,
 // and the program run as a tool. Links the platform alone.
 #pragma once
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -25,6 +26,20 @@ void prepareSuite();
     {                                                                                                        \
         prepareSuite();                                                                                      \
         QCoreApplication application(argc, argv);                                                            \
+        TestObject test;                                                                                     \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                           \
+        return QTest::qExec(&test, argc, argv);                                                              \
+    }
+
+// The main of a suite that paints (text in the program's fonts, the class
+// overview's PDF) but needs no widget: Qt Gui's application object on the
+// tests' offscreen screen, as the teacher's modes run on a server.
+#define MELVARO_WIDGETLESS_TEST_MAIN(TestObject)                                                             \
+    int main(int argc, char* argv[])                                                                         \
+    {                                                                                                        \
+        prepareSuite();                                                                                      \
+        QGuiApplication application(argc, argv);                                                             \
+        application.setAttribute(Qt::AA_Use96Dpi, true);                                                     \
         TestObject test;                                                                                     \
         QTEST_SET_MAIN_SOURCE_PATH                                                                           \
         return QTest::qExec(&test, argc, argv);                                                              \

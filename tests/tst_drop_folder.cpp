@@ -4,8 +4,9 @@
 // writes, links, pipes, sockets and devices under a run's name, and a name
 // swapped after the folder was listed. Each is named with its reason and
 // skipped, the other runs are read, and nothing hangs or is followed.
-#include "Helpers.h"
+#include "Suite.h"
 #include "exercises/BuiltIn.h"
+#include "platform/Disk.h"
 #include "results/ClassOverview.h"
 #include "results/ClassTable.h"
 #include "results/RunFiles.h"
@@ -146,8 +147,6 @@ class DropFolderTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void cleanup() { expectNothingLeftBehind(); }
-
     // A record is read only with every field of the kind the program
     // writes, every count a whole number and every text no longer than
     // the program can write; anything else is refused with its reason,
@@ -438,5 +437,5 @@ private Q_SLOTS:
     }
 };
 
-MELVARO_TEST_MAIN(DropFolderTest)
+MELVARO_WIDGETLESS_TEST_MAIN(DropFolderTest)
 #include "tst_drop_folder.moc"
