@@ -49,8 +49,8 @@ int TeacherModes::classTables(const QString& classFolder, const QString& shownFo
             return 2;
         }
     }
-    const ClassTable::Made made
-        = ClassTable::writeTablesAndOverview(classFolder, into, disk, errors, BuiltIn::questionText, shownFolder);
+    const ClassTable::Made made = ClassTable::writeTablesAndOverview(
+        classFolder, into, disk, errors, BuiltIn::questionText, shownFolder);
     if (!made.summary.isEmpty())
         out << made.summary << u'\n';
     // A folder that was read but could not take every table: a drop folder
