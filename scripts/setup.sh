@@ -9,6 +9,11 @@ MELVARO_PACKAGES=(
     build-essential cmake pkg-config
     qt6-base-dev qt6-svg-dev libqt6svg6 qt6-qpa-plugins qt6-wayland libcups2-dev libfontconfig-dev
     fonts-wine fonts-liberation qt6-translations-l10n
+    # Speech and sound (the speech module): Qt's speech library finds its
+    # CMake package only with Qt Qml's; the German voice is espeak-ng's
+    # through speech-dispatcher.
+    qt6-speech-dev qt6-declarative-dev qt6-multimedia-dev
+    qt6-speech-speechd-plugin speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
 )
 MELVARO_TEST_PACKAGES=(
     xvfb xdotool xclip x11-apps x11-utils x11-xkb-utils imagemagick openbox dbus
@@ -17,6 +22,8 @@ MELVARO_TEST_PACKAGES=(
     clang-format shellcheck
     python3-pyatspi at-spi2-core
     redis-server strace acl
+    # A sound server of the tests' own with a null sink, its recorder, and sox for test sounds
+    pulseaudio pulseaudio-utils sox
     # libFuzzer and its runtime, for the harnesses of scripts/fuzz.sh
     clang libclang-rt-14-dev
 )

@@ -10,7 +10,10 @@ namespace {
 // The sanitizers read their options when the process starts, from their
 // variables or else from these functions; a program a suite starts gets
 // them as variables.
-constexpr const char* AddressSanitizerOptions = "detect_leaks=1:abort_on_error=0";
+// strstr unchecked: speech-dispatcher's client library splits its list of
+// some thousand voices with strstr, and the checked one measures the whole
+// rest of the list at each call, which took minutes.
+constexpr const char* AddressSanitizerOptions = "detect_leaks=1:abort_on_error=0:intercept_strstr=0";
 constexpr const char* LeakSanitizerOptions
     = "suppressions=" MELVARO_TESTS_SOURCE_DIR "/lsan.supp:print_suppressions=0";
 constexpr const char* UndefinedSanitizerOptions = "print_stacktrace=1:halt_on_error=1";

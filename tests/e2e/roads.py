@@ -727,11 +727,11 @@ def package(arguments):
     if findings:
         raise RoadFailure("the package has findings:\n" + "\n".join(findings))
 
-    # The record store's network part and the printer's part are modules
+    # The record store's network part, the printer's part and speech are modules
     # the installed program loads from its own library folder; a statement
     # waiting in the outbox makes it load the network module at the start.
     modules = {path.name for path in (root / "usr/lib").rglob("melvaro2-*.so")}
-    if modules != {"melvaro2-network.so", "melvaro2-print.so"}:
+    if modules != {"melvaro2-network.so", "melvaro2-print.so", "melvaro2-speech.so"}:
         raise RoadFailure(f"the package installs the modules {sorted(modules)}")
     with Session(arguments.display, out) as session:
         outbox = session.work / "data/Melvaro2/outbox"
