@@ -64,7 +64,7 @@ std::unique_ptr<Speech> Speech::open()
         return std::move(*speech);
     const QString* why = std::get_if<QString>(&loaded);
     qWarning("Sprachausgabe: %s", qPrintable(why ? *why : u"das Modul gab keine"_s));
-    return silent(u"Die Sprachausgabe fehlt in diesem Programm; ein Satz kann nicht vorgelesen werden."_s);
+    return silent(u"Diesem Programm fehlt die Sprachausgabe."_s);
 }
 
 std::unique_ptr<Speech> Speech::silent(const QString& reason)

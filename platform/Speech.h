@@ -29,8 +29,9 @@ public:
 
     virtual ~Speech() = default;
 
-    // Why say() cannot speak German here ("Auf diesem Rechner gibt es keine
-    // deutsche Stimme."), or empty where it can. A recording may still play.
+    // Why say() cannot speak German here, a sentence for a box or a note
+    // ("Auf diesem Rechner gibt es keine deutsche Stimme."), or empty where
+    // it can. A recording may still play.
     virtual QString noVoice() const = 0;
     bool hasGermanVoice() const { return noVoice().isEmpty(); }
 

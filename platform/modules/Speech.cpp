@@ -86,20 +86,17 @@ public:
     {
         const QStringList engines = QTextToSpeech::availableEngines();
         if (engines.isEmpty()) {
-            missing
-                = u"Auf diesem Rechner gibt es keine Sprachausgabe; ein Satz kann nicht vorgelesen werden."_s;
+            missing = u"Auf diesem Rechner gibt es keine Sprachausgabe."_s;
         } else {
             // speech-dispatcher where it is there, else the system's own.
             voice = std::make_unique<QTextToSpeech>(
                 engines.contains(u"speechd"_s) ? u"speechd"_s : engines.front());
             if (voice->state() == QTextToSpeech::Error) {
                 qWarning("Sprachausgabe: %s", qPrintable(voice->errorString()));
-                missing
-                    = u"Die Sprachausgabe des Rechners antwortet nicht; ein Satz kann nicht vorgelesen werden."_s;
+                missing = u"Die Sprachausgabe des Rechners antwortet nicht."_s;
             } else if (const QLocale german = germanLocale(voice->availableLocales());
                        german.language() != QLocale::German) {
-                missing
-                    = u"Auf diesem Rechner gibt es keine deutsche Stimme; ein Satz kann nicht vorgelesen werden."_s;
+                missing = u"Auf diesem Rechner gibt es keine deutsche Stimme."_s;
             } else {
                 voice->setLocale(german);
             }
