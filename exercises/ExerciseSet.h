@@ -51,6 +51,27 @@ struct SetStage {
     std::vector<ExtraWord> extraWords = {}; // Stage D only
 };
 
+// A dictation: sentences read aloud, by the teacher's own recording where
+// one is named, else by the computer's German voice, and typed by the pupil.
+struct DictationSentence {
+    int line = 0;
+    QString text = {};
+    // As written after "Aufnahme:", relative to the set's file; empty where
+    // the voice reads the sentence.
+    QString recording = {};
+    int recordingLine = 0;
+    // Where the recording is, made absolute from the set file's folder by
+    // checkSetFile(); empty where the set was parsed from bytes alone.
+    QString recordingPath = {};
+};
+
+struct SetDictation {
+    int line = 0; // of its heading
+    std::vector<DictationSentence> sentences = {};
+    std::int32_t passMark = 0; // the fewest sentences without a mistake that lead on
+    std::int32_t plays = 0; // how often each sentence may be played; 0: as often as the pupil likes
+};
+
 struct ExerciseSet {
     QString title = {};
     // The first 16 hex digits of the SHA-256 of the set's meaningful lines,
@@ -60,6 +81,7 @@ struct ExerciseSet {
     std::optional<SetItem> practice = {};
     std::array<std::optional<SetStage>, 4> stages = {};
     std::int32_t gradeDivisor = 0;
+    std::optional<SetDictation> dictation = {};
 
     const std::optional<SetStage>& stage(Stage which) const { return stages[std::size_t(which)]; }
 };

@@ -24,6 +24,8 @@ inline const FontSpec& StageCTile = Arial16;
 inline const FontSpec& StageDPrompt = ArialBold16;
 inline const FontSpec StageDField {.height = -13, .bold = true};
 inline const FontSpec& StageDListWord = OptionBold;
+// The dictation's field, in Stage D's field font.
+inline const FontSpec& DictationField = StageDField;
 
 inline int widthOf(const FontSpec& font, const QString& text)
 {

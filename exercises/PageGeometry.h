@@ -61,4 +61,9 @@ constexpr int StageDFieldHeight = 24;
 constexpr int StageDListLeft = 40;
 constexpr int StageDListTop = 112;
 
+// The dictation: one field that holds the longest sentence, from the left
+// edge of Stage D's list across the page.
+constexpr int DictationFieldLeft = StageDListLeft;
+constexpr int DictationFieldWidth = Width - 2 * DictationFieldLeft;
+
 }

@@ -3,8 +3,11 @@
 
 #include "SetWidths.h"
 #include "platform/TextFile.h"
+#include "platform/WaveFile.h"
 
 #include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
 #include <QHash>
 #include <QStringDecoder>
 #include <algorithm>
@@ -200,15 +203,16 @@ QString shown(const QString& line)
 }
 
 // Where a line of the file stands: in the head, before the first part; in
-// the practice question; or in a stage's part.
+// the practice question; in a stage's part; or in the dictation.
 struct Section {
-    enum class Kind { Head, Practice, Stage };
+    enum class Kind { Head, Practice, Stage, Dictation };
     Kind kind = Kind::Head;
     Stage stage = Stage::A; // the part's, where kind is Stage
 
     static constexpr Section head() { return {}; }
     static constexpr Section practice() { return {.kind = Kind::Practice}; }
     static constexpr Section of(Stage stage) { return {.kind = Kind::Stage, .stage = stage}; }
+    static constexpr Section dictation() { return {.kind = Kind::Dictation}; }
     bool operator==(const Section&) const = default;
 };
 
@@ -224,6 +228,8 @@ QString sectionName(Section section)
         return u"die Probe"_s;
     case Section::Kind::Stage:
         return u"Teil "_s + stageLetter(section.stage);
+    case Section::Kind::Dictation:
+        return u"das Diktat"_s;
     case Section::Kind::Head:
         break;
     }
@@ -245,7 +251,7 @@ FormCount formCount(Section section)
 }
 
 // The keys of the format, as the README writes them.
-enum class Key { Title, Divisor, Practice, A, B, C, D, PassMark, ExtraWord };
+enum class Key { Title, Divisor, Practice, A, B, C, D, PassMark, ExtraWord, Dictation, Recording, Plays };
 
 struct KeyWord {
     Key key;
@@ -253,7 +259,7 @@ struct KeyWord {
     bool heading; // alone on its line: the lines below belong to it
 };
 
-constexpr std::array<KeyWord, 9> KeyWords {{
+constexpr std::array<KeyWord, 12> KeyWords {{
     {Key::Title, u"Titel", false},
     {Key::Divisor, u"Notenteiler", false},
     {Key::Practice, u"Probe", true},
@@ -263,6 +269,9 @@ constexpr std::array<KeyWord, 9> KeyWords {{
     {Key::D, u"Teil D", true},
     {Key::PassMark, u"Punkte zum Weiterkommen", false},
     {Key::ExtraWord, u"Zusatzwort", false},
+    {Key::Dictation, u"Diktat", true},
+    {Key::Recording, u"Aufnahme", false},
+    {Key::Plays, u"Wiederholungen", false},
 }};
 
 const KeyWord* exactKey(const QString& key)
@@ -383,6 +392,18 @@ Cut cutAtGaps(const QString& line)
     return cut;
 }
 
+struct DictationState {
+    int headingLine = 0;
+    int sentenceLines = 0; // faulty ones included
+    int passMarkLine = 0;
+    std::int32_t passMark = 0;
+    int playsLine = 0;
+    // The sentence an "Aufnahme:" below belongs to: the last line read as
+    // one, faulty or not (0 where none came yet or it was too many).
+    int lastSentenceLine = 0;
+    SetDictation dictation = {};
+};
+
 struct StageState {
     int headingLine = 0;
     int itemLines = 0; // faulty ones included
@@ -415,6 +436,8 @@ private:
     void keyValue(int number, Key key, const QString& value, const QString& heading);
     void openSection(int number, Section section, const QString& rest, const QString& heading);
     void item(int number, const QString& line);
+    void sentence(int number, const QString& line);
+    void recording(int number, const QString& value);
     bool itemText(int number, const SetItem& item);
     void finish();
 
@@ -426,6 +449,7 @@ private:
     int practiceLine = 0; // the heading
     int practiceItemLines = 0;
     std::array<std::optional<StageState>, 4> stages;
+    std::optional<DictationState> dictation;
     QStringList meaningfulLines; // for the id
 };
 
@@ -573,7 +597,8 @@ bool Parser::keyLine(int number, const QString& line)
     // end in a colon are items that lack their gap.
     if (value.isEmpty() && (key.startsWith(u"teil"_s) || !key.contains(u' '))) {
         error(number,
-            u"unbekannter Abschnitt »%1«; es gibt »Probe:« und »Teil A:« bis »Teil D:«"_s.arg(heading));
+            u"unbekannter Abschnitt »%1«; es gibt »Probe:«, »Teil A:« bis »Teil D:« und »Diktat:«"_s.arg(
+                heading));
         return true;
     }
     return false;
@@ -630,6 +655,11 @@ bool Parser::plausibleValue(Key key, const QString& value) const
         return number;
     case Key::ExtraWord:
         return section == Section::of(Stage::D) && !value.contains(u' ');
+    case Key::Plays:
+        return section == Section::dictation() && number;
+    case Key::Recording:
+        return section == Section::dictation() && !value.contains(u' ')
+            && value.endsWith(u".wav"_s, Qt::CaseInsensitive);
     default:
         return false;
     }
@@ -694,8 +724,23 @@ void Parser::keyValue(int number, Key key, const QString& value, const QString& 
         return;
     case Key::PassMark: {
         const std::optional<Stage> stage = stageOf(section);
+        if (section == Section::dictation()) {
+            if (dictation->passMarkLine) {
+                error(number,
+                    u"die Punkte zum Weiterkommen stehen für das Diktat schon in Zeile %1"_s.arg(
+                        dictation->passMarkLine));
+            } else if (const auto mark = number1to(value, SetFormat::MaxSentences)) {
+                dictation->passMarkLine = number;
+                dictation->passMark = *mark;
+            } else {
+                error(number,
+                    u"nach »Punkte zum Weiterkommen:« muss eine ganze Zahl von 1 bis %1 stehen"_s.arg(
+                        SetFormat::MaxSentences));
+            }
+            return;
+        }
         if (!stage) {
-            error(number, u"»Punkte zum Weiterkommen:« gehört in einen Teil A bis D"_s);
+            error(number, u"»Punkte zum Weiterkommen:« gehört in einen Teil A bis D oder ins Diktat"_s);
             return;
         }
         StageState& state = *stages[std::size_t(*stage)];
@@ -727,6 +772,26 @@ void Parser::keyValue(int number, Key key, const QString& value, const QString& 
             stages[std::size_t(Stage::D)]->stage.extraWords.push_back({number, word});
         return;
     }
+    case Key::Dictation:
+        openSection(number, Section::dictation(), value, heading);
+        return;
+    case Key::Recording:
+        recording(number, value);
+        return;
+    case Key::Plays:
+        if (section != Section::dictation()) {
+            error(number, u"»Wiederholungen:« gibt es nur im Diktat"_s);
+        } else if (dictation->playsLine) {
+            error(number, u"die Wiederholungen stehen schon in Zeile %1"_s.arg(dictation->playsLine));
+        } else if (const auto plays = number1to(value, SetFormat::MaxPlays)) {
+            dictation->playsLine = number;
+            dictation->dictation.plays = *plays;
+        } else {
+            error(number,
+                u"nach »Wiederholungen:« muss stehen, wie oft ein Satz zu hören ist: eine ganze Zahl von 1 bis %1"_s
+                    .arg(SetFormat::MaxPlays));
+        }
+        return;
     }
 }
 
@@ -736,6 +801,13 @@ void Parser::openSection(int number, Section opened, const QString& rest, const 
         error(number,
             u"nach »%1« steht nichts weiter; die Aufgaben folgen in den Zeilen darunter"_s.arg(heading));
     section = opened;
+    if (opened == Section::dictation()) {
+        if (dictation)
+            error(number, u"das Diktat steht schon in Zeile %1"_s.arg(dictation->headingLine));
+        else
+            dictation = DictationState {.headingLine = number};
+        return;
+    }
     if (opened == Section::practice()) {
         if (practiceLine)
             error(number, u"die Probe steht schon in Zeile %1"_s.arg(practiceLine));
@@ -754,9 +826,13 @@ void Parser::item(int number, const QString& line)
 {
     if (section == Section::head()) {
         error(number,
-            u"diese Zeile gehört zu keinem Teil: Aufgaben stehen unter »Probe:« oder »Teil A:« bis »Teil "
-            u"D:«, "
-            "Bemerkungen beginnen mit #"_s);
+            u"diese Zeile gehört zu keinem Teil: Aufgaben stehen unter »Probe:«, »Teil A:« bis »Teil D:« "
+            u"oder "
+            u"»Diktat:«, Bemerkungen beginnen mit #"_s);
+        return;
+    }
+    if (section == Section::dictation()) {
+        sentence(number, line);
         return;
     }
     const std::optional<Stage> stage = stageOf(section);
@@ -841,6 +917,62 @@ void Parser::item(int number, const QString& line)
     }
 }
 
+// A sentence of the dictation: as written, without a gap; ** stands for a
+// * as elsewhere.
+void Parser::sentence(int number, const QString& line)
+{
+    DictationState& state = *dictation;
+    ++state.sentenceLines;
+    state.lastSentenceLine = 0;
+    if (state.sentenceLines > SetFormat::MaxSentences) {
+        if (state.sentenceLines == SetFormat::MaxSentences + 1)
+            error(number,
+                u"das Diktat hat höchstens %1 Sätze, hier beginnt der %2."_s.arg(SetFormat::MaxSentences)
+                    .arg(state.sentenceLines));
+        return;
+    }
+    state.lastSentenceLine = number;
+    const Cut cut = cutAtGaps(line);
+    if (cut.run || cut.parts.size() > 1) {
+        error(number, u"ein Satz des Diktats hat keine Lücke; ein * im Satz wird ** geschrieben"_s);
+        return;
+    }
+    const QString text = cut.parts.front().front().simplified();
+    if (std::ranges::none_of(text, [](QChar c) { return c.isLetterOrNumber(); })) {
+        error(number, u"der Satz ist leer: er hat kein Wort, nur Satzzeichen"_s);
+        return;
+    }
+    state.dictation.sentences.push_back({.line = number, .text = text});
+}
+
+// "Aufnahme: hund.wav" below the sentence it records.
+void Parser::recording(int number, const QString& value)
+{
+    if (section != Section::dictation()) {
+        error(number, u"»Aufnahme:« gibt es nur im Diktat, unter dem Satz, den sie vorliest"_s);
+        return;
+    }
+    DictationState& state = *dictation;
+    if (!state.lastSentenceLine) {
+        if (state.sentenceLines <= SetFormat::MaxSentences)
+            error(number,
+                u"»Aufnahme:« steht unter dem Satz, den sie vorliest; hier steht kein Satz darüber"_s);
+        return;
+    }
+    const int sentenceLine = std::exchange(state.lastSentenceLine, 0);
+    if (value.isEmpty()) {
+        error(number, u"nach »Aufnahme:« fehlt der Name der Datei, etwa »Aufnahme: hund.wav«"_s);
+        return;
+    }
+    // A faulty sentence was said at its own line.
+    if (state.dictation.sentences.empty() || state.dictation.sentences.back().line != sentenceLine)
+        return;
+    DictationSentence& sentence = state.dictation.sentences.back();
+    // Written as Windows writes a path too, for a set made there.
+    sentence.recording = QString(value).replace(u'\\', u'/');
+    sentence.recordingLine = number;
+}
+
 // What each kind needs around its gap.
 bool Parser::itemText(int number, const SetItem& item)
 {
@@ -917,6 +1049,25 @@ void Parser::finish()
         questions += items;
         read.set.stages[std::size_t(stage)] = state->stage;
     }
+    if (dictation) {
+        if (dictation->sentenceLines == 0) {
+            error(dictation->headingLine, u"das Diktat hat keine Sätze"_s);
+        } else {
+            const auto sentences = std::int32_t(std::min(dictation->sentenceLines, SetFormat::MaxSentences));
+            if (dictation->passMark > sentences)
+                error(dictation->passMarkLine,
+                    u"das Diktat hat nur %1, so viele Punkte kann niemand erreichen"_s.arg(
+                        counted(sentences, u"einen Satz"_s, u"Sätze"_s)));
+            SetDictation& made = dictation->dictation;
+            made.line = dictation->headingLine;
+            made.passMark = dictation->passMarkLine ? dictation->passMark
+                                                    : SetFormat::defaultPassMark(std::size_t(sentences));
+            questions += sentences;
+            read.set.dictation = made;
+        }
+    }
+    // A dictation goes with the Teile, not alone: a run's record and the
+    // teacher's side know a run by its Teile.
     if (!anyStage)
         fileError(u"Die Übung hat keinen Teil: es braucht mindestens einen von »Teil A:« bis »Teil D:«."_s);
     if (!divisorLine)
@@ -976,17 +1127,84 @@ SetFormat::Read SetFormat::readFile(const QString& path)
     return parse(file.bytes);
 }
 
+namespace {
+
+// Each recording of the dictation, found from the set file's folder: it
+// must be a file this user may read, and a WAV file the speech module
+// plays, whole.
+void checkRecordings(SetFormat::Read& read, const QString& setFile)
+{
+    if (!read.set.dictation)
+        return;
+    const QDir folder = QFileInfo(setFile).absoluteDir();
+    for (DictationSentence& sentence : read.set.dictation->sentences) {
+        if (sentence.recording.isEmpty())
+            continue;
+        const QString path = QDir::cleanPath(folder.absoluteFilePath(sentence.recording));
+        const auto fault = [&](const QString& message) {
+            read.errors.push_back({sentence.recordingLine, message, {}});
+        };
+        // Read whole, as the set is: a pipe or a device under its name is
+        // never waited for, and a file cut short is found.
+        const TextFile::Read file = TextFile::readAtMost(path, WaveFile::MaxFileBytes, LongestRead);
+        if (file.tooLarge) {
+            fault(u"die Aufnahme „%1“ ist zu groß (mehr als %2 MB)"_s.arg(sentence.recording)
+                      .arg(WaveFile::MaxFileBytes / (1024 * 1024)));
+            continue;
+        }
+        if (file.failure) {
+            fault(u"die Aufnahme „%1“ lässt sich nicht lesen: %2"_s.arg(sentence.recording, *file.failure));
+            continue;
+        }
+        const std::variant<WaveFile::Sound, QString> sound = WaveFile::read(file.bytes, file.bytes.size());
+        if (const QString* why = std::get_if<QString>(&sound)) {
+            fault(u"„%1“ lässt sich nicht abspielen: %2"_s.arg(sentence.recording, *why));
+            continue;
+        }
+        sentence.recordingPath = path;
+    }
+}
+
+}
+
 SetFormat::Read checkSetFile(const QString& path)
 {
     SetFormat::Read read = SetFormat::readFile(path);
+    checkRecordings(read, path);
     for (SetError& fault : SetWidths::check(read.set)) {
         const qsizetype index = fault.line - 1;
         if (index >= 0 && index < read.lines.size())
             fault.lineText = shown(read.lines[index]);
         read.errors.push_back(fault);
     }
+    for (SetError& fault : read.errors) {
+        const qsizetype index = fault.line - 1;
+        if (fault.lineText.isEmpty() && index >= 0 && index < read.lines.size())
+            fault.lineText = shown(read.lines[index]);
+    }
     std::ranges::stable_sort(read.errors, {}, &SetError::line);
     return read;
+}
+
+bool needsVoice(const ExerciseSet& set)
+{
+    return set.dictation
+        && std::ranges::any_of(set.dictation->sentences,
+            [](const DictationSentence& sentence) { return sentence.recording.isEmpty(); });
+}
+
+std::vector<SetError> speechNotes(const ExerciseSet& set, const QString& noVoice)
+{
+    std::vector<SetError> notes;
+    if (noVoice.isEmpty() || !set.dictation)
+        return notes;
+    for (const DictationSentence& sentence : set.dictation->sentences) {
+        if (sentence.recording.isEmpty())
+            notes.push_back({sentence.line,
+                u"der Satz hat keine Aufnahme, und dieser Rechner kann ihn nicht vorlesen: %1"_s.arg(noVoice),
+                shown(sentence.text)});
+    }
+    return notes;
 }
 
 namespace {
@@ -1049,6 +1267,23 @@ QString setSummary(const ExerciseSet& set)
             lines << questionLine(stage, item);
         for (const ExtraWord& extra : part->extraWords)
             lines << u"  Zeile %1: Zusatzwort »%2« in der Liste"_s.arg(extra.line).arg(extra.word);
+    }
+    if (const std::optional<SetDictation>& dictation = set.dictation) {
+        QString line = u"Diktat: %1, weiter ab %2"_s.arg(
+            counted(qsizetype(dictation->sentences.size()), u"ein Satz"_s, u"Sätze"_s),
+            counted(dictation->passMark, u"einem Satz ohne Fehler"_s, u"Sätzen ohne Fehler"_s));
+        if (dictation->plays == 0)
+            line += u", jeder Satz so oft wie gewünscht zu hören"_s;
+        else if (dictation->plays == 1)
+            line += u", jeder Satz nur einmal zu hören"_s;
+        else
+            line += u", jeder Satz höchstens %1-mal zu hören"_s.arg(dictation->plays);
+        lines << line;
+        for (const DictationSentence& sentence : dictation->sentences)
+            lines << u"  Zeile %1: %2 – %3"_s.arg(sentence.line)
+                         .arg(sentence.text,
+                             sentence.recording.isEmpty() ? u"liest die Stimme des Rechners"_s
+                                                          : u"Aufnahme „%1“"_s.arg(sentence.recording));
     }
     lines << u"Notenteiler: %1"_s.arg(set.gradeDivisor);
     return lines.join(u'\n');

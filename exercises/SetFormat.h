@@ -17,6 +17,10 @@ namespace SetFormat {
 // words), small enough to read and check in a blink.
 constexpr qsizetype MaxFileBytes = 1024 * 1024;
 
+// A dictation of more sentences would not keep one pass short.
+constexpr int MaxSentences = 15;
+constexpr int MaxPlays = 99;
+
 // All but one, at least one.
 constexpr std::int32_t defaultPassMark(std::size_t items)
 {
@@ -29,6 +33,9 @@ struct Read {
     std::vector<SetError> errors = {};
     // The file's lines as read, for naming a line in a later fault.
     QStringList lines = {};
+    // What the teacher should know but does not stop the set (a sentence
+    // that this computer cannot read aloud); see speechNotes().
+    std::vector<SetError> notes = {};
 };
 
 Read parse(const QByteArray& bytes);
@@ -37,9 +44,18 @@ Read readFile(const QString& path);
 
 }
 
-// The file read, parsed and its texts measured: every fault, in the order
-// of the lines. Measuring needs a QGuiApplication.
+// The file read, parsed and its texts measured, and the dictation's
+// recordings found beside it and their headers read: every fault, in the
+// order of the lines. Measuring needs a QGuiApplication.
 SetFormat::Read checkSetFile(const QString& path);
+
+// Whether a sentence of the dictation is read by the computer's voice,
+// having no recording.
+bool needsVoice(const ExerciseSet& set);
+// The notes for a computer whose voice is missing (`noVoice`, as
+// Speech::noVoice() says it; empty where there is a voice): each sentence
+// without a recording, which the page then cannot read aloud.
+std::vector<SetError> speechNotes(const ExerciseSet& set, const QString& noVoice);
 
 // What the checker prints for a set without faults: title, questions per
 // stage, pass marks, the grade divisor.

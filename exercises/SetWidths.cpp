@@ -32,6 +32,9 @@ const Place StageCTile {PageFonts::StageCTile, Page::StageCTileWidth - 8};
 // Stage D: a row is the prompt, the field, the text after it.
 const Place StageDRow {PageFonts::StageDPrompt, Page::roomFrom(Page::StageDPromptLeft)};
 const Place StageDListWord {PageFonts::StageDListWord, Page::Width - 2 * Page::StageDListLeft};
+// The dictation's one field holds the whole sentence; its frame and
+// margins take 4 on each side.
+const Place DictationField {PageFonts::DictationField, Page::DictationFieldWidth - 8};
 
 class Measure {
 public:
@@ -121,6 +124,10 @@ std::vector<SetError> SetWidths::check(const ExerciseSet& set)
                 u"die falsch geschriebenen Wörter passen nicht in %1 Zeilen über die Felder"_s.arg(
                     SetLayout::ListRows),
                 {}});
+    }
+    if (set.dictation) {
+        for (const DictationSentence& sentence : set.dictation->sentences)
+            measure.fits(sentence.line, DictationField, sentence.text, u"der Satz"_s, u"in das Feld"_s);
     }
     return measure.faults;
 }

@@ -17,6 +17,9 @@ namespace WaveFile {
 constexpr qsizetype HeaderBytes = 64 * 1024;
 // A dictation's sentence, spoken slowly, with room to spare.
 constexpr double LongestSeconds = 60;
+// A minute at the most the speech module plays (96 kHz, two channels of 32
+// bits), with its header.
+constexpr qsizetype MaxFileBytes = 48 * 1024 * 1024;
 
 struct Sound {
     int channels = 0;

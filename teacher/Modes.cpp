@@ -4,6 +4,7 @@
 #include "exercises/BuiltIn.h"
 #include "exercises/SetFormat.h"
 #include "platform/Disk.h"
+#include "platform/Speech.h"
 #include "results/ClassTable.h"
 
 #include <QDir>
@@ -19,6 +20,11 @@ int TeacherModes::checkSet(const QString& path, const QString& shown, QTextStrea
     const QString name = QDir::toNativeSeparators(shown);
     if (read.errors.empty()) {
         out << name << u": in Ordnung\n"_s << setSummary(read.set) << u'\n';
+        // Only a set whose dictation needs the voice asks for it.
+        if (needsVoice(read.set)) {
+            for (const SetError& note : speechNotes(read.set, Speech::open()->noVoice()))
+                out << u"Hinweis: "_s << note.text() << u'\n';
+        }
         return 0;
     }
     // A file that is no set at all (binary, say) could fill a terminal.

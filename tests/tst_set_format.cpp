@@ -80,7 +80,7 @@ private Q_SLOTS:
         QTest::newRow("unknown section")
             << Head + "Teil E:\n"
             << QStringList {
-                   u"Zeile 4: unbekannter Abschnitt »Teil E:«; es gibt »Probe:« und »Teil A:« bis »Teil D:«"_s};
+                   u"Zeile 4: unbekannter Abschnitt »Teil E:«; es gibt »Probe:«, »Teil A:« bis »Teil D:« und »Diktat:«"_s};
         QTest::newRow("a section twice") << Head + "Teil A:\nSie *sagt/sagte* nichts.\n"
                                          << QStringList {u"Zeile 4: Teil A steht schon in Zeile 2"_s};
         QTest::newRow("a duplicate form")
@@ -117,7 +117,7 @@ private Q_SLOTS:
         QTest::newRow("an item before any section")
             << QByteArray("Titel: Probe\nEr glaubt *dass/das* es regnet.\nTeil C:\n*Rhythmus/Rytmus*\n")
             << QStringList {
-                   u"Zeile 2: diese Zeile gehört zu keinem Teil: Aufgaben stehen unter »Probe:« oder »Teil A:« bis »Teil D:«, Bemerkungen beginnen mit #"_s};
+                   u"Zeile 2: diese Zeile gehört zu keinem Teil: Aufgaben stehen unter »Probe:«, »Teil A:« bis »Teil D:« oder »Diktat:«, Bemerkungen beginnen mit #"_s};
         QTest::newRow("pass mark above the items")
             << Head + "Punkte zum Weiterkommen: 2\n"
             << QStringList {
@@ -213,6 +213,66 @@ private Q_SLOTS:
             << QStringList {
                    u"Zeile 5: in der Lücke stehen 3 / hintereinander: ein / in einer Form wird // "
                    u"geschrieben, mit einem Leerzeichen zwischen ihm und dem / zwischen den Formen"_s};
+        // The dictation: its heading is line 4, its first sentence line 5.
+        const QByteArray dictation = Head + "Diktat:\n";
+        QTest::newRow("a dictation without sentences") << dictation
+                + "Wiederholungen: 2\n" << QStringList {u"Zeile 4: das Diktat hat keine Sätze"_s};
+        QTest::newRow("a gap in a dictated sentence")
+            << dictation + "Er glaubt *dass/das* es regnet.\nEin Stern * fehlt.\nZwei *** sind es.\n"
+            << QStringList {
+                   u"Zeile 5: ein Satz des Diktats hat keine Lücke; ein * im Satz wird ** geschrieben"_s,
+                   u"Zeile 6: ein Satz des Diktats hat keine Lücke; ein * im Satz wird ** geschrieben"_s,
+                   u"Zeile 7: ein Satz des Diktats hat keine Lücke; ein * im Satz wird ** geschrieben"_s};
+        QTest::newRow("an empty sentence")
+            << dictation + "…!\n„“\n" + "** //\n"
+            << QStringList {u"Zeile 5: der Satz ist leer: er hat kein Wort, nur Satzzeichen"_s,
+                   u"Zeile 6: der Satz ist leer: er hat kein Wort, nur Satzzeichen"_s,
+                   u"Zeile 7: der Satz ist leer: er hat kein Wort, nur Satzzeichen"_s};
+        QTest::newRow("recordings out of place")
+            << dictation
+                + "Aufnahme: a.wav\nEin Satz.\nAufnahme: b.wav\nAufnahme: c.wav\nAufnahme:\n"
+                  "Noch ein Satz.\nAufnahme:\nTeil B:\nAufnahme: d.wav\n"
+            << QStringList {
+                   u"Zeile 5: »Aufnahme:« steht unter dem Satz, den sie vorliest; hier steht kein Satz darüber"_s,
+                   u"Zeile 8: »Aufnahme:« steht unter dem Satz, den sie vorliest; hier steht kein Satz darüber"_s,
+                   u"Zeile 9: »Aufnahme:« steht unter dem Satz, den sie vorliest; hier steht kein Satz darüber"_s,
+                   u"Zeile 11: nach »Aufnahme:« fehlt der Name der Datei, etwa »Aufnahme: hund.wav«"_s,
+                   u"Zeile 12: Teil B hat keine Aufgaben"_s,
+                   u"Zeile 13: »Aufnahme:« gibt es nur im Diktat, unter dem Satz, den sie vorliest"_s};
+        QTest::newRow("plays")
+            << dictation
+                + "Ein Satz.\nWiederholungen: 0\nWiederholungen: 100\nWiederholungen: drei\n"
+                  "Wiederholungen: 2\nWiederholungen: 3\nTeil C:\n*Rhythmus/Rytmus*\nWiederholungen: 2\n"
+            << QStringList {
+                   u"Zeile 6: nach »Wiederholungen:« muss stehen, wie oft ein Satz zu hören ist: eine ganze Zahl von 1 bis 99"_s,
+                   u"Zeile 7: nach »Wiederholungen:« muss stehen, wie oft ein Satz zu hören ist: eine ganze Zahl von 1 bis 99"_s,
+                   u"Zeile 8: nach »Wiederholungen:« muss stehen, wie oft ein Satz zu hören ist: eine ganze Zahl von 1 bis 99"_s,
+                   u"Zeile 10: die Wiederholungen stehen schon in Zeile 9"_s,
+                   u"Zeile 13: »Wiederholungen:« gibt es nur im Diktat"_s};
+        QTest::newRow("the dictation's pass mark")
+            << dictation + "Ein Satz.\nZwei Sätze.\nPunkte zum Weiterkommen: 3\nPunkte zum Weiterkommen: 1\n"
+            << QStringList {u"Zeile 7: das Diktat hat nur 2 Sätze, so viele Punkte kann niemand erreichen"_s,
+                   u"Zeile 8: die Punkte zum Weiterkommen stehen für das Diktat schon in Zeile 7"_s};
+        QTest::newRow("a pass mark beyond any dictation")
+            << dictation + "Ein Satz.\nPunkte zum Weiterkommen: 16\n"
+            << QStringList {
+                   u"Zeile 6: nach »Punkte zum Weiterkommen:« muss eine ganze Zahl von 1 bis 15 stehen"_s};
+        QTest::newRow("sixteen sentences")
+            << dictation + lines(15, "Ein Satz.\n") + "Der sechzehnte.\nAufnahme: a.wav\nDer siebzehnte.\n"
+            << QStringList {u"Zeile 20: das Diktat hat höchstens 15 Sätze, hier beginnt der 16."_s};
+        QTest::newRow("two dictations") << dictation + "Ein Satz.\nDiktat:\nNoch einer.\n"
+                                        << QStringList {u"Zeile 6: das Diktat steht schon in Zeile 4"_s};
+        QTest::newRow("dictation keys misspelt or without their colon")
+            << Head + "Diktat\nEin Satz.\nAufnahme hund.wav\nWiederholungen 2\nDiktta:\n"
+            << QStringList {u"Zeile 4: nach »Diktat« fehlt der Doppelpunkt: »Diktat:«"_s,
+                   u"Zeile 6: nach »Aufnahme« fehlt der Doppelpunkt: »Aufnahme: hund.wav«"_s,
+                   u"Zeile 7: nach »Wiederholungen« fehlt der Doppelpunkt: »Wiederholungen: 2«"_s,
+                   u"Zeile 8: »Diktta:« ist falsch geschrieben; gemeint ist wohl »Diktat:«"_s,
+                   u"Zeile 8: das Diktat steht schon in Zeile 4"_s};
+        QTest::newRow("a dictation alone")
+            << QByteArray("Titel: Nur ein Diktat\nDiktat:\nEin Satz.\n")
+            << QStringList {
+                   u"Die Übung hat keinen Teil: es braucht mindestens einen von »Teil A:« bis »Teil D:«."_s};
         QTest::newRow("a single * in an extra word")
             << Head + "Teil D:\nLehre vom Haushalt der Natur: *Ökologie/ÖKOLOGI*\nZusatzwort: KON*ZERT\n"
             << QStringList {
@@ -283,6 +343,20 @@ private Q_SLOTS:
                "Teil D: keiner\nNotenteiler: 2"_s;
         // Written twice, * and / are text; a single / outside the gap is
         // text as well.
+        // A sentence with a colon is a sentence; the sentences count for the
+        // grade divisor; Windows' backslashes name the same recording.
+        QTest::newRow("a dictation")
+            << QByteArray("Titel: Probe\nTeil C:\n*Rhythmus/Rytmus*\nDiktat:\nOma sagt: „Komm  bald!“\n"
+                          "Aufnahme: aufnahmen\\oma.wav\nDas ** ist ein Stern, und/oder //.\n"
+                          "Wiederholungen: 1\n")
+            << u"Titel: Probe\nKennung: ID\nProbe: keine\nTeil A: keiner\nTeil B: keiner\n"
+               "Teil C: eine Frage, weiter ab einer richtigen\n  Zeile 3: richtig »Rhythmus«, falsch "
+               "»Rytmus«\n"
+               "Teil D: keiner\n"
+               "Diktat: 2 Sätze, weiter ab einem Satz ohne Fehler, jeder Satz nur einmal zu hören\n"
+               "  Zeile 5: Oma sagt: „Komm bald!“ – Aufnahme „aufnahmen/oma.wav“\n"
+               "  Zeile 7: Das * ist ein Stern, und/oder /. – liest die Stimme des Rechners\n"
+               "Notenteiler: 3"_s;
         QTest::newRow("a * and a / in the text")
             << QByteArray("Titel: Stern**chen und/oder Schräg//strich\nTeil A:\n"
                           "Das ** heißt *mal/Mal*, 6 // 3 oder 6/3 heißt geteilt.\n"

@@ -12,6 +12,7 @@
 #include "exercises/PageGeometry.h"
 #include "exercises/SetFormat.h"
 #include "exercises/SetWidths.h"
+#include "platform/Fonts.h"
 #include "screens/Practice.h"
 #include "screens/StageA.h"
 #include "screens/StageB.h"
@@ -20,6 +21,7 @@
 
 #include <QDirIterator>
 #include <QFile>
+#include <QFontMetrics>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -60,6 +62,28 @@ std::pair<QString, QString> aroundDots(const QString& sentence)
     if (!gap.hasMatch())
         return {sentence, {}};
     return {sentence.left(gap.capturedStart()), sentence.mid(gap.capturedEnd())};
+}
+
+// A WAV file's bytes: its header as the fields say, then `bytes` of
+// samples (as many as the data chunk says, unless told otherwise).
+QByteArray wave(
+    quint16 format, quint16 channels, quint32 rate, quint16 bits, quint32 dataBytes, qint64 bytes = -1)
+{
+    const auto le32 = [](quint32 v) {
+        const char bytes[] = {char(v & 0xFF), char((v >> 8) & 0xFF), char((v >> 16) & 0xFF), char(v >> 24)};
+        return QByteArray(bytes, 4);
+    };
+    const auto le16 = [](quint16 v) {
+        const char bytes[] = {char(v & 0xFF), char(v >> 8)};
+        return QByteArray(bytes, 2);
+    };
+    const quint16 frame = quint16(channels * (bits / 8));
+    QByteArray file = "RIFF" + le32(36 + dataBytes) + "WAVE" + "fmt " + le32(16) + le16(format)
+        + le16(channels) + le32(rate) + le32(rate * frame) + le16(frame)
+        + le16(bits)
+        // A tag before the samples, as recorders write it, of an odd length.
+        + "LIST" + le32(5) + "INFO!" + '\0' + "data" + le32(dataBytes);
+    return file + QByteArray(qsizetype(bytes < 0 ? dataBytes : bytes), '\x10');
 }
 
 }
@@ -318,6 +342,147 @@ private Q_SLOTS:
         QCOMPARE(BuiltIn::exercise().stage(Stage::C)->items[11].right(), u" Akkord"_s);
     }
 
+    // The dictation's recordings, found from the set file's folder, each
+    // a WAV file the speech module plays.
+    void dictationRecordings_data()
+    {
+        QTest::addColumn<QString>("name"); // as the set writes it
+        QTest::addColumn<QByteArray>("file"); // what lies there
+        QTest::addColumn<QString>("error"); // empty: none; DIR for the set's folder
+        const QByteArray second = wave(1, 1, 16000, 16, 32000);
+        QTest::newRow("16-bit mono") << u"hund.wav"_s << second << QString();
+        QTest::newRow("in a folder, as Windows writes it") << u"aufnahmen\\hund.wav"_s << second << QString();
+        QTest::newRow("8-bit stereo") << u"hund.wav"_s << wave(1, 2, 22050, 8, 44100) << QString();
+        QTest::newRow("24-bit") << u"hund.wav"_s << wave(1, 1, 48000, 24, 144000) << QString();
+        QTest::newRow("floating point") << u"hund.wav"_s << wave(3, 1, 44100, 32, 176400) << QString();
+        QTest::newRow("length not written by the recorder")
+            << u"hund.wav"_s << wave(1, 1, 16000, 16, 0, 32000) << QString();
+        QTest::newRow("missing")
+            << u"fehlt.wav"_s << QByteArray()
+            << u"die Aufnahme „fehlt.wav“ lässt sich nicht lesen: Die Datei gibt es nicht."_s;
+        QTest::newRow("a folder")
+            << u"ordner"_s << QByteArray()
+            << u"die Aufnahme „ordner“ lässt sich nicht lesen: Das ist ein Ordner, keine Datei."_s;
+        QTest::newRow("text") << u"hund.wav"_s << QByteArray("Der Hund bellt.\n")
+                              << u"„hund.wav“ lässt sich nicht abspielen: die Aufnahme ist keine WAV-Datei"_s;
+        QTest::newRow("empty")
+            << u"hund.wav"_s << QByteArray(" ")
+            << u"„hund.wav“ lässt sich nicht abspielen: die Aufnahme ist keine WAV-Datei"_s;
+        QTest::newRow("MP3")
+            << u"hund.mp3"_s << QByteArray("ID3\x04\0\0\0\0\0\0", 10)
+            << u"„hund.mp3“ lässt sich nicht abspielen: die Aufnahme ist eine MP3-Datei; abgespielt werden WAV-Dateien"_s;
+        QTest::newRow("ADPCM")
+            << u"hund.wav"_s << wave(2, 1, 16000, 4, 8000)
+            << u"„hund.wav“ lässt sich nicht abspielen: die Aufnahme ist gepackt (WAV-Format 2); abgespielt wird unverpacktes PCM"_s;
+        QTest::newRow("three channels")
+            << u"hund.wav"_s << wave(1, 3, 16000, 16, 96000)
+            << u"„hund.wav“ lässt sich nicht abspielen: die Aufnahme hat 3 Kanäle; abgespielt werden Mono und Stereo"_s;
+        QTest::newRow("12 bits")
+            << u"hund.wav"_s << wave(1, 1, 16000, 12, 32000)
+            << u"„hund.wav“ lässt sich nicht abspielen: die Aufnahme hat 12 Bit je Wert; abgespielt werden 8, 16, 24 und 32 Bit"_s;
+        QTest::newRow("4000 Hz")
+            << u"hund.wav"_s << wave(1, 1, 4000, 16, 8000)
+            << u"„hund.wav“ lässt sich nicht abspielen: die Aufnahme hat 4000 Hz; abgespielt werden 8000 bis 96000 Hz"_s;
+        QTest::newRow("cut off")
+            << u"hund.wav"_s << wave(1, 1, 16000, 16, 32000, 1000)
+            << u"„hund.wav“ lässt sich nicht abspielen: die Aufnahme ist unvollständig (die Datei endet vor ihrem Ton)"_s;
+        QTest::newRow("no sound")
+            << u"hund.wav"_s << wave(1, 1, 16000, 16, 0, 0)
+            << u"„hund.wav“ lässt sich nicht abspielen: die Aufnahme enthält keinen Ton"_s;
+        QTest::newRow("no samples chunk")
+            << u"hund.wav"_s << wave(1, 1, 16000, 16, 0, 0).chopped(8)
+            << u"„hund.wav“ lässt sich nicht abspielen: in der Aufnahme fehlt der Ton (kein data-Abschnitt)"_s;
+        QTest::newRow("two minutes")
+            << u"hund.wav"_s << wave(1, 1, 16000, 16, 120 * 32000)
+            << u"„hund.wav“ lässt sich nicht abspielen: die Aufnahme ist 120 Sekunden lang, höchstens 60"_s;
+    }
+    void dictationRecordings()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, file);
+        QFETCH(QString, error);
+        QTemporaryDir folder;
+        QVERIFY(QDir(folder.path()).mkpath(u"aufnahmen"_s) && QDir(folder.path()).mkpath(u"ordner"_s));
+        const QString recording = folder.filePath(QString(name).replace(u'\\', u'/'));
+        if (!file.isEmpty()) {
+            QFile written(recording);
+            QVERIFY(written.open(QIODevice::WriteOnly) && written.write(file) == file.size());
+        }
+        QFile set(folder.filePath(u"diktat.txt"_s));
+        QVERIFY(set.open(QIODevice::WriteOnly));
+        set.write(Head + "Diktat:\nDer Hund bellt.\nAufnahme: " + name.toUtf8() + "\nDie Katze schläft.\n");
+        set.close();
+        const SetFormat::Read read = checkSetFile(set.fileName());
+        if (error.isEmpty()) {
+            QVERIFY2(read.errors.empty(), qPrintable(texts(read.errors).join(u'\n')));
+            QCOMPARE(read.set.dictation->sentences[0].recordingPath, recording);
+            QVERIFY(read.set.dictation->sentences[1].recordingPath.isEmpty());
+            return;
+        }
+        QCOMPARE(texts(read.errors), QStringList {u"Zeile 6: "_s + error});
+        QCOMPARE(read.errors[0].lineText, u"Aufnahme: "_s + name);
+    }
+
+    // A sentence too wide for the dictation's field, as its font measures
+    // it across the page.
+    void dictationSentenceFitsTheField()
+    {
+        Fonts::registerSubstitutes();
+        const QFont font = Fonts::resolve({.height = -13, .bold = true});
+        const int room = Page::DictationFieldWidth - 8; // the field's frame and margins
+        QString sentence = u"Ein"_s;
+        while (QFontMetrics(font).horizontalAdvance(sentence + u" Satz."_s) <= room)
+            sentence += u" Satz"_s;
+        const auto check = [](const QString& text) {
+            return texts(SetWidths::check(SetFormat::parse((Head + "Diktat:\n" + text.toUtf8() + "\n")).set));
+        };
+        QCOMPARE(check(sentence + u'.'), QStringList());
+        const QStringList tooWide = check(sentence + u" Satz."_s);
+        QCOMPARE(tooWide.size(), 1);
+        QVERIFY2(tooWide[0].startsWith(u"Zeile 5: der Satz passt nicht in das Feld (zu breit um "_s),
+            qPrintable(tooWide[0]));
+    }
+
+    // What the checker notes where no voice can read a sentence aloud.
+    void notesWithoutAVoice()
+    {
+        const ExerciseSet set
+            = SetFormat::parse(Head + "Diktat:\nDer Hund bellt.\nAufnahme: hund.wav\nDie Katze schläft.\n")
+                  .set;
+        QVERIFY(needsVoice(set));
+        QVERIFY(speechNotes(set, {}).empty());
+        const std::vector<SetError> notes
+            = speechNotes(set, u"Auf diesem Rechner gibt es keine deutsche Stimme."_s);
+        QCOMPARE(texts(notes),
+            QStringList {
+                u"Zeile 7: der Satz hat keine Aufnahme, und dieser Rechner kann ihn nicht vorlesen: Auf "
+                u"diesem Rechner gibt es keine deutsche Stimme."_s});
+        QVERIFY(!needsVoice(SetFormat::parse(Head).set));
+        QVERIFY(!needsVoice(SetFormat::parse(Head + "Diktat:\nDer Hund bellt.\nAufnahme: hund.wav\n").set));
+#if defined(MELVARO_PROGRAM)
+        // The checker itself, with no speech-dispatcher to reach: the set is
+        // in order, and the note follows its summary.
+        QTemporaryDir folder;
+        QFile file(folder.filePath(u"diktat.txt"_s));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(Head + "Diktat:\nDie Katze schläft.\n");
+        file.close();
+        QProcess checker;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"SPEECHD_ADDRESS"_s, u"unix_socket:"_s + folder.filePath(u"niemand.sock"_s));
+        checker.setProcessEnvironment(environment);
+        checker.start(QStringLiteral(MELVARO_PROGRAM), {u"--pruefen"_s, file.fileName()});
+        QVERIFY(checker.waitForFinished(120000));
+        const QString printed = QString::fromUtf8(checker.readAllStandardOutput());
+        QCOMPARE(checker.exitCode(), 0);
+        QVERIFY2(
+            printed.endsWith(
+                u"Notenteiler: 2\nHinweis: Zeile 5: der Satz hat keine Aufnahme, und dieser Rechner kann "
+                u"ihn nicht vorlesen: Die Sprachausgabe des Rechners antwortet nicht.\n"_s),
+            qPrintable(printed));
+#endif
+    }
+
     // Every set shipped under uebungen/ passes the checker, widths included.
     void exampleSetsPass_data()
     {
@@ -352,9 +517,10 @@ private Q_SLOTS:
         std::vector<QByteArray> files;
         for (const QString& name : exampleFiles())
             files.push_back(resource(name));
-        const std::array<QByteArray, 16> pieces {"*", "/", ":", "#", "\r", "\n", "\r\n", "\xEF\xBB\xBF",
+        const std::array<QByteArray, 19> pieces {"*", "/", ":", "#", "\r", "\n", "\r\n", "\xEF\xBB\xBF",
             "\xC3", "\xFF", "\x80", " ", "\nTeil B:\n", "\nPunkte zum Weiterkommen: 99\n",
-            "\nZusatzwort: x\n", "\nTitel: \n"};
+            "\nZusatzwort: x\n", "\nTitel: \n", "\nDiktat:\n", "\nAufnahme: a.wav\n",
+            "\nWiederholungen: 2\n"};
         int clean = 0; // mutants read without a fault, whose rules are checked
         for (int run = 0; run < runs; ++run) {
             QByteArray bytes = files[random.bounded(quint32(files.size()))];
@@ -420,6 +586,18 @@ private Q_SLOTS:
                         qPrintable(u"seed %1, run %2: line %3"_s.arg(seed).arg(run).arg(item.line)));
                 }
             }
+            if (const std::optional<SetDictation>& dictation = set.dictation) {
+                const auto count = qsizetype(dictation->sentences.size());
+                QVERIFY2(count >= 1 && count <= SetFormat::MaxSentences && dictation->passMark >= 1
+                        && dictation->passMark <= count && dictation->plays >= 0
+                        && dictation->plays <= SetFormat::MaxPlays,
+                    qPrintable(u"seed %1, run %2: the dictation"_s.arg(seed).arg(run)));
+                for (const DictationSentence& sentence : dictation->sentences)
+                    QVERIFY2(!sentence.text.isEmpty() && sentence.text == sentence.text.simplified()
+                            && (sentence.recording.isEmpty() == (sentence.recordingLine == 0))
+                            && (sentence.recordingLine == 0 || sentence.recordingLine > sentence.line),
+                        qPrintable(u"seed %1, run %2: line %3"_s.arg(seed).arg(run).arg(sentence.line)));
+            }
         }
         qInfo("%d of %d mutants read without a fault", clean, runs);
     }
@@ -437,14 +615,14 @@ private Q_SLOTS:
                "Probe: eine Frage\n"
                "  Zeile 12: Welche Schreibweise ist richtig? – richtig »a) Interesse«, falsch »b )Interese«"_s
                    .arg(SetFormat::parse(resource(u"standard.txt"_s)).set.id);
-        QTest::newRow("faults")
-            << Head + "Teil B:\nIch kann *einigermaßen/einigermassen/x* gut.\nTeil E:\n"
-            << 1
-            << u"DATEI: 2 Fehler\n"
-               "Zeile 5: Teil B braucht genau zwei Formen, hier sind es drei\n"
-               "    Ich kann *einigermaßen/einigermassen/x* gut.\n"
-               "Zeile 6: unbekannter Abschnitt »Teil E:«; es gibt »Probe:« und »Teil A:« bis »Teil D:«\n"
-               "    Teil E:\n"_s;
+        QTest::newRow("faults") << Head + "Teil B:\nIch kann *einigermaßen/einigermassen/x* gut.\nTeil E:\n"
+                                << 1
+                                << u"DATEI: 2 Fehler\n"
+                                   "Zeile 5: Teil B braucht genau zwei Formen, hier sind es drei\n"
+                                   "    Ich kann *einigermaßen/einigermassen/x* gut.\n"
+                                   "Zeile 6: unbekannter Abschnitt »Teil E:«; es gibt »Probe:«, »Teil A:« "
+                                   "bis »Teil D:« und »Diktat:«\n"
+                                   "    Teil E:\n"_s;
         QTest::newRow("too wide")
             << "Titel: T\nTeil C:\n*" + QByteArray(40, 'W') + "/Rytmus*\n"
             << 1

@@ -454,8 +454,10 @@ def sets(arguments):
     config = fresh_folder(out / "config")
     (config / "Melvaro2").mkdir()
     (config / "Melvaro2" / "Melvaro2.conf").write_text(f"[uebung]\nordner={REPOSITORY / 'uebungen'}\n")
+    # A set with a dictation is not offered until the program has its page.
     titles = [line.split(":", 1)[1].strip() for path in sorted((REPOSITORY / "uebungen").glob("*.txt"))
-              for line in path.read_text(encoding="utf-8").splitlines() if line.startswith("Titel:")]
+              for line in path.read_text(encoding="utf-8").splitlines() if line.startswith("Titel:")
+              and "Diktat:" not in path.read_text(encoding="utf-8").splitlines()]
     with Session(arguments.display, arguments.out) as session:
         session.start_accessibility_bus()
         session.start_program([arguments.program], XDG_CONFIG_HOME=str(config))
