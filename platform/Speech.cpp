@@ -21,6 +21,7 @@ public:
     }
 
     QString noVoice() const override { return reason; }
+    bool ready() const override { return true; }
     void say(const QString&, Pace, Done done) override { fail(std::move(done)); }
     void play(const QString&, Done done) override { fail(std::move(done)); }
     void stop() override

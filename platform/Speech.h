@@ -32,7 +32,13 @@ public:
     // Why say() cannot speak German here, a sentence for a box or a note
     // ("Auf diesem Rechner gibt es keine deutsche Stimme."), or empty where
     // it can. A recording may still play.
+    // The voice is prepared on a thread of its own, which took about a
+    // second (speech-dispatcher lists thousands of voices): noVoice() waits
+    // for that, the first time. ready() says whether it would not wait; a
+    // page that opens speech ahead of its first sentence never waits, and a
+    // say() before then is spoken once the voice is ready.
     virtual QString noVoice() const = 0;
+    virtual bool ready() const = 0;
     bool hasGermanVoice() const { return noVoice().isEmpty(); }
 
     // Speaks `text` in German; `done` runs on the event loop once it has

@@ -120,6 +120,7 @@ private Q_SLOTS:
     void silentSpeechSaysWhy()
     {
         const std::unique_ptr<Speech> speech = Speech::silent(u"Keine Stimme."_s);
+        QVERIFY(speech->ready());
         QVERIFY(!speech->hasGermanVoice());
         QCOMPARE(speech->noVoice(), u"Keine Stimme."_s);
         std::vector<Speech::Ending> endings;
@@ -142,6 +143,7 @@ private Q_SLOTS:
     {
         const std::unique_ptr<Speech> speech = Speech::open();
         QVERIFY2(speech->hasGermanVoice(), qPrintable(speech->noVoice()));
+        QVERIFY(speech->ready());
         const Heard normal = listen(
             *room, *speech, [&](Speech::Done done) { speech->say(Sentence, Speech::Pace::Normal, done); });
         QVERIFY2(normal.ending.played, qPrintable(normal.ending.failure));
@@ -189,8 +191,13 @@ private Q_SLOTS:
         const std::unique_ptr<Speech> speech = Speech::open();
         int firstEnded = 0;
         QVERIFY(room->startRecording());
+        // Said before the voice is ready (its thread lists the voices for a
+        // second): spoken once it is.
+        QVERIFY(!speech->ready());
         speech->say(u"Wir fahren morgen mit dem Fahrrad zur Schule und dann nach Hause."_s,
             Speech::Pace::Slow, [&](const Speech::Ending&) { ++firstEnded; });
+        room->listenFromNow();
+        QVERIFY(QTest::qWaitFor([&] { return room->heardAfterMs() >= 0; }, 20000));
         QTest::qWait(300);
         Speech::Ending second;
         bool ended = false;
@@ -213,8 +220,9 @@ private Q_SLOTS:
         // An address where no dispatcher listens, which none is started for.
         qputenv("SPEECHD_ADDRESS", "unix_socket:" + QFile::encodeName(room->folder()) + "/nobody.sock");
         const std::unique_ptr<Speech> speech = Speech::open();
+        const bool voice = speech->hasGermanVoice(); // once the voice's thread has tried
         qunsetenv("SPEECHD_ADDRESS");
-        QVERIFY(!speech->hasGermanVoice());
+        QVERIFY(!voice);
         QVERIFY2(speech->noVoice().contains(u"Sprachausgabe"_s), qPrintable(speech->noVoice()));
         const Heard said = listen(
             *room, *speech, [&](Speech::Done done) { speech->say(Sentence, Speech::Pace::Normal, done); });

@@ -16,8 +16,10 @@
 #include <QLocale>
 #include <QMediaDevices>
 #include <QTextToSpeech>
+#include <QThread>
 #include <QTimer>
 #include <QUrl>
+#include <future>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -28,8 +30,8 @@ namespace {
 // slow enough to write along and still a sentence, not single words.
 constexpr double SlowRate = -0.8;
 // Speech that has not begun by then will not: the dispatcher is gone or
-// hangs. Its first start takes a quarter of a second.
-constexpr int StartLimitMs = 5000;
+// hangs. Its first start and the list of its voices take some 1.5 s.
+constexpr int StartLimitMs = 10000;
 // Silence played after a recording: the audio output ends when it has
 // handed over the last samples, and what it still held, about a tenth of a
 // second, was lost from the end of the sentence.
@@ -80,29 +82,88 @@ QLocale germanLocale(const QList<QLocale>& locales)
     return found ? *found : QLocale(QLocale::C);
 }
 
+// The voice, on a thread of its own. Qt's speechd engine asks the
+// dispatcher for every voice it has when it is made, some 8,000 of
+// espeak-ng's, which took 1.1 s here: made on this thread it never holds
+// up the pupil's page, and a page that opens speech ahead has it ready
+// for its first sentence. What it does is reported with the number of the
+// say() it belongs to.
+class Voice : public QObject {
+public:
+    using Report = std::function<void(int said, QTextToSpeech::State)>;
+
+    explicit Voice(Report report)
+        : report(std::move(report))
+    {
+    }
+
+    // Returns why there is no German voice, or nothing.
+    QString prepare()
+    {
+        const QStringList engines = QTextToSpeech::availableEngines();
+        if (engines.isEmpty())
+            return u"Auf diesem Rechner gibt es keine Sprachausgabe."_s;
+        // speech-dispatcher where it is there, else the system's own.
+        voice = std::make_unique<QTextToSpeech>(
+            engines.contains(u"speechd"_s) ? u"speechd"_s : engines.front());
+        QObject::connect(voice.get(), &QTextToSpeech::stateChanged, this, [this](QTextToSpeech::State state) {
+            if (said)
+                report(said, state);
+        });
+        if (voice->state() == QTextToSpeech::Error) {
+            qWarning("Sprachausgabe: %s", qPrintable(voice->errorString()));
+            return u"Die Sprachausgabe des Rechners antwortet nicht."_s;
+        }
+        const QLocale german = germanLocale(voice->availableLocales());
+        if (german.language() != QLocale::German)
+            return u"Auf diesem Rechner gibt es keine deutsche Stimme."_s;
+        voice->setLocale(german);
+        usable = true;
+        return {};
+    }
+
+    void say(int number, const QString& text, double rate)
+    {
+        said = number;
+        if (!usable) {
+            report(number, QTextToSpeech::Error);
+            return;
+        }
+        voice->setRate(rate);
+        voice->say(text);
+    }
+
+    void stop()
+    {
+        said = 0;
+        // Also before the dispatcher reports that it speaks: a sentence
+        // handed over and not yet begun would be spoken after the next.
+        if (usable)
+            voice->stop();
+    }
+
+private:
+    Report report;
+    std::unique_ptr<QTextToSpeech> voice;
+    bool usable = false;
+    int said = 0; // the say() under way, 0 for none
+};
+
 class QtSpeech final : public Speech {
 public:
     QtSpeech()
     {
-        const QStringList engines = QTextToSpeech::availableEngines();
-        if (engines.isEmpty()) {
-            missing = u"Auf diesem Rechner gibt es keine Sprachausgabe."_s;
-        } else {
-            // speech-dispatcher where it is there, else the system's own.
-            voice = std::make_unique<QTextToSpeech>(
-                engines.contains(u"speechd"_s) ? u"speechd"_s : engines.front());
-            if (voice->state() == QTextToSpeech::Error) {
-                qWarning("Sprachausgabe: %s", qPrintable(voice->errorString()));
-                missing = u"Die Sprachausgabe des Rechners antwortet nicht."_s;
-            } else if (const QLocale german = germanLocale(voice->availableLocales());
-                       german.language() != QLocale::German) {
-                missing = u"Auf diesem Rechner gibt es keine deutsche Stimme."_s;
-            } else {
-                voice->setLocale(german);
-            }
-            QObject::connect(voice.get(), &QTextToSpeech::stateChanged, &anchor,
-                [this](QTextToSpeech::State state) { voiceState(state); });
-        }
+        voiceThread.start();
+        voice = new Voice([this](int said, QTextToSpeech::State state) {
+            QMetaObject::invokeMethod(
+                &anchor, [this, said, state] { voiceState(said, state); }, Qt::QueuedConnection);
+        });
+        voice->moveToThread(&voiceThread);
+        auto prepared = std::make_shared<std::promise<QString>>();
+        missing = prepared->get_future().share();
+        QMetaObject::invokeMethod(
+            voice, [voice = voice, prepared] { prepared->set_value(voice->prepare()); },
+            Qt::QueuedConnection);
         startLimit.setSingleShot(true);
         startLimit.setInterval(StartLimitMs);
         QObject::connect(&startLimit, &QTimer::timeout, &anchor, [this] {
@@ -112,20 +173,33 @@ public:
         });
     }
 
-    ~QtSpeech() override { stop(); }
+    ~QtSpeech() override
+    {
+        stop();
+        QMetaObject::invokeMethod(
+            voice, [voice = voice] { delete voice; }, Qt::BlockingQueuedConnection);
+        voiceThread.quit();
+        voiceThread.wait();
+    }
 
-    QString noVoice() const override { return missing; }
+    // Waits for the voice to be ready, the first time.
+    QString noVoice() const override { return missing.get(); }
+    bool ready() const override { return known(); }
 
     void say(const QString& text, Pace pace, Done done) override
     {
         stop();
         begin(Kind::Saying, std::move(done));
-        if (!missing.isEmpty())
-            return failLater(missing);
         if (text.trimmed().isEmpty())
             return failLater(u"Es gibt nichts vorzulesen."_s);
-        voice->setRate(pace == Pace::Slow ? SlowRate : 0.0);
-        voice->say(text);
+        if (known() && !missing.get().isEmpty())
+            return failLater(missing.get());
+        QMetaObject::invokeMethod(
+            voice,
+            [voice = voice, said = generation, text, rate = pace == Pace::Slow ? SlowRate : 0.0] {
+                voice->say(said, text, rate);
+            },
+            Qt::QueuedConnection);
     }
 
     void play(const QString& file, Done done) override
@@ -175,8 +249,9 @@ public:
         startLimit.stop();
         const Kind was = std::exchange(kind, Kind::None);
         underWay = {};
-        if (was == Kind::Saying && voice && voice->state() == QTextToSpeech::Speaking)
-            voice->stop();
+        if (was == Kind::Saying)
+            QMetaObject::invokeMethod(
+                voice, [voice = voice] { voice->stop(); }, Qt::QueuedConnection);
         retire();
     }
 
@@ -203,9 +278,11 @@ private:
         });
     }
 
-    void voiceState(QTextToSpeech::State state)
+    bool known() const { return missing.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }
+
+    void voiceState(int said, QTextToSpeech::State state)
     {
-        if (kind != Kind::Saying)
+        if (kind != Kind::Saying || said != generation)
             return;
         switch (state) {
         case QTextToSpeech::Speaking:
@@ -218,10 +295,12 @@ private:
             if (spoken)
                 finish({.played = true});
             break;
-        case QTextToSpeech::Error:
-            qWarning("Sprachausgabe: %s", qPrintable(voice->errorString()));
-            finish({.played = false, .failure = u"Die Sprachausgabe hat den Satz nicht sprechen können."_s});
+        case QTextToSpeech::Error: {
+            const QString why = missing.get();
+            finish({.played = false,
+                .failure = why.isEmpty() ? u"Die Sprachausgabe hat den Satz nicht sprechen können."_s : why});
             break;
+        }
         case QTextToSpeech::Paused:
             break;
         }
@@ -248,14 +327,15 @@ private:
     }
 
     QObject anchor; // what its connections and timers are bound to; first made, last gone
-    std::unique_ptr<QTextToSpeech> voice;
+    QThread voiceThread;
+    Voice* voice = nullptr; // lives on voiceThread, deleted there
+    std::shared_future<QString> missing; // why there is no German voice, once prepared
     struct Playback {
         QBuffer samples;
         std::unique_ptr<QAudioSink> sink;
     };
     std::unique_ptr<Playback> current;
     std::unique_ptr<Playback> retired; // the one stopped last
-    QString missing;
     QTimer startLimit;
     Kind kind = Kind::None;
     Done underWay;
