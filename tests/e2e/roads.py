@@ -450,6 +450,12 @@ def sets(arguments):
         session.screenshot("refused.png", session.imported_frame())
         session.key("Return")
         expect_exit_status(session, 1)
+    # Nor is a set with a dictation, until the program has its page.
+    with Session(arguments.display, arguments.out) as session:
+        session.start_program([arguments.program, "--uebung", str(REPOSITORY / "uebungen" / "diktat.txt")])
+        session.screenshot("refused-dictation.png", session.imported_frame())
+        session.key("Return")
+        expect_exit_status(session, 1)
 
     config = fresh_folder(out / "config")
     (config / "Melvaro2").mkdir()
