@@ -378,6 +378,11 @@ Options readOptions(const QStringList& arguments, const System::SettingsLocation
     options.destinations = readDestinations(p, levels);
     options.exercise = readExerciseChoice(p, levels);
     options.nameBeforeRun = levels.value(u"results/nameBeforeRun"_s, sameFlag).toBool();
+    if (const QString words = levels.value(u"lernwoerter/ordner"_s, sameFolder).toString();
+        !words.isEmpty()) {
+        options.words.folder = QDir(expandedFolder(words)).absolutePath();
+        options.words.makeFolder = insideHome(options.words.folder);
+    }
     return options;
 }
 

@@ -13,6 +13,7 @@
 
 #include "platform/System.h"
 #include "results/Destinations.h"
+#include "results/WordKeeper.h"
 
 #include <QString>
 #include <QStringList>
@@ -50,6 +51,9 @@ struct Options {
     // (results/nameBeforeRun, off unless set), for a school whose pupils
     // share an account.
     bool nameBeforeRun = false;
+    // The pupil's own box of words (lernwoerter/ordner), off unless set;
+    // it may name the user like the results folder.
+    WordBoxPlace words = {};
 };
 
 // The arguments with the program's name first; the settings' levels where

@@ -11,6 +11,7 @@
 #include "platform/Language.h"
 #include "results/ClassTable.h"
 #include "results/RunKeeper.h"
+#include "results/WordKeeper.h"
 #include "screens/Program.h"
 #include "screens/SetChooser.h"
 #include "teacher/Modes.h"
@@ -20,6 +21,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QTimer>
 #include <algorithm>
 #include <optional>
 
@@ -277,6 +279,11 @@ int runProgram(int argc, char* argv[], const std::function<void()>& applicationR
     std::optional<Offer> offer = chooseExercise(options.exercise);
     if (!offer)
         return 1;
+    // The pupil's box is read before the window, as the settings are: the
+    // title knows at once whether to offer the due words.
+    if (!options.words.folder.isEmpty())
+        offer->words = std::make_shared<WordKeeper>(
+            options.words, WordKeeper::readFolder(options.words.folder), Services::withoutDesk());
     // A hook that needs the screens gets them all before the desk shows.
     Program program(
         Services::system(), programReady ? Building::allFirst : Building::titleFirst, std::move(*offer));
@@ -291,10 +298,16 @@ int runProgram(int argc, char* argv[], const std::function<void()>& applicationR
         endRun();
         if (program.keeper)
             program.keeper->finish(StatementsGrace);
+        if (program.words)
+            program.words->finish(StatementsGrace);
         QCoreApplication::exit(0);
     };
     if (programReady)
         programReady(program);
     program.start();
+    // A damaged box is told once the title is there.
+    if (program.words && !program.words->startText().isEmpty())
+        QTimer::singleShot(
+            0, &program.desk, [&program] { program.desk.ShowError(program.words->startText()); });
     return QApplication::exec();
 }

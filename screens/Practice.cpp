@@ -132,22 +132,27 @@ void Practice::drawOrder()
 
 void Practice::Label4Click()
 {
+    program.practiceChosen(Label4->caption());
     program.desk.ShowMessage(answers[0]);
 }
 void Practice::Label5Click()
 {
+    program.practiceChosen(Label5->caption());
     program.desk.ShowMessage(answers[1]);
 }
 void Practice::Label6Click()
 {
+    program.practiceChosen(Label6->caption());
     program.desk.ShowMessage(answers[2]);
 }
 void Practice::Label3Click()
 {
+    program.practiceChosen(Label3->caption());
     program.desk.ShowMessage(answers[3]);
 }
 void Practice::Label8Click()
 {
+    program.practiceChosen(Label8->caption());
     program.desk.ShowMessage(answers[4]);
 }
 

@@ -16,18 +16,28 @@
 #include "StageC.h"
 #include "StageD.h"
 #include "Title.h"
+#include "WordPractice.h"
 #include "exercises/BuiltIn.h"
 #include "exercises/SetFormat.h"
 #include "exercises/SetLayout.h"
 #include "results/RunKeeper.h"
+#include "results/WordKeeper.h"
 
 Program::Program(Services services, Building building, Offer offer)
     : desk(std::move(services))
+    , words(std::move(offer.words))
     , building(building)
 {
     if (offer.set)
         useSet(*offer.set);
-    screens.title = create<Title>(offer.set ? offer.set->title : QString());
+    const bool wordsDue = words && !words->due().empty();
+    screens.title = create<Title>(offer.set ? offer.set->title : QString(), wordsDue);
+    if (words) {
+        screens.wordPractice = new WordPractice(*this);
+        // Told from the event loop, between handlers, as the results' are.
+        words->failed = [this](const QString& text) { desk.ShowError(text); };
+        hookWords();
+    }
     desk.setMainScreen(*screens.title);
     if (!offer.choice.empty()) {
         choice = SetChoice::offered;
@@ -120,10 +130,57 @@ void Program::start()
 void Program::keepResults(const Destinations& options)
 {
     keeper = std::make_unique<RunKeeper>(options, session, desk.services);
+    if (words)
+        hookWords();
     // Shown as it is told: a failure's report comes from the event loop,
     // between handlers, never in the middle of a drop or an answer; once
     // the box is answered, the keeper is idle.
     keeper->failed = [this](const QString& text) { desk.ShowError(text); };
+}
+
+void Program::hookWords()
+{
+    session.answered = [this, before = std::move(session.answered)](const GivenAnswer& answer) {
+        if (before)
+            before(answer);
+        if (answer.right || !content)
+            return;
+        const std::optional<SetStage>& stage = content->stage(answer.stage);
+        if (!stage || answer.question < 1 || std::size_t(answer.question) > stage->items.size())
+            return;
+        const SetItem& item = stage->items[std::size_t(answer.question - 1)];
+        // A das/dass question is its sentence; the other stages ask words.
+        if (answer.stage == Stage::A)
+            words->wrongInRun({item.right(), item.before, item.after}, answer.response);
+        else
+            words->wrongInRun({item.right()}, answer.response);
+    };
+}
+
+void Program::practiceChosen(const QString& form)
+{
+    if (!words || !content || !content->practice)
+        return;
+    const SetItem& item = *content->practice;
+    if (form != item.right())
+        words->wrongInRun({item.right(), item.before, item.after}, form);
+}
+
+void Program::practiseWords()
+{
+    if (!words)
+        return;
+    std::vector<BoxWord> due = words->due();
+    if (due.empty())
+        return;
+    desk.ShowScreen(*screens.wordPractice);
+    screens.wordPractice->practise(std::move(due));
+}
+
+void Program::wordsPractised()
+{
+    desk.CloseScreen(*screens.wordPractice);
+    screens.title->offerWords(!words->due().empty());
 }
 
 void Program::goOnFromTitle()

@@ -42,6 +42,8 @@ class Certificate;
 class SetChooser;
 class NameEntry;
 class RunKeeper;
+class WordKeeper;
+class WordPractice;
 class Screen;
 struct Destinations;
 
@@ -61,6 +63,10 @@ struct Offer {
     std::optional<ExerciseSet> set = {};
     // At most SetChooser::MostSets are offered; the one chosen is played.
     std::vector<ExerciseSet> choice = {};
+    // The pupil's box of words, where lernwoerter/ordner is set: every word
+    // got wrong goes into it, and the title offers "meine Wörter üben"
+    // while words are due.
+    std::shared_ptr<WordKeeper> words = {};
 };
 
 class Program {
@@ -78,6 +84,14 @@ public:
     // folder, in a learning record store, or both. A failure to write into
     // the folder is told in an error box once the handler under way is done.
     void keepResults(const Destinations& options);
+
+    // "meine Wörter üben": a practice of the due words, then back to the
+    // title, which offers it again while words are due.
+    void practiseWords();
+    void wordsPractised();
+    // The practice question's form chosen (nothing is counted there): a
+    // wrong one goes into the pupil's box.
+    void practiceChosen(const QString& form);
 
     // Where "beginnen" leads before the run: the choice of a set while one
     // is offered and none chosen, then the name screen while the name is
@@ -126,6 +140,8 @@ public:
     Session session;
     // Keeps the run's results for a teacher; null unless they are kept.
     std::unique_ptr<RunKeeper> keeper;
+    // The pupil's box of words; null unless it is kept.
+    std::shared_ptr<WordKeeper> words;
 
 private:
     template <typename Form, typename... Given> Form* create(Given&&... given);
@@ -135,6 +151,9 @@ private:
     bool roadBuilt() const { return screens.certificate != nullptr; }
     void useSet(const ExerciseSet& set);
     void beginRun();
+    // Every wrong answer of the run goes into the pupil's box, also where
+    // results are kept, which take the session's hook first.
+    void hookWords();
 
     // Children of the desk, which deletes them.
     struct Screens {
@@ -155,6 +174,8 @@ private:
         SetChooser* chooser = nullptr;
         // Null unless the name is asked before the run.
         NameEntry* nameEntry = nullptr;
+        // Null unless the pupil's box is kept.
+        WordPractice* wordPractice = nullptr;
     } screens;
 
     const Building building;

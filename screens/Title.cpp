@@ -15,7 +15,7 @@ const FontSpec TitleFont {.height = -16, .bold = true};
 
 }
 
-Title::Title(Program& program, const QString& setTitle)
+Title::Title(Program& program, const QString& setTitle, bool offersWords)
     : Screen(program.desk, {.background = 16744703})
     , program(program)
 {
@@ -25,12 +25,33 @@ Title::Title(Program& program, const QString& setTitle)
         {.left = 320, .top = 312, .height = 20, .caption = u"Neue Konzeption der Brenvik"_s, .font = title});
     Button1 = addButton(
         {.left = 496, .top = 376, .width = 97, .height = 33, .caption = u"beginnen"_s, .tabOrder = 0});
+    // Below "beginnen", centred under it, where nothing else of the page is.
+    if (offersWords)
+        Button2 = addButton({.left = 456,
+            .top = 424,
+            .width = 177,
+            .height = 33,
+            .caption = u"meine Wörter üben"_s,
+            .tabOrder = 1});
     Timer1 = addTimer({.interval = 1000, .enabled = false});
     if (!setTitle.isEmpty())
         nameSet(setTitle);
 
     Button1->OnClick = [this] { Button1Click(); };
     Timer1->OnTimer = [this] { Timer1Timer(); };
+    if (Button2)
+        Button2->OnClick = [this] { Button2Click(); };
+}
+
+void Title::offerWords(bool due)
+{
+    if (Button2 && Button2->isHidden() == due)
+        Button2->setVisible(due);
+}
+
+void Title::Button2Click()
+{
+    program.practiseWords();
 }
 
 // Below "Neue Konzeption der Brenvik" at the lines' pitch, from its left

@@ -1,0 +1,429 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The pupil's own words: the box's rules, its journals read and written,
+// two processes of one account writing at once, a kill while writing, a
+// damaged journal, and the road that fills the box and the practice that
+// empties it, days passing through the clock the box is given.
+#include "Helpers.h"
+#include "Pupil.h"
+#include "Road.h"
+#include "exercises/BuiltIn.h"
+#include "results/WordKeeper.h"
+#include "screens/Instructions.h"
+#include "screens/Practice.h"
+#include "screens/Title.h"
+#include "screens/WordPractice.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+using Kind = BoxEvent::Kind;
+
+// Noon, local time, `day` days after the first of a school year.
+QDateTime onDay(int day)
+{
+    return QDateTime(QDate(2026, 9, 7).addDays(day), QTime(12, 0)).toUTC();
+}
+
+BoxEvent boxEvent(int day, Kind kind, const QString& word = u"Wolken"_s)
+{
+    return {.at = onDay(day), .kind = kind, .key = {word}, .form = u"Wolkken"_s};
+}
+
+// A clock the test turns on by days; the box reads it through its
+// services, a second later at each reading, as a pupil's answers follow
+// one another.
+struct Clock {
+    std::shared_ptr<QDateTime> time = std::make_shared<QDateTime>(onDay(0));
+    Services services() const
+    {
+        Services services = Services::withoutDesk();
+        services.now = [time = time] {
+            *time = time->addSecs(1);
+            return *time;
+        };
+        return services;
+    }
+};
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void write(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+bool waitIdle(const WordKeeper& keeper)
+{
+    return QTest::qWaitFor([&] { return keeper.idle(); }, 10000);
+}
+
+QStringList rightForms(const std::vector<BoxWord>& words)
+{
+    QStringList forms;
+    for (const BoxWord& word : words)
+        forms << word.key.right;
+    return forms;
+}
+
+}
+
+class TestWords : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup() { expectNothingLeftBehind(); }
+
+    // One word's answers over the days: where it lies and when it is due.
+    void boxRules_data()
+    {
+        QTest::addColumn<QList<int>>("days"); // of each answer; negative: answered wrong
+        QTest::addColumn<int>("compartment"); // 0: gone from the box
+        QTest::addColumn<int>("dueDay"); // -1: at once
+
+        QTest::newRow("new") << QList<int> {} << 1 << -1;
+        QTest::newRow("right once") << QList<int> {0} << 2 << 1;
+        QTest::newRow("right twice, a day apart") << QList<int> {0, 1} << 3 << 3;
+        QTest::newRow("right again before it is due") << QList<int> {0, 0} << 2 << 1;
+        QTest::newRow("four times at each due day") << QList<int> {0, 1, 3, 7} << 5 << 15;
+        QTest::newRow("right in the last leaves") << QList<int> {0, 1, 3, 7, 15} << 0 << 0;
+        QTest::newRow("right in the last too early stays") << QList<int> {0, 1, 3, 7, 14} << 5 << 15;
+        QTest::newRow("wrong goes back to the first") << QList<int> {0, 1, -3} << 1 << -1;
+        QTest::newRow("right after wrong moves on") << QList<int> {0, -1, 1} << 2 << 2;
+    }
+    void boxRules()
+    {
+        QFETCH(QList<int>, days);
+        QFETCH(int, compartment);
+        QFETCH(int, dueDay);
+        std::vector<BoxEvent> events {boxEvent(0, Kind::Added)};
+        for (qsizetype i = 0; i < days.size(); ++i) {
+            events.push_back(boxEvent(std::abs(days[i]), days[i] < 0 ? Kind::Wrong : Kind::Right));
+            events.back().at = events.back().at.addSecs(i + 1);
+        }
+        const WordBox::Box box = WordBox::replay(events);
+        const BoxWord* word = box.find({u"Wolken"_s});
+        if (compartment == 0) {
+            QVERIFY(!word);
+            return;
+        }
+        QVERIFY(word);
+        QCOMPARE(word->compartment, compartment);
+        QCOMPARE(word->due, dueDay < 0 ? QDate() : onDay(dueDay).toLocalTime().date());
+        QCOMPARE(WordBox::isDue(*word, onDay(std::max(dueDay, 0)).toLocalTime().date()), true);
+        if (dueDay > 0)
+            QCOMPARE(WordBox::isDue(*word, onDay(dueDay - 1).toLocalTime().date()), false);
+    }
+
+    // A word is one word however often and by whom it is added; a list word
+    // joins once, also after it has left the box; the due ones come lowest
+    // compartment first, ten at most.
+    void boxMerges()
+    {
+        std::vector<BoxEvent> events {boxEvent(0, Kind::Added), boxEvent(0, Kind::Added),
+            boxEvent(2, Kind::Added), boxEvent(0, Kind::Listed, u"Fahrrad"_s)};
+        for (int day : {0, 1, 3, 7, 15})
+            events.push_back(boxEvent(day, Kind::Right, u"Fahrrad"_s));
+        events.push_back(boxEvent(20, Kind::Listed, u"Fahrrad"_s));
+        WordBox::Box box = WordBox::replay(events);
+        QCOMPARE(rightForms(box.words), QStringList {u"Wolken"_s});
+        QCOMPARE(box.listed.size(), std::size_t(1));
+
+        for (int i = 0; i < 12; ++i)
+            events.push_back(boxEvent(1, Kind::Added, u"Wort%1"_s.arg(i)));
+        events.push_back(boxEvent(1, Kind::Right));
+        box = WordBox::replay(events);
+        const std::vector<BoxWord> due = WordBox::dueWords(box, onDay(2).toLocalTime().date());
+        QCOMPARE(due.size(), std::size_t(WordBox::MostPerPractice));
+        QCOMPARE(due.front().key.right, u"Wort0"_s);
+        QCOMPARE(WordBox::dueWords(box, onDay(30).toLocalTime().date(), 20).back().key.right, u"Wolken"_s);
+    }
+
+    void journalRoundTrip()
+    {
+        const std::vector<BoxEvent> events {
+            {onDay(0), Kind::Added, {u"dass"_s, u"Ich weiß,\t"_s, u" du \\kommst.\n"_s}, u"das"_s},
+            {onDay(1).addMSecs(7), Kind::Wrong, {u"Größe"_s}, u"Grösse\r"_s},
+            {onDay(2), Kind::Listed, {u"Fahrrad"_s}, {}},
+        };
+        const WordBox::Journal read = WordBox::readJournal(WordBox::journalText(events));
+        QVERIFY(!read.fault);
+        QCOMPARE(read.events, events);
+    }
+
+    // What a hand or a broken share may leave in a journal.
+    void hostileJournals_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("events"); // read before the fault
+        QTest::addColumn<QString>("fault"); // empty: none
+
+        const QByteArray good = "2026-09-07T10:00:00.000Z\tneu\tWolken\t\t\tWolkken\n";
+        QTest::newRow("empty") << QByteArray() << 0 << QString();
+        QTest::newRow("remarks and blank lines") << "# x\n\n" + good << 1 << QString();
+        QTest::newRow("a last line cut short") << good + good.left(30) << 1 << QString();
+        QTest::newRow("CRLF") << QByteArray(good).replace('\n', "\r\n") << 0
+                              << u"Zeile 1: ein Steuerzeichen"_s;
+        QTest::newRow("too few fields") << good + "2026-09-07T10:00:00.000Z\tneu\tWolken\n"
+                                        << 1 << u"Zeile 2: 3 statt 6 Felder"_s;
+        QTest::newRow("a time of another spelling")
+            << "07.09.2026 10:00\tneu\tWolken\t\t\tx\n"_ba << 0 << u"Zeile 1: keine Zeit"_s;
+        QTest::newRow("no such day") << "2026-02-30T10:00:00.000Z\tneu\tWolken\t\t\tx\n"_ba << 0
+                                     << u"Zeile 1: keine Zeit"_s;
+        QTest::newRow("unknown kind") << good + good + QByteArray(good).replace("neu", "weg") << 2
+                                      << u"Zeile 3: unbekannte Art „weg“"_s;
+        QTest::newRow("broken UTF-8") << "2026-09-07T10:00:00.000Z\tneu\tW\xc3\x28lken\t\t\tx\n"_ba << 0
+                                      << u"Zeile 1: kein gültiges UTF-8"_s;
+        QTest::newRow("UTF-16") << QByteArray::fromRawData("\xff\xfe#\0\n\0", 6) << 0
+                                << u"Zeile 1: kein gültiges UTF-8"_s;
+        QTest::newRow("a lone backslash")
+            << "2026-09-07T10:00:00.000Z\tneu\tWolken\\\t\t\tx\n"_ba << 0 << u"Zeile 1: ein Steuerzeichen"_s;
+        QTest::newRow("a NUL") << QByteArray("2026-09-07T10:00:00.000Z\tneu\tWol") + '\0' + "ken\t\t\tx\n"
+                               << 0 << u"Zeile 1: ein Steuerzeichen"_s;
+        QTest::newRow("no word") << "2026-09-07T10:00:00.000Z\tneu\t  \t\t\tx\n"_ba << 0
+                                 << u"Zeile 1: das Wort fehlt"_s;
+        QTest::newRow("a word too long") << "2026-09-07T10:00:00.000Z\tneu\t" + QByteArray(501, 'a')
+                + "\t\t\tx\n" << 0 << u"Zeile 1: ein Text ist länger"_s;
+        QTest::newRow("too large") << QByteArray(WordBox::LargestJournal + 1, '#') << 0
+                                   << u"Die Datei ist größer als 4 MB."_s;
+    }
+    void hostileJournals()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, events);
+        QFETCH(QString, fault);
+        const WordBox::Journal read = WordBox::readJournal(bytes);
+        QCOMPARE(int(read.events.size()), events);
+        if (fault.isEmpty())
+            QVERIFY2(!read.fault, qPrintable(read.fault.value_or(QString())));
+        else
+            QVERIFY2(read.fault && read.fault->startsWith(fault), qPrintable(read.fault.value_or(u"-"_s)));
+    }
+
+    // Two processes of one account (a roaming home on two PCs) add words
+    // at the same moment: every word of both is in the box.
+    void twoProcessesAtOnce()
+    {
+        QTemporaryDir folder;
+        constexpr int Count = 40;
+        QProcess one;
+        QProcess other;
+        one.start(QStringLiteral(MELVARO_WORDS_WRITER), {folder.path(), u"eins"_s, QString::number(Count)});
+        other.start(QStringLiteral(MELVARO_WORDS_WRITER), {folder.path(), u"zwei"_s, QString::number(Count)});
+        QVERIFY(one.waitForFinished(60000) && other.waitForFinished(60000));
+        QCOMPARE(one.exitCode(), 0);
+        QCOMPARE(other.exitCode(), 0);
+        const WordKeeper::Read read = WordKeeper::readFolder(folder.path());
+        QVERIFY(read.damaged.empty() && read.unread.isEmpty());
+        const WordBox::Box box = WordBox::replay(read.events);
+        QCOMPARE(int(box.words.size()), 2 * Count);
+        for (int i = 1; i <= Count; ++i)
+            QVERIFY(box.find({u"eins-%1"_s.arg(i)}) && box.find({u"zwei-%1"_s.arg(i)}));
+    }
+
+    // Killed at some moment while it writes, a process loses at most the
+    // word under way: every word it said was written is read back, and
+    // the box is not damaged.
+    void killWhileWriting()
+    {
+        for (int round = 0; round < 3; ++round) {
+            QTemporaryDir folder;
+            QProcess writer;
+            writer.start(QStringLiteral(MELVARO_WORDS_WRITER), {folder.path(), u"w"_s, u"100000"_s});
+            int written = 0;
+            while (written < 10 + 7 * round && writer.waitForReadyRead(10000)) {
+                while (writer.canReadLine())
+                    written = writer.readLine().trimmed().toInt();
+            }
+            QVERIFY(written > 0);
+            writer.kill();
+            QVERIFY(writer.waitForFinished(10000));
+            const WordKeeper::Read read = WordKeeper::readFolder(folder.path());
+            QVERIFY(read.damaged.empty());
+            const WordBox::Box box = WordBox::replay(read.events);
+            for (int i = 1; i <= written; ++i)
+                QVERIFY2(box.find({u"w-%1"_s.arg(i)}), qPrintable(QString::number(i)));
+            QVERIFY(int(box.words.size()) <= written + 1);
+        }
+    }
+
+    // A journal damaged by hand is named, set aside beside itself as it
+    // was, and what could be read of it stays in the box.
+    void damagedJournal()
+    {
+        QTemporaryDir folder;
+        const QString good = folder.filePath(u"woerter-a.txt"_s);
+        const QString damaged = folder.filePath(u"woerter-b.txt"_s);
+        write(good, WordBox::journalText({boxEvent(0, Kind::Added, u"Wolken"_s)}));
+        const QByteArray hand = WordBox::journalText({boxEvent(0, Kind::Added, u"Fahrrad"_s),
+                                    boxEvent(0, Kind::Added, u"Größe"_s)})
+            + "Apfel\n" + WordBox::journalText({boxEvent(0, Kind::Added, u"Schiff"_s)});
+        write(damaged, hand);
+        WordKeeper::Read read = WordKeeper::readFolder(folder.path());
+        QCOMPARE(read.damaged.size(), std::size_t(1));
+        QCOMPARE(read.damaged.front().path, damaged);
+        QCOMPARE(read.damaged.front().fault, u"Zeile 4: 1 statt 6 Felder"_s);
+        {
+            WordKeeper keeper({.folder = folder.path()}, std::move(read));
+            QVERIFY(keeper.startText().contains(u"„%1“"_s.arg(QDir::toNativeSeparators(damaged))));
+            QVERIFY(keeper.startText().contains(u"woerter-b.txt.beschaedigt"_s));
+            QStringList words = rightForms(keeper.box().words);
+            words.sort();
+            QCOMPARE(words, (QStringList {u"Fahrrad"_s, u"Größe"_s, u"Wolken"_s}));
+            QVERIFY(waitIdle(keeper));
+        }
+        QVERIFY(!QFile::exists(damaged));
+        QCOMPARE(readAll(damaged + u".beschaedigt"_s), hand);
+        QCOMPARE(readAll(good), WordBox::journalText({boxEvent(0, Kind::Added, u"Wolken"_s)}));
+        const WordKeeper::Read again = WordKeeper::readFolder(folder.path());
+        QVERIFY(again.damaged.empty());
+        QStringList words = rightForms(WordBox::replay(again.events).words);
+        words.sort();
+        QCOMPARE(words, (QStringList {u"Fahrrad"_s, u"Größe"_s, u"Wolken"_s}));
+    }
+
+    // Without a box the title is as it always was; with one and nothing
+    // due, too; with due words "meine Wörter üben" stands below "beginnen"
+    // and nothing else of the page moves.
+    void titleOffersOnlyDueWords()
+    {
+        QTemporaryDir folder;
+        const auto geometryOf = [](Program& program) {
+            Title& title = *findScreen<Title>(program);
+            return QList<QRect> {
+                title.Label1->geometry(), title.Label2->geometry(), title.Button1->geometry()};
+        };
+        QList<QRect> plain;
+        {
+            Road road;
+            QVERIFY(!findScreen<Title>(road.program)->Button2);
+            plain = geometryOf(road.program);
+        }
+        {
+            Road road({}, Building::allFirst,
+                {.words = std::make_shared<WordKeeper>(
+                     WordBoxPlace {.folder = folder.path()}, WordKeeper::Read {})});
+            QVERIFY(!findScreen<Title>(road.program)->Button2);
+        }
+        WordKeeper::Read read {.events = {boxEvent(0, Kind::Added)}};
+        Clock clock;
+        Road road({}, Building::allFirst,
+            {.words = std::make_shared<WordKeeper>(
+                 WordBoxPlace {.folder = folder.path()}, read, clock.services())});
+        Title& title = *findScreen<Title>(road.program);
+        QVERIFY(road.pupil.start());
+        QVERIFY(title.Button2 && title.Button2->isVisible());
+        QCOMPARE(title.Button2->text(), u"meine Wörter üben"_s);
+        QCOMPARE(geometryOf(road.program), plain);
+        QVERIFY(title.Button2->geometry().top() > title.Button1->geometry().bottom());
+        QCOMPARE(title.tabStops(), (std::vector<QWidget*> {title.Button1, title.Button2}));
+    }
+
+    // A road with chosen wrong answers fills the box; the next start offers
+    // exactly those words, due at once; each answered right comes back a
+    // day later, one answered wrong at the next start.
+    void roadThenPractice()
+    {
+        QTemporaryDir folder;
+        const WordBoxPlace place {.folder = folder.path()};
+        Clock clock;
+        const ExerciseSet& content = BuiltIn::exercise();
+        {
+            auto keeper
+                = std::make_shared<WordKeeper>(place, WordKeeper::readFolder(place.folder), clock.services());
+            Road road({}, Building::allFirst, {.words = keeper});
+            QVERIFY(road.pupil.start());
+            road.pupil.click(findScreen<Title>(road.program)->Button1);
+            road.pupil.click(findScreen<Instructions>(road.program)->Button1);
+            Practice& practice = *findScreen<Practice>(road.program);
+            QVERIFY(road.expectOnTop(&practice));
+            // "b) Intresse" is wrong; the box's message says so.
+            road.pupil.answerBox([&] { road.pupil.click(practice.Label5); });
+            road.pupil.answerBox([&] { road.pupil.click(practice.Label4); });
+            // The offscreen platform gives the window back no activation
+            // once a box has closed; a desktop does.
+            road.program.desk.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&road.program.desk));
+            road.pupil.click(practice.Button1);
+            QVERIFY(road.stageA(1));
+            QVERIFY(road.stageB(1));
+            QVERIFY(road.stageC(1));
+            QVERIFY(road.stageD(1));
+            QVERIFY(waitIdle(*keeper));
+        }
+        const QStringList expected {content.practice->right(), content.stage(Stage::A)->items[0].right(),
+            content.stage(Stage::B)->items[0].right(), content.stage(Stage::C)->items[0].right(),
+            content.stage(Stage::D)->items[0].right()};
+        const auto practise = [&](const std::function<bool(int)>& rightAt) {
+            auto keeper
+                = std::make_shared<WordKeeper>(place, WordKeeper::readFolder(place.folder), clock.services());
+            Road road({}, Building::allFirst, {.words = keeper});
+            [&] { QVERIFY(road.pupil.start()); }();
+            Title& title = *findScreen<Title>(road.program);
+            QStringList asked;
+            if (!title.Button2)
+                return asked;
+            // The practice asks the due words in the box's order of them.
+            const std::vector<BoxWord> due = keeper->due();
+            road.pupil.click(title.Button2);
+            WordPractice& page = *findScreen<WordPractice>(road.program);
+            for (std::size_t i = 0; i < due.size(); ++i) {
+                const BoxWord& word = due[i];
+                [&] {
+                    QVERIFY(road.expectOnTop(&page));
+                    QCOMPARE(QApplication::focusWidget(), page.Edit1);
+                    QVERIFY(page.Label3->caption().contains(word.wrong));
+                    QVERIFY(page.Label3->caption().contains(word.key.before.trimmed()));
+                }();
+                asked << word.key.right;
+                road.pupil.type(rightAt(int(i)) ? word.key.right : u"xyz"_s);
+                road.pupil.key(Qt::Key_Return);
+                [&] {
+                    QCOMPARE(page.Edit1->text(), word.key.right);
+                    QVERIFY(page.Label4->isVisible());
+                }();
+                road.pupil.key(Qt::Key_Return);
+            }
+            [&] {
+                QCOMPARE(page.Label1->caption(), u"Fertig!"_s);
+                road.pupil.click(page.Button1);
+                QVERIFY(road.expectOnTop(&title));
+                QVERIFY(waitIdle(*keeper));
+            }();
+            return asked;
+        };
+        QStringList sorted = practise([](int) { return true; });
+        sorted.sort();
+        QStringList sortedExpected = expected;
+        sortedExpected.sort();
+        QCOMPARE(sorted, sortedExpected);
+        // The same day nothing is due; the next day all five, in the second.
+        QVERIFY(practise([](int) { return true; }).isEmpty());
+        *clock.time = onDay(1);
+        const QStringList asked = practise([](int i) { return i != 0; });
+        QCOMPARE(asked.size(), 5);
+        // The one answered wrong is due at once again, then a day later
+        // from the second; the other four two days later from the third.
+        QCOMPARE(practise([](int) { return true; }), QStringList {asked.front()});
+        *clock.time = onDay(2);
+        QCOMPARE(practise([](int) { return true; }).size(), 1);
+        *clock.time = onDay(3);
+        QCOMPARE(practise([](int) { return true; }).size(), 4);
+    }
+};
+
+MELVARO_TEST_MAIN(TestWords)
+#include "tst_words.moc"
