@@ -27,9 +27,9 @@ Title::Title(Program& program, const QString& setTitle, bool offersWords)
         {.left = 496, .top = 376, .width = 97, .height = 33, .caption = u"beginnen"_s, .tabOrder = 0});
     // Below "beginnen", centred under it, where nothing else of the page is.
     if (offersWords)
-        Button2 = addButton({.left = 456,
+        Button2 = addButton({.left = 480,
             .top = 424,
-            .width = 177,
+            .width = 129,
             .height = 33,
             .caption = u"meine Wörter üben"_s,
             .tabOrder = 1});

@@ -102,7 +102,10 @@ void WordPractice::judge()
     page = Page::judged;
     Edit1->setText(word.key.right);
     Edit1->setReadOnly(true);
-    Label4->setCaption(right ? u"Richtig!"_s : u"So schreibt man es: %1"_s.arg(word.key.right));
+    const QString corrected = word.key.sentence()
+        ? (word.key.before + word.key.right + word.key.after).simplified()
+        : word.key.right;
+    Label4->setCaption(right ? u"Richtig!"_s : u"So ist es richtig: %1"_s.arg(corrected));
     Label4->setVisible(true);
     Button1->setText(u"weiter"_s);
     desk.FocusField(*Edit1);
@@ -113,8 +116,10 @@ void WordPractice::showEnd()
     page = Page::end;
     const int left = program.words ? int(program.words->box().words.size()) : 0;
     Label1->setCaption(u"Fertig!"_s);
-    Label2->setCaption(
-        u"Du hast %1 von %2 richtig geschrieben."_s.arg(sat).arg(wordsText(int(words.size()))));
+    Label2->setCaption(words.size() == 1
+            ? (sat == 1 ? u"Du hast das Wort richtig geschrieben."_s
+                        : u"Dieses Wort übst du bald noch einmal."_s)
+            : u"Du hast %1 von %2 Wörtern richtig geschrieben."_s.arg(sat).arg(words.size()));
     Label3->setCaption(left == 0 ? u"Dein Wörterkasten ist leer."_s
                                  : u"In deinem Wörterkasten sind noch %1."_s.arg(wordsText(left)));
     Edit1->setVisible(false);

@@ -397,8 +397,16 @@ private Q_SLOTS:
                 }();
                 road.pupil.key(Qt::Key_Return);
             }
+            int sat = 0;
+            for (std::size_t i = 0; i < due.size(); ++i)
+                sat += rightAt(int(i)) ? 1 : 0;
             [&] {
                 QCOMPARE(page.Label1->caption(), u"Fertig!"_s);
+                if (due.size() > 1)
+                    QCOMPARE(page.Label2->caption(),
+                        u"Du hast %1 von %2 Wörtern richtig geschrieben."_s.arg(sat).arg(due.size()));
+                QCOMPARE(page.Label3->caption(),
+                    u"In deinem Wörterkasten sind noch %1 Wörter."_s.arg(keeper->box().words.size()));
                 road.pupil.click(page.Button1);
                 QVERIFY(road.expectOnTop(&title));
                 QVERIFY(waitIdle(*keeper));
