@@ -227,7 +227,7 @@ struct Parser {
         u"Mit --auswertung: die Tabellen und die Klassenübersicht in <Ordner> schreiben statt in den gelesenen; ein fehlender Ordner wird angelegt, nur für seinen Besitzer lesbar."_s,
         u"Ordner"_s};
     QCommandLineOption checkSet {u"pruefen"_s,
-        u"Die Übungsdatei <Datei> prüfen: jeden Fehler mit seiner Zeile nennen, sonst eine Übersicht; braucht keinen Bildschirm."_s,
+        u"Die Übungsdatei oder die Liste von Lernwörtern <Datei> prüfen: jeden Fehler mit seiner Zeile nennen, sonst eine Übersicht; braucht keinen Bildschirm."_s,
         u"Datei"_s};
     QCommandLineOption exercise {u"uebung"_s,
         u"Die eigene Übung aus <Datei> spielen statt der eingebauten; mit --pruefen vorher prüfen."_s,
@@ -382,6 +382,8 @@ Options readOptions(const QStringList& arguments, const System::SettingsLocation
         !words.isEmpty()) {
         options.words.folder = QDir(expandedFolder(words)).absolutePath();
         options.words.makeFolder = insideHome(options.words.folder);
+        if (const QString list = levels.value(u"lernwoerter/liste"_s, sameFolder).toString(); !list.isEmpty())
+            options.words.list = QDir(expandedFolder(list)).absolutePath();
     }
     return options;
 }

@@ -13,7 +13,7 @@
 
 #include "platform/System.h"
 #include "results/Destinations.h"
-#include "results/WordKeeper.h"
+#include "results/WordBoxPlace.h"
 
 #include <QString>
 #include <QStringList>

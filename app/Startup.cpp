@@ -5,6 +5,7 @@
 #include "Options.h"
 #include "exercises/BuiltIn.h"
 #include "exercises/SetFormat.h"
+#include "exercises/WordList.h"
 #include "platform/Desktop.h"
 #include "platform/Disk.h"
 #include "platform/Fonts.h"
@@ -225,6 +226,25 @@ std::vector<ExerciseSet> setsIn(const QString& folder)
     return sets;
 }
 
+// The class's learning words join the pupil's box once; a list with faults
+// is named on standard error for the teacher, and not joined.
+void joinClassList(WordKeeper& words, const QString& list)
+{
+    if (list.isEmpty())
+        return;
+    const WordList::Read read = WordList::readFile(list);
+    if (!read.errors.empty()) {
+        QTextStream(stderr) << QDir::toNativeSeparators(list) << u": "_s << read.errors.front().text()
+                            << u" – die Lernwörter werden nicht übernommen (Melvaro2 --pruefen \"%1\")\n"_s
+                                   .arg(QDir::toNativeSeparators(list));
+        return;
+    }
+    QStringList joining;
+    for (const WordList::Word& word : read.words)
+        joining << word.word;
+    words.joinList(joining);
+}
+
 // What the start plays: the built-in exercise, a set, or a choice among
 // sets. Nothing when the set or the folder cannot be played: the box has
 // said why.
@@ -281,9 +301,11 @@ int runProgram(int argc, char* argv[], const std::function<void()>& applicationR
         return 1;
     // The pupil's box is read before the window, as the settings are: the
     // title knows at once whether to offer the due words.
-    if (!options.words.folder.isEmpty())
+    if (!options.words.folder.isEmpty()) {
         offer->words = std::make_shared<WordKeeper>(
             options.words, WordKeeper::readFolder(options.words.folder), Services::withoutDesk());
+        joinClassList(*offer->words, options.words.list);
+    }
     // A hook that needs the screens gets them all before the desk shows.
     Program program(
         Services::system(), programReady ? Building::allFirst : Building::titleFirst, std::move(*offer));

@@ -1116,6 +1116,12 @@ SetFormat::Read SetFormat::parse(const QByteArray& bytes)
     return std::move(parser.read);
 }
 
+SetFormat::Lines SetFormat::decodedLines(const QByteArray& bytes)
+{
+    Decoded decoded = decode(bytes);
+    return {std::move(decoded.lines), decoded.mixed() ? decoded.ansiLine : 0};
+}
+
 SetFormat::Read SetFormat::readFile(const QString& path)
 {
     TextFile::Read file = TextFile::readAtMost(path, MaxFileBytes, LongestRead);

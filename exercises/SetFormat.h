@@ -39,6 +39,15 @@ struct Read {
 };
 
 Read parse(const QByteArray& bytes);
+
+// Another file a teacher writes (a class's word list) as lines, decoded
+// as a set is; the first line that is not UTF-8 where others are (0 when
+// the encodings are not mixed).
+struct Lines {
+    QStringList lines;
+    int mixedFrom = 0;
+};
+Lines decodedLines(const QByteArray& bytes);
 // A file over MaxFileBytes is not read at all, so a huge one costs nothing.
 Read readFile(const QString& path);
 

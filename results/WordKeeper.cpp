@@ -144,6 +144,15 @@ void WordKeeper::wrongInRun(const WordKey& key, const QString& written)
     add({.kind = BoxEvent::Kind::Added, .key = key, .form = written});
 }
 
+void WordKeeper::joinList(const QStringList& words)
+{
+    for (const QString& word : words) {
+        const WordKey key {word};
+        if (std::find(current.listed.begin(), current.listed.end(), key) == current.listed.end())
+            add({.kind = BoxEvent::Kind::Listed, .key = key});
+    }
+}
+
 void WordKeeper::answered(const WordKey& key, const QString& typed, bool right)
 {
     asked.push_back(key);

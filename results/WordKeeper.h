@@ -10,6 +10,7 @@
 #pragma once
 
 #include "WordBox.h"
+#include "WordBoxPlace.h"
 #include "Writer.h"
 #include "platform/Services.h"
 
@@ -20,14 +21,6 @@
 #include <memory>
 #include <optional>
 #include <vector>
-
-// Where the box lives (lernwoerter/ordner), read with the other settings.
-struct WordBoxPlace {
-    QString folder = {}; // empty: no box
-    // Inside the user's own home: made when missing, readable by the
-    // owner alone. A shared folder that is missing is a failure to tell.
-    bool makeFolder = false;
-};
 
 class WordKeeper {
 public:
@@ -64,6 +57,9 @@ public:
 
     // A word the pupil got wrong in the run.
     void wrongInRun(const WordKey& key, const QString& written);
+    // The class's learning words: each joins the box in the first
+    // compartment once, never again once it has (also after it left).
+    void joinList(const QStringList& words);
     // The practice's answer to a due word.
     void answered(const WordKey& key, const QString& typed, bool right);
 

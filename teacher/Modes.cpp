@@ -3,8 +3,10 @@
 
 #include "exercises/BuiltIn.h"
 #include "exercises/SetFormat.h"
+#include "exercises/WordList.h"
 #include "platform/Disk.h"
 #include "platform/Speech.h"
+#include "platform/TextFile.h"
 #include "results/ClassTable.h"
 
 #include <QDir>
@@ -14,10 +16,39 @@
 
 using namespace Qt::Literals::StringLiterals;
 
+namespace {
+
+// A class's word list, which --pruefen tells from a set by its lack of a
+// set's headings.
+int checkWordList(const WordList::Read& read, const QString& name, QTextStream& out)
+{
+    if (read.errors.empty()) {
+        out << name << u": in Ordnung\n"_s
+            << (read.words.size() == 1 ? u"Eine Liste mit einem Lernwort."_s
+                                       : u"Eine Liste mit %1 Lernwörtern."_s.arg(read.words.size()))
+            << u'\n';
+        return 0;
+    }
+    out << name << u": "_s
+        << (read.errors.size() == 1 ? u"ein Fehler"_s : u"%1 Fehler"_s.arg(read.errors.size())) << u'\n';
+    for (const SetError& error : read.errors) {
+        out << error.text() << u'\n';
+        if (!error.lineText.isEmpty())
+            out << u"    "_s << error.lineText << u'\n';
+    }
+    return 1;
+}
+
+}
+
 int TeacherModes::checkSet(const QString& path, const QString& shown, QTextStream& out)
 {
-    const SetFormat::Read read = checkSetFile(path);
     const QString name = QDir::toNativeSeparators(shown);
+    if (const TextFile::Read file
+        = TextFile::readAtMost(path, SetFormat::MaxFileBytes, std::chrono::seconds(10));
+        !file.failure && !file.tooLarge && WordList::looksLikeList(file.bytes))
+        return checkWordList(WordList::parse(file.bytes), name, out);
+    const SetFormat::Read read = checkSetFile(path);
     if (read.errors.empty()) {
         out << name << u": in Ordnung\n"_s << setSummary(read.set) << u'\n';
         // Only a set whose dictation needs the voice asks for it.

@@ -7,6 +7,7 @@
 #include "Pupil.h"
 #include "Road.h"
 #include "exercises/BuiltIn.h"
+#include "exercises/WordList.h"
 #include "results/WordKeeper.h"
 #include "screens/Instructions.h"
 #include "screens/Practice.h"
@@ -430,6 +431,108 @@ private Q_SLOTS:
         QCOMPARE(practise([](int) { return true; }).size(), 1);
         *clock.time = onDay(3);
         QCOMPARE(practise([](int) { return true; }).size(), 4);
+    }
+
+    // A class's list as a teacher may write it, in the encodings of a set.
+    void classList_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("words");
+        QTest::addColumn<QStringList>("faults");
+
+        QTest::newRow("words and remarks") << "# Klasse 3b\nFahrrad\n  Größe  # mit ß\n\n"_ba
+                                           << QStringList {u"Fahrrad"_s, u"Größe"_s} << QStringList {};
+        QTest::newRow("ANSI with CRLF and a BOM-less ß")
+            << "Stra\xdf"
+               "e\r\nM\xfc"
+               "he\r\n"_ba
+            << QStringList {u"Straße"_s, u"Mühe"_s} << QStringList {};
+        QTest::newRow("UTF-8 with a BOM")
+            << "\xef\xbb\xbf" "Fu\xc3\x9f\n"_ba << QStringList {u"Fuß"_s} << QStringList {};
+        QTest::newRow("two words, a word twice")
+            << "Fahrrad\nzwei Wörter\nFahrrad\n"_ba << QStringList {u"Fahrrad"_s}
+            << QStringList {u"Zeile 2: in einer Zeile steht genau ein Wort, hier stehen mehrere"_s,
+                   u"Zeile 3: „Fahrrad“ steht schon in Zeile 1"_s};
+        QTest::newRow("mixed encodings") << "Gr\xc3\xb6\xc3\x9f"
+                                            "e\nM\xfc"
+                                            "he\n"_ba
+                                         << QStringList {u"Größe"_s, u"Mühe"_s}
+                                         << QStringList {u"Zeile 2: in der Datei stehen UTF-8 und ANSI"_s};
+        QTest::newRow("a NUL and a bidi mark")
+            << QByteArray("Wo") + '\0' + "rt\nab\xe2\x80\xae" "ba\n"
+            << QStringList {}
+            << QStringList {u"Zeile 1: das Wort enthält ein unsichtbares Zeichen"_s,
+                   u"Zeile 2: das Wort enthält ein unsichtbares Zeichen"_s};
+        QTest::newRow("a word too long") << QByteArray(61, 'a')
+                + "\n" << QStringList {} << QStringList {u"Zeile 1: das Wort ist länger als 60 Zeichen"_s};
+        QTest::newRow("only remarks")
+            << "# nichts\n"_ba << QStringList {} << QStringList {u"In der Liste steht kein Wort."_s};
+    }
+    void classList()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, words);
+        QFETCH(QStringList, faults);
+        const WordList::Read read = WordList::parse(bytes);
+        QStringList read_words;
+        for (const WordList::Word& word : read.words)
+            read_words << word.word;
+        QCOMPARE(read_words, words);
+        QCOMPARE(read.errors.size(), std::size_t(faults.size()));
+        for (qsizetype i = 0; i < faults.size(); ++i)
+            QVERIFY2(read.errors[std::size_t(i)].text().startsWith(faults[i]),
+                qPrintable(read.errors[std::size_t(i)].text()));
+        QVERIFY(WordList::looksLikeList(bytes));
+    }
+
+    // The checker tells a list from a set and names a list's faults by line.
+    void checkerReadsAList()
+    {
+        QTemporaryDir folder;
+        const QString good = folder.filePath(u"liste.txt"_s);
+        const QString bad = folder.filePath(u"fehler.txt"_s);
+        write(good, "Fahrrad\nGröße\n");
+        write(bad, "Fahrrad\nzwei Wörter\n");
+        ToolOutput checked = runWithoutDisplay(QStringLiteral(MELVARO_PROGRAM), {u"--pruefen"_s, good});
+        QCOMPARE(checked.exitCode, 0);
+        QCOMPARE(checked.output, good + u": in Ordnung\nEine Liste mit 2 Lernwörtern.\n"_s);
+        checked = runWithoutDisplay(QStringLiteral(MELVARO_PROGRAM), {u"--pruefen"_s, bad});
+        QCOMPARE(checked.exitCode, 1);
+        QCOMPARE(checked.output,
+            bad + u": ein Fehler\nZeile 2: in einer Zeile steht genau ein Wort, hier stehen mehrere\n    zwei Wörter\n"_s);
+        QVERIFY(!WordList::looksLikeList("# Eine Übung\nTitel: Wörter\n\nTeil C:\n*Fahrrad/Farrad*\n"_ba));
+    }
+
+    // The list's words join the box once: not again at the next start,
+    // nor after a word has left the box; a word the pupil has already got
+    // wrong stays as it is.
+    void classListJoinsOnce()
+    {
+        QTemporaryDir folder;
+        const WordBoxPlace place {.folder = folder.path()};
+        Clock clock;
+        {
+            WordKeeper keeper(place, {}, clock.services());
+            keeper.wrongInRun({u"Größe"_s}, u"Grösse"_s);
+            keeper.joinList({u"Fahrrad"_s, u"Größe"_s});
+            keeper.joinList({u"Fahrrad"_s, u"Größe"_s});
+            QCOMPARE(rightForms(keeper.box().words), (QStringList {u"Größe"_s, u"Fahrrad"_s}));
+            QCOMPARE(keeper.box().find({u"Größe"_s})->wrong, u"Grösse"_s);
+            QVERIFY(waitIdle(keeper));
+        }
+        // Fahrrad answered right at each due day until it leaves (an hour
+        // after it joined on the first).
+        for (int day : {0, 1, 3, 7, 15}) {
+            *clock.time = onDay(day).addSecs(3600);
+            WordKeeper keeper(place, WordKeeper::readFolder(place.folder), clock.services());
+            keeper.joinList({u"Fahrrad"_s, u"Größe"_s});
+            keeper.answered({u"Fahrrad"_s}, u"Fahrrad"_s, true);
+            QVERIFY(waitIdle(keeper));
+        }
+        WordKeeper keeper(place, WordKeeper::readFolder(place.folder), clock.services());
+        keeper.joinList({u"Fahrrad"_s, u"Größe"_s});
+        QCOMPARE(rightForms(keeper.box().words), QStringList {u"Größe"_s});
+        QCOMPARE(keeper.box().listed.size(), std::size_t(2));
     }
 };
 
