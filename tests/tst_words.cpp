@@ -447,8 +447,9 @@ private Q_SLOTS:
                "e\r\nM\xfc"
                "he\r\n"_ba
             << QStringList {u"Straße"_s, u"Mühe"_s} << QStringList {};
-        QTest::newRow("UTF-8 with a BOM")
-            << "\xef\xbb\xbf" "Fu\xc3\x9f\n"_ba << QStringList {u"Fuß"_s} << QStringList {};
+        QTest::newRow("UTF-8 with a BOM") << "\xef\xbb\xbf"
+                                             "Fu\xc3\x9f\n"_ba
+                                          << QStringList {u"Fuß"_s} << QStringList {};
         QTest::newRow("two words, a word twice")
             << "Fahrrad\nzwei Wörter\nFahrrad\n"_ba << QStringList {u"Fahrrad"_s}
             << QStringList {u"Zeile 2: in einer Zeile steht genau ein Wort, hier stehen mehrere"_s,
@@ -459,7 +460,9 @@ private Q_SLOTS:
                                          << QStringList {u"Größe"_s, u"Mühe"_s}
                                          << QStringList {u"Zeile 2: in der Datei stehen UTF-8 und ANSI"_s};
         QTest::newRow("a NUL and a bidi mark")
-            << QByteArray("Wo") + '\0' + "rt\nab\xe2\x80\xae" "ba\n"
+            << QByteArray("Wo") + '\0'
+                + "rt\nab\xe2\x80\xae"
+                  "ba\n"
             << QStringList {}
             << QStringList {u"Zeile 1: das Wort enthält ein unsichtbares Zeichen"_s,
                    u"Zeile 2: das Wort enthält ein unsichtbares Zeichen"_s};
