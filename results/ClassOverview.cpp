@@ -273,10 +273,47 @@ void drawRows(Page& page, const Exercise& exercise, const ClassFigures& figures)
     }
 }
 
+// The pupils' boxes of words: one row per folder, then the words in the
+// most boxes.
+void drawWordBoxes(Page& page, const WordBoxes& boxes, const QString& folder)
+{
+    page.y
+        += page.text(Margin, page.y, u"Meine Wörter: die Wörterkästen der Klasse"_s, page.font(15, true)) + 2;
+    page.y += page.text(Margin, page.y, folder, page.font(8)) + 6;
+    const QFont small = page.font(7);
+    const QFont smallBold = page.font(7, true);
+    page.heading(u"Wörter je Fach (Fach 1: bald wieder dran; Fach 5: fast gelernt)"_s);
+    constexpr std::array<double, 8> Columns {0, 250, 290, 330, 370, 410, 450, Right - Margin};
+    const auto cellsAt = [&](const QStringList& cells, const QFont& font) {
+        if (page.y + 10 > Bottom)
+            page.newPage();
+        for (qsizetype i = 0; i < cells.size(); ++i)
+            page.text(Margin + Columns[std::size_t(i)], page.y, cells[i], font,
+                Columns[std::size_t(i) + 1] - Columns[std::size_t(i)] - 4);
+        page.y += 10;
+    };
+    cellsAt({u"Ordner"_s, u"Fach 1"_s, u"Fach 2"_s, u"Fach 3"_s, u"Fach 4"_s, u"Fach 5"_s, u"zusammen"_s},
+        smallBold);
+    for (const WordBoxes::Pupil& pupil : boxes.pupils) {
+        QStringList cells {pupil.folder};
+        int all = 0;
+        for (const int count : pupil.compartments) {
+            cells << QString::number(count);
+            all += count;
+        }
+        cells << QString::number(all);
+        cellsAt(cells, small);
+    }
+    page.heading(u"Die häufigsten Wörter in den Kästen"_s);
+    cellsAt({u"Wort"_s, u"Kästen"_s}, smallBold);
+    for (const auto& [word, count] : boxes.frequent)
+        cellsAt({word, QString::number(count)}, small);
 }
 
-QByteArray draw(
-    const std::vector<const Exercise*>& exercises, const QString& folder, const QuestionTexts& texts)
+}
+
+QByteArray draw(const std::vector<const Exercise*>& exercises, const QString& folder,
+    const QuestionTexts& texts, const WordBoxes& boxes)
 {
     QByteArray pdf;
     QBuffer out(&pdf);
@@ -291,6 +328,11 @@ QByteArray draw(
         drawQuestions(page, exercise->played(), figures, texts);
         drawClassResult(page, figures);
         drawRows(page, *exercise, figures);
+    }
+    if (!boxes.empty()) {
+        if (!first)
+            page.newPage();
+        drawWordBoxes(page, boxes, folder);
     }
     page.painter.end();
     return pdf;

@@ -10,7 +10,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <array>
 #include <functional>
+#include <utility>
 #include <vector>
 
 // A question's text as the teacher knows it, by stage and number.
@@ -20,9 +22,23 @@ namespace ClassOverview {
 
 inline const QString FileName = QStringLiteral("Klassenübersicht.pdf");
 
+// The pupils' boxes of words found among the runs: for each folder that
+// holds one, how many words lie in each compartment; and the words that
+// stand in the most boxes, with how many.
+struct WordBoxes {
+    struct Pupil {
+        QString folder; // as found under the class's folder
+        std::array<int, 5> compartments = {};
+    };
+    std::vector<Pupil> pupils = {};
+    std::vector<std::pair<QString, int>> frequent = {};
+    bool empty() const { return pupils.empty(); }
+};
+
 // The PDF of every exercise's section; `folder` is named in each head.
 // `texts` names the built-in exercise's questions; a set names its own.
-QByteArray draw(
-    const std::vector<const Exercise*>& exercises, const QString& folder, const QuestionTexts& texts);
+// The boxes of words, where there are any, have a section of their own.
+QByteArray draw(const std::vector<const Exercise*>& exercises, const QString& folder,
+    const QuestionTexts& texts, const WordBoxes& boxes = {});
 
 }

@@ -5,6 +5,7 @@
 #include "RunFiles.h"
 #include "RunJson.h"
 #include "Table.h"
+#include "WordKeeper.h"
 #include "platform/Disk.h"
 
 #include <QCollator>
@@ -56,6 +57,14 @@ bool isRecordName(const QString& name)
 {
     return name.startsWith(u"lauf-"_s) && name.endsWith(u".json"_s);
 }
+
+bool isWanted(const QString& name)
+{
+    return isRecordName(name) || WordKeeper::isJournalName(name);
+}
+
+// The words the most boxes hold, shown in the overview and its table.
+constexpr std::size_t MostFrequentWords = 30;
 
 // How far a copy of a run got: a later copy of the same run holds more.
 auto progressOf(const RunRecord& run)
@@ -123,7 +132,7 @@ public:
         // Every kind of a run's name, so that one on a link, a pipe or a
         // device is named; links are not followed (a link to a folder
         // above would never end).
-        const std::optional<std::vector<System::FolderEntry>> entries = folder.entries(isRecordName);
+        const std::optional<std::vector<System::FolderEntry>> entries = folder.entries(isWanted);
         if (!entries) {
             skip(folder.path(), unreadable());
             return;
@@ -131,12 +140,16 @@ public:
         for (const System::FolderEntry& entry : *entries) {
             if (entry.kind == System::FileKind::Folder)
                 walkInto(folder, entry, depth + 1);
+            else if (WordKeeper::isJournalName(entry.name))
+                readJournal(folder, entry);
             else
                 readRecord(folder, entry);
         }
     }
 
     std::map<QUuid, Found> runs;
+    // The journals of the pupils' boxes of words, by the folder they lie in.
+    std::map<QString, std::vector<BoxEvent>> boxes;
     // Each set as the first of its runs read describes it, by id.
     std::map<QString, PlayedExercise> sets;
     int read = 0; // run files read, copies included
@@ -222,6 +235,30 @@ private:
             return;
         runs[run.id] = {progress, run.exercise.id, run.begun.value_or(QDateTime()), Table::row(run),
             ClassOverview::RunSummary::of(run)};
+    }
+
+    // A journal damaged by hand is named; what stands before its fault
+    // still counts.
+    void readJournal(const System::Folder& folder, const System::FolderEntry& entry)
+    {
+        const QString path = folder.pathOf(entry);
+        if (entry.kind != System::FileKind::Regular)
+            return;
+        const System::FileRead file
+            = disk.readRegular(folder, entry, WordBox::LargestJournal + 1, LongestRead);
+        if (file.failure != System::FileRead::Failure::None) {
+            skip(path,
+                file.failure == System::FileRead::Failure::TooLarge ? u"zu groß für einen Wörterkasten"_s
+                    : file.reason.isEmpty()                         ? kindReason(file.kind)
+                                                                    : file.reason);
+            return;
+        }
+        ++read;
+        WordBox::Journal journal = WordBox::readJournal(file.bytes);
+        if (journal.fault)
+            skip(path, *journal.fault);
+        std::vector<BoxEvent>& events = boxes[folder.path()];
+        events.insert(events.end(), journal.events.begin(), journal.events.end());
     }
 
     void skip(const QString& path, const QString& reason)
@@ -322,8 +359,32 @@ Made writeTablesAndOverview(const QString& folder, const QString& into, Disk& di
     std::vector<const ClassOverview::Exercise*> sections;
     for (const ExerciseTables* made : inOrder)
         sections.push_back(&made->overview);
+    // Each folder's box, and the words in the most boxes.
+    ClassOverview::WordBoxes boxes;
+    std::map<QString, int> inBoxes;
+    const QDir topFolder(top.path());
+    for (auto& [path, events] : collection.boxes) {
+        const WordBox::Box box = WordBox::replay(std::move(events));
+        const QString relative = topFolder.relativeFilePath(path);
+        ClassOverview::WordBoxes::Pupil pupil {
+            QDir::toNativeSeparators(relative.isEmpty() ? u"."_s : relative)};
+        for (const BoxWord& word : box.words) {
+            ++pupil.compartments[std::size_t(std::clamp(word.compartment, 1, WordBox::Compartments) - 1)];
+            ++inBoxes[word.key.sentence()
+                    ? (word.key.before + u'[' + word.key.right + u']' + word.key.after).simplified()
+                    : word.key.right];
+        }
+        boxes.pupils.push_back(std::move(pupil));
+    }
+    for (const auto& [word, count] : inBoxes)
+        boxes.frequent.emplace_back(word, count);
+    std::ranges::stable_sort(
+        boxes.frequent, [](const auto& a, const auto& b) { return a.second > b.second; });
+    if (boxes.frequent.size() > MostFrequentWords)
+        boxes.frequent.resize(MostFrequentWords);
     const QByteArray overview = ClassOverview::draw(sections,
-        QDir::toNativeSeparators(shownFolder.isEmpty() ? info.absoluteFilePath() : shownFolder), texts);
+        QDir::toNativeSeparators(shownFolder.isEmpty() ? info.absoluteFilePath() : shownFolder), texts,
+        boxes);
 
     const QDir dir(into);
     std::vector<std::pair<QString, QByteArray>> files;
@@ -331,6 +392,26 @@ Made writeTablesAndOverview(const QString& folder, const QString& into, Disk& di
     for (const ExerciseTables* made : inOrder) {
         files.emplace_back(made->finishedName, made->finished);
         files.emplace_back(made->unfinishedName, made->unfinished);
+    }
+    if (!boxes.empty()) {
+        QByteArray perPupil = "\xEF\xBB\xBF"
+                              "Ordner;Fach 1;Fach 2;Fach 3;Fach 4;Fach 5;zusammen\r\n";
+        for (const ClassOverview::WordBoxes::Pupil& pupil : boxes.pupils) {
+            QStringList cells {Table::field(pupil.folder)};
+            int all = 0;
+            for (const int count : pupil.compartments) {
+                cells << QString::number(count);
+                all += count;
+            }
+            cells << QString::number(all);
+            perPupil += cells.join(u';').toUtf8() + "\r\n";
+        }
+        QByteArray frequent = "\xEF\xBB\xBF"
+                              "Wort;Kästen\r\n";
+        for (const auto& [word, count] : boxes.frequent)
+            frequent += (Table::field(word) + u';' + QString::number(count)).toUtf8() + "\r\n";
+        files.emplace_back(WordBoxesFileName, perPupil);
+        files.emplace_back(FrequentWordsFileName, frequent);
     }
     files.emplace_back(ClassOverview::FileName, overview);
     // Each on its own: one that cannot be written stops no other. A name
@@ -366,6 +447,9 @@ Made writeTablesAndOverview(const QString& folder, const QString& into, Disk& di
                                        finishedWritten ? made->finishedName : made->unfinishedName)),
             held.join(u", "_s));
     }
+    if (!boxes.empty() && !unwritten.contains(WordBoxesFileName))
+        written << u"%1: %2"_s.arg(QDir::toNativeSeparators(dir.filePath(WordBoxesFileName)),
+            counted(int(boxes.pupils.size()), u"Wörterkasten"_s, u"Wörterkästen"_s));
     const bool overviewWritten = !unwritten.contains(ClassOverview::FileName);
     QString summary = written.join(u"; "_s);
     if (!summary.isEmpty())

@@ -23,6 +23,11 @@ inline const QString FileName = QStringLiteral("ergebnisse.csv");
 // The runs that never reached the result screen, apart from the table.
 inline const QString UnfinishedFileName = QStringLiteral("ergebnisse-unvollständig.csv");
 
+// The pupils' boxes of words, where the folder holds any: the words in
+// each compartment by folder, and the words in the most boxes.
+inline const QString WordBoxesFileName = QStringLiteral("lernwoerter.csv");
+inline const QString FrequentWordsFileName = QStringLiteral("lernwoerter-häufigste.csv");
+
 // A set's tables: "ergebnisse <title> <first 8 digits of its id>.csv" and
 // "ergebnisse-unvollständig …"; the title made safe for a file name.
 QString setFileName(const PlayedExercise& set, bool finished);

@@ -8,6 +8,8 @@
 #include "Road.h"
 #include "exercises/BuiltIn.h"
 #include "exercises/WordList.h"
+#include "platform/Disk.h"
+#include "results/ClassTable.h"
 #include "results/WordKeeper.h"
 #include "screens/Instructions.h"
 #include "screens/Practice.h"
@@ -536,6 +538,53 @@ private Q_SLOTS:
         keeper.joinList({u"Fahrrad"_s, u"Größe"_s});
         QCOMPARE(rightForms(keeper.box().words), QStringList {u"Größe"_s});
         QCOMPARE(keeper.box().listed.size(), std::size_t(2));
+    }
+
+    // The teacher's side over the pupils' folders: each box's words by
+    // compartment, and the words in the most boxes, a pupil's formula made
+    // harmless; a damaged journal is named and what it held before its
+    // fault still counts.
+    void classViewOfTheBoxes()
+    {
+        QTemporaryDir folder;
+        QVERIFY(QDir(folder.path()).mkpath(u"anna"_s) && QDir(folder.path()).mkpath(u"ben/2027"_s));
+        std::vector<BoxEvent> anna {boxEvent(0, Kind::Added), boxEvent(0, Kind::Added, u"Fahrrad"_s)};
+        anna.push_back(boxEvent(1, Kind::Right));
+        write(folder.filePath(u"anna/woerter-1.txt"_s), WordBox::journalText(anna));
+        write(folder.filePath(u"ben/2027/woerter-2.txt"_s),
+            WordBox::journalText({boxEvent(0, Kind::Added), boxEvent(0, Kind::Added, u"=1+1"_s)})
+                + "kaputt\n");
+        Disk disk;
+        QString said;
+        QTextStream errors(&said);
+        const ClassTable::Made made = ClassTable::writeTablesAndOverview(
+            folder.path(), folder.path(), disk, errors, BuiltIn::questionText);
+        errors.flush();
+        QCOMPARE(made.status, 1);
+        QCOMPARE(said,
+            QDir::toNativeSeparators(folder.filePath(u"ben/2027/woerter-2.txt"_s))
+                + u": Zeile 4: 1 statt 6 Felder – übersprungen\n"_s);
+        QCOMPARE(QString::fromUtf8(readAll(folder.filePath(ClassTable::WordBoxesFileName))),
+            u"Ordner;Fach 1;Fach 2;Fach 3;Fach 4;Fach 5;zusammen\r\nanna;1;1;0;0;0;2\r\n"_s
+                + QDir::toNativeSeparators(u"ben/2027"_s) + u";2;0;0;0;0;2\r\n"_s);
+        QCOMPARE(QString::fromUtf8(readAll(folder.filePath(ClassTable::FrequentWordsFileName))),
+            u"Wort;Kästen\r\nWolken;2\r\n\"'=1+1\";1\r\nFahrrad;1\r\n"_s);
+        QVERIFY(readAll(folder.filePath(ClassTable::WordBoxesFileName)).startsWith("\xEF\xBB\xBF"));
+        QVERIFY(made.summary.contains(u"2 Wörterkästen"_s));
+        QVERIFY(!made.overview.isEmpty());
+    }
+
+    // Without a journal among the runs the teacher's side writes no table
+    // of boxes.
+    void noBoxesNoTable()
+    {
+        QTemporaryDir folder;
+        Disk disk;
+        QString said;
+        QTextStream errors(&said);
+        ClassTable::writeTablesAndOverview(folder.path(), folder.path(), disk, errors, BuiltIn::questionText);
+        QVERIFY(!QFile::exists(folder.filePath(ClassTable::WordBoxesFileName)));
+        QVERIFY(!QFile::exists(folder.filePath(ClassTable::FrequentWordsFileName)));
     }
 };
 
