@@ -20,10 +20,11 @@ ROOT_KEY = "Software\\Policies\\Melvaro2"
 # The settings a policy locks (app/Options.cpp reads each of them with
 # the policy first), as key and value under ROOT_KEY.
 LOCKED = {"results\\folder", "results\\nameBeforeRun", "uebung\\datei", "uebung\\ordner",
-          "lrs\\endpoint", "lrs\\username", "lrs\\allowInsecure"}
+          "lrs\\endpoint", "lrs\\username", "lrs\\allowInsecure", "lernwoerter\\ordner", "lernwoerter\\liste"}
 # What a disabled policy writes (the rest remove their values): an empty
 # folder or address, which app/Options.cpp reads as off; a flag as 0.
-DISABLED = {"results\\folder": "", "results\\nameBeforeRun": "0", "lrs\\endpoint": "", "lrs\\allowInsecure": "0"}
+DISABLED = {"results\\folder": "", "results\\nameBeforeRun": "0", "lrs\\endpoint": "", "lrs\\allowInsecure": "0",
+            "lernwoerter\\ordner": "", "lernwoerter\\liste": ""}
 # How each language's help names the disabled state.
 LANGUAGES = {"de-DE": "Deaktiviert", "en-US": "Disabled"}
 

@@ -6,6 +6,7 @@
 #include "Helpers.h"
 #include "Pupil.h"
 #include "Road.h"
+#include "app/Options.h"
 #include "exercises/BuiltIn.h"
 #include "exercises/WordList.h"
 #include "platform/Disk.h"
@@ -572,6 +573,29 @@ private Q_SLOTS:
         QVERIFY(readAll(folder.filePath(ClassTable::WordBoxesFileName)).startsWith("\xEF\xBB\xBF"));
         QVERIFY(made.summary.contains(u"2 Wörterkästen"_s));
         QVERIFY(!made.overview.isEmpty());
+    }
+
+    // The box's folder and the class's list come from the settings as the
+    // results folder does: the user named in it, made inside the home, a
+    // policy winning; without a setting there is no box.
+    void settings()
+    {
+        QTemporaryDir folder;
+        const QString users = folder.filePath(u"user.conf"_s);
+        const QString policy = folder.filePath(u"richtlinien.conf"_s);
+        const System::SettingsLocations locations {
+            .files = {users}, .usersFile = users, .policyFile = policy};
+        Options options = readOptions({u"Melvaro2"_s}, locations);
+        QVERIFY(options.words.folder.isEmpty());
+        write(users, "[lernwoerter]\nordner=~/Melvaro2/$USER\nliste=/schule/3b/lernwoerter.txt\n");
+        options = readOptions({u"Melvaro2"_s}, locations);
+        QCOMPARE(options.words.folder, QDir::home().filePath(u"Melvaro2/"_s + expandedFolder(u"$USER"_s)));
+        QVERIFY(options.words.makeFolder);
+        QCOMPARE(options.words.list, u"/schule/3b/lernwoerter.txt"_s);
+        write(policy, "[lernwoerter]\nordner=/freigabe/woerter\n");
+        options = readOptions({u"Melvaro2"_s}, locations);
+        QCOMPARE(options.words.folder, u"/freigabe/woerter"_s);
+        QVERIFY(!options.words.makeFolder);
     }
 
     // Without a journal among the runs the teacher's side writes no table
