@@ -23,6 +23,10 @@
 #include "results/RunKeeper.h"
 #include "results/WordKeeper.h"
 
+#include <QRegularExpression>
+
+using namespace Qt::Literals::StringLiterals;
+
 Program::Program(Services services, Building building, Offer offer)
     : desk(std::move(services))
     , words(std::move(offer.words))
@@ -157,13 +161,22 @@ void Program::hookWords()
     };
 }
 
+// The options of the built-in practice question carry their letters
+// ("a) Interesse", "b )Interese"), which are no part of the word.
+static QString withoutOptionLetter(const QString& form)
+{
+    static const QRegularExpression letter(u"^\\s*[a-z]\\s*\\)\\s*"_s);
+    return QString(form).remove(letter);
+}
+
 void Program::practiceChosen(const QString& form)
 {
     if (!words || !content || !content->practice)
         return;
     const SetItem& item = *content->practice;
     if (form != item.right())
-        words->wrongInRun({item.right(), item.before, item.after}, form);
+        words->wrongInRun(
+            {withoutOptionLetter(item.right()), item.before, item.after}, withoutOptionLetter(form));
 }
 
 void Program::practiseWords()

@@ -17,6 +17,38 @@ const FontSpec Text {.height = -16};
 constexpr int Left = 160;
 constexpr int Width = 704;
 
+// What the page shows of a word, what it takes as the answer and how it
+// shows it corrected. A das/dass form may carry the comma before it
+// (", dass"): the comma belongs to the sentence, the pupil types the word.
+struct Asking {
+    QString shown;
+    QString answer;
+    QString corrected;
+};
+
+QString withoutComma(const QString& form)
+{
+    return form.startsWith(u',') ? form.mid(1).trimmed() : form.trimmed();
+}
+
+Asking askingFor(const BoxWord& word)
+{
+    if (!word.key.sentence())
+        return {word.wrong.isEmpty() ? word.key.right : word.wrong, word.key.right, word.key.right};
+    const bool comma = word.key.right.startsWith(u',');
+    QString before = word.key.before.trimmed();
+    if (comma)
+        before += u',';
+    const QString after = word.key.after.trimmed();
+    const auto around = [&](const QString& gap) {
+        return (before.isEmpty() ? gap : before + u' ' + gap)
+            + (after.isEmpty() || after.front().isPunct() ? after : u' ' + after);
+    };
+    const QString wrong = withoutComma(word.wrong);
+    return {around(u"...."_s) + (wrong.isEmpty() ? QString() : u" (nicht „%1“)"_s.arg(wrong)),
+        withoutComma(word.key.right), around(withoutComma(word.key.right))};
+}
+
 QString wordsText(int count)
 {
     return count == 1 ? u"ein Wort"_s : u"%1 Wörter"_s.arg(count);
@@ -69,16 +101,10 @@ void WordPractice::ask()
     Label1->setCaption(u"Meine Wörter: %1 von %2"_s.arg(current + 1).arg(words.size()));
     switch (askedAs(word)) {
     case Asked::typedCorrection:
-        if (word.key.sentence()) {
-            Label2->setCaption(u"Welches Wort gehört in die Lücke? Schreib es richtig."_s);
-            const QString wrong = word.wrong.isEmpty() ? QString() : u" (nicht „%1“)"_s.arg(word.wrong);
-            Label3->setCaption((word.key.before + u"...."_s + word.key.after).trimmed() + wrong);
-        } else {
-            Label2->setCaption(word.wrong.isEmpty()
-                    ? u"Schreib dieses Wort richtig ab."_s
-                    : u"So hast du das Wort geschrieben. Schreib es richtig."_s);
-            Label3->setCaption(word.wrong.isEmpty() ? word.key.right : word.wrong);
-        }
+        Label2->setCaption(word.key.sentence() ? u"Welches Wort gehört in die Lücke? Schreib es richtig."_s
+                : word.wrong.isEmpty()         ? u"Schreib dieses Wort richtig ab."_s
+                                               : u"So hast du das Wort geschrieben. Schreib es richtig."_s);
+        Label3->setCaption(askingFor(word).shown);
         break;
     }
     describeField(*Edit1, Label3->caption());
@@ -93,19 +119,17 @@ void WordPractice::ask()
 void WordPractice::judge()
 {
     const BoxWord& word = words[current];
+    const Asking asking = askingFor(word);
     const QString typed = typedAnswer(Edit1->text());
-    const bool right = isRightAnswer(typed, word.key.right);
+    const bool right = isRightAnswer(typed, asking.answer);
     if (right)
         ++sat;
     if (program.words)
         program.words->answered(word.key, typed, right);
     page = Page::judged;
-    Edit1->setText(word.key.right);
+    Edit1->setText(asking.answer);
     Edit1->setReadOnly(true);
-    const QString corrected = word.key.sentence()
-        ? (word.key.before + word.key.right + word.key.after).simplified()
-        : word.key.right;
-    Label4->setCaption(right ? u"Richtig!"_s : u"So ist es richtig: %1"_s.arg(corrected));
+    Label4->setCaption(right ? u"Richtig!"_s : u"So ist es richtig: %1"_s.arg(asking.corrected));
     Label4->setVisible(true);
     Button1->setText(u"weiter"_s);
     desk.FocusField(*Edit1);

@@ -21,7 +21,7 @@ MELVARO_TEST_PACKAGES=(
     lintian appstream desktop-file-utils man-db pngquant optipng
     clang-format shellcheck
     python3-pyatspi at-spi2-core
-    redis-server strace acl
+    redis-server strace acl faketime
     # A sound server of the tests' own with a null sink, its recorder, and sox for test sounds
     pulseaudio pulseaudio-utils sox
     # libFuzzer and its runtime, for the harnesses of scripts/fuzz.sh

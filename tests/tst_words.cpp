@@ -368,7 +368,7 @@ private Q_SLOTS:
             QVERIFY(road.stageD(1));
             QVERIFY(waitIdle(*keeper));
         }
-        const QStringList expected {content.practice->right(), content.stage(Stage::A)->items[0].right(),
+        const QStringList expected {u"Interesse"_s, content.stage(Stage::A)->items[0].right(),
             content.stage(Stage::B)->items[0].right(), content.stage(Stage::C)->items[0].right(),
             content.stage(Stage::D)->items[0].right()};
         const auto practise = [&](const std::function<bool(int)>& rightAt) {

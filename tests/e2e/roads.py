@@ -8,6 +8,7 @@ import pwd
 import re
 import shutil
 import subprocess
+import time
 from pathlib import Path
 from xml.etree import ElementTree
 
@@ -259,6 +260,99 @@ def road_results(arguments):
     if [line.strip() for line in kept.splitlines() if line.strip()] != \
             [line.strip() for line in printed.splitlines() if line.strip()]:
         raise RoadFailure(f"the PDF in the folder differs from the printed page:\n{kept}\n---\n{printed}")
+
+
+# "meine Wörter üben" on the title screen, below "beginnen".
+WORDS_BUTTON = (480, 424, 129, 33)
+
+
+def words_box(folder):
+    """The words added to the box, in the order the journals hold them."""
+    added = []
+    for journal in sorted(folder.glob("woerter-*.txt")):
+        for line in journal.read_text(encoding="utf-8").splitlines():
+            fields = line.split("\t")
+            if len(fields) == 6 and fields[1] == "neu":
+                added.append(fields[2])
+    return added
+
+
+def road_words(arguments):
+    """Each pupil's own words under a faked clock: a road with a sentence of
+    Stage A and a word of Stage D answered wrong leaves both in the box;
+    the next start that day offers "meine Wörter üben", which asks exactly
+    those two, and once they are answered right the title offers nothing
+    more that day; two days later (the second compartment's one day
+    passed) it offers them again."""
+    work = Path(arguments.out)
+    folder = fresh_folder(work / "woerter")
+    config = fresh_folder(work / "config") / "Melvaro2"
+    config.mkdir()
+    (config / "Melvaro2.conf").write_text(f"[lernwoerter]\nordner={folder}\n", encoding="utf-8")
+
+    # Each start later than the one before: the faked clock starts anew.
+    def start(session, day, hour):
+        env = dict(XDG_CONFIG_HOME=str(work / "config"), FAKETIME_DONT_FAKE_MONOTONIC="1",
+                   ASAN_OPTIONS=session.env.get("ASAN_OPTIONS", "") + ":verify_asan_link_order=0")
+        session.start_program([arguments.program], tracer=("faketime", "-f", f"@{day} {hour:02}:00:00"), **env)
+
+    def offered(frame):
+        return frame.pixel(*centre(*WORDS_BUTTON)) != screens.BACKGROUND[1]
+
+    with Session(arguments.display, arguments.out) as session:
+        start(session, "2027-01-04", 8)
+        pupil = Pupil(session)
+        frame = pupil.see(1)
+        if offered(frame):
+            raise RoadFailure("an empty box offers its words")
+        pupil.begin()
+        pupil.through_introduction()
+        pupil.stage_a(wrong=(3,))
+        pupil.stage_b()
+        pupil.stage_c()
+        pupil.stage_d(wrong=(1,))
+        pupil.see(12)
+        # Each word reached the box as it was answered; the end of the
+        # program takes nothing more.
+        session.program.terminate()
+        session.program.wait(timeout=10)
+    added = words_box(folder)
+    if added != ["Interesse", ", das", "Ära"]:
+        raise RoadFailure(f"the box holds {added}, not the practice's form, a sentence's form and Ära")
+
+    with Session(arguments.display, arguments.out) as session:
+        start(session, "2027-01-04", 10)
+        frame = screens.wait_for(session, 1)
+        if not offered(frame):
+            raise RoadFailure("the title does not offer the due words")
+        session.screenshot("words-title.png", frame)
+        session.click(*centre(*WORDS_BUTTON))
+        for number, word in enumerate(added, start=1):
+            session.wait_until(lambda: not screens.SHOWS[1](session.frame()), f"word {number}")
+            session.screenshot(f"words-asked-{number}.png")
+            # A das/dass form's comma belongs to the sentence.
+            session.type(word.lstrip(",").strip())
+            session.key("Return")
+            time.sleep(0.3)
+            session.screenshot(f"words-judged-{number}.png")
+            session.key("Return")
+        time.sleep(0.5)
+        session.screenshot("words-end.png")
+        session.key("Return")
+        frame = screens.wait_for(session, 1)
+        if offered(frame):
+            raise RoadFailure("the title still offers words answered right today")
+        session.program.terminate()
+        session.program.wait(timeout=10)
+
+    for day, due in (("2027-01-04", False), ("2027-01-06", True)):
+        with Session(arguments.display, arguments.out) as session:
+            start(session, day, 12)
+            frame = screens.wait_for(session, 1)
+            if offered(frame) != due:
+                raise RoadFailure(f"on {day} the title {'does not offer' if due else 'offers'} the words")
+            session.program.terminate()
+            session.program.wait(timeout=10)
 
 
 def overview_window(arguments):
@@ -826,6 +920,7 @@ ROADS = {
     "overview_window": overview_window,
     "a11y": a11y,
     "sets": sets,
+    "words": road_words,
     "tour": tour,
     "wayland": wayland,
     "package": package,
