@@ -5,6 +5,7 @@
 #include "platform/System.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <algorithm>
 
@@ -12,8 +13,10 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// A share that stalls on one journal does not hold the start for long.
-constexpr std::chrono::seconds ReadTime(5);
+// A share that stalls does not hold the start for long: each journal is
+// read for at most a few seconds, all of them for at most ten.
+constexpr std::chrono::milliseconds ReadTime(5000);
+constexpr std::chrono::milliseconds AllReadTime(10000);
 
 constexpr QLatin1StringView Prefix = "woerter-"_L1;
 constexpr QLatin1StringView Suffix = ".txt"_L1;
@@ -51,10 +54,20 @@ WordKeeper::Read WordKeeper::readFolder(const QString& path)
         read.unread << u"Der Ordner „%1“ für deine Wörter kann nicht gelesen werden."_s.arg(shown(path));
         return read;
     }
+    QElapsedTimer reading;
+    reading.start();
     for (const System::FolderEntry& entry : *entries) {
         if (entry.kind == System::FileKind::Folder || !isJournalName(entry.name))
             continue;
-        const System::FileRead file = folder.read(entry, WordBox::LargestJournal + 1, ReadTime);
+        const auto left = AllReadTime - std::chrono::milliseconds(reading.elapsed());
+        if (left <= std::chrono::milliseconds(0)) {
+            read.unread
+                << u"Der Ordner „%1“ für deine Wörter antwortet zu langsam; nicht alle Wörter konnten gelesen werden."_s
+                       .arg(shown(path));
+            break;
+        }
+        const System::FileRead file
+            = folder.read(entry, WordBox::LargestJournal + 1, std::min(ReadTime, left));
         const QString filePath = folder.pathOf(entry);
         using Failure = System::FileRead::Failure;
         switch (file.failure) {

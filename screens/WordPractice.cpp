@@ -131,6 +131,8 @@ void WordPractice::judge()
     Edit1->setReadOnly(true);
     Label4->setCaption(right ? u"Richtig!"_s : u"So ist es richtig: %1"_s.arg(asking.corrected));
     Label4->setVisible(true);
+    // A screen reader hears the verdict with the field it stays in.
+    describeField(*Edit1, Label4->caption());
     Button1->setText(u"weiter"_s);
     desk.FocusField(*Edit1);
 }

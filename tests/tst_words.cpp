@@ -389,6 +389,7 @@ private Q_SLOTS:
                 [&] {
                     QVERIFY(road.expectOnTop(&page));
                     QCOMPARE(QApplication::focusWidget(), page.Edit1);
+                    QCOMPARE(page.Edit1->accessibleDescription(), page.Label3->caption());
                     QVERIFY(page.Label3->caption().contains(word.wrong));
                     QVERIFY(page.Label3->caption().contains(word.key.before.trimmed()));
                 }();
@@ -398,6 +399,9 @@ private Q_SLOTS:
                 [&] {
                     QCOMPARE(page.Edit1->text(), word.key.right);
                     QVERIFY(page.Label4->isVisible());
+                    // A screen reader hears the verdict with the field.
+                    QCOMPARE(page.Edit1->accessibleDescription(), page.Label4->caption());
+                    QCOMPARE(page.Label4->caption().startsWith(u"Richtig!"_s), rightAt(int(i)));
                 }();
                 road.pupil.key(Qt::Key_Return);
             }
