@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <algorithm>
+#include <set>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -154,32 +155,42 @@ std::vector<BoxWord> WordKeeper::due() const
 
 void WordKeeper::wrongInRun(const WordKey& key, const QString& written)
 {
-    add({.kind = BoxEvent::Kind::Added, .key = key, .form = written});
+    // A word already in the box is not added twice.
+    if (!current.find(key))
+        add({{.kind = BoxEvent::Kind::Added, .key = key, .form = written}});
 }
 
 void WordKeeper::joinList(const QStringList& words)
 {
+    const std::set<WordKey> listed(current.listed.begin(), current.listed.end());
+    std::vector<BoxEvent> joining;
     for (const QString& word : words) {
-        const WordKey key {word};
-        if (std::find(current.listed.begin(), current.listed.end(), key) == current.listed.end())
-            add({.kind = BoxEvent::Kind::Listed, .key = key});
+        if (!listed.contains(WordKey {word}))
+            joining.push_back({.kind = BoxEvent::Kind::Listed, .key = {word}});
     }
+    // A class's list of 900 words is one replay and one write.
+    add(std::move(joining));
 }
 
 void WordKeeper::answered(const WordKey& key, const QString& typed, bool right)
 {
     asked.push_back(key);
-    add({.kind = right ? BoxEvent::Kind::Right : BoxEvent::Kind::Wrong, .key = key, .form = typed});
+    add({{.kind = right ? BoxEvent::Kind::Right : BoxEvent::Kind::Wrong, .key = key, .form = typed}});
 }
 
-void WordKeeper::add(BoxEvent event)
+void WordKeeper::add(std::vector<BoxEvent> events)
 {
-    event.at = (services.now ? services.now() : QDateTime::currentDateTimeUtc()).toUTC();
+    if (events.empty())
+        return;
     // To the millisecond, as the journal holds it, so that the box read
     // back is the box replayed now.
-    event.at = QDateTime::fromMSecsSinceEpoch(event.at.toMSecsSinceEpoch(), Qt::UTC);
-    own.push_back(event);
-    all.push_back(std::move(event));
+    const QDateTime now = QDateTime::fromMSecsSinceEpoch(
+        (services.now ? services.now() : QDateTime::currentDateTimeUtc()).toMSecsSinceEpoch(), Qt::UTC);
+    for (BoxEvent& event : events) {
+        event.at = now;
+        own.push_back(event);
+        all.push_back(std::move(event));
+    }
     current = WordBox::replay(all);
     keep();
 }

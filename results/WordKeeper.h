@@ -75,7 +75,8 @@ public:
     void finish(std::chrono::milliseconds grace);
 
 private:
-    void add(BoxEvent event);
+    // Events of this moment, into the box and this process's journal.
+    void add(std::vector<BoxEvent> events);
     void keep();
 
     WordBoxPlace place;
