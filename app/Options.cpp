@@ -9,8 +9,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSet>
+#include <algorithm>
+#include <map>
 #include <optional>
+#include <set>
 #include <vector>
 
 using namespace Qt::Literals::StringLiterals;
@@ -170,13 +174,173 @@ public:
         return locked.toString();
     }
 
-private:
     struct File {
         Settings settings;
         bool users; // the user's own file, which the user may write
     };
+    const std::optional<Settings>& policySettings() const { return policies; }
+    const std::vector<File>& settingsFiles() const { return files; }
+
+private:
     std::optional<Settings> policies;
     std::vector<File> files;
+};
+
+// Accommodations: sections [nachteilsausgleich] and
+// [nachteilsausgleich-NAME] of the policy, each naming the accounts
+// (konten=) or groups (gruppen=) it is for and what it gives.
+const QString AccommodationSection = u"nachteilsausgleich"_s;
+// The options a pupil might try them with, which are said and ignored.
+constexpr const char16_t* AccommodationOptions[]
+    = {u"nachteilsausgleich", u"zeitzuschlag", u"note", u"vorlesen"};
+
+// The section of a key ("section/name") where it gives accommodations.
+std::optional<QString> accommodationSection(const QString& key)
+{
+    const qsizetype slash = key.lastIndexOf(u'/');
+    const QString section = key.left(std::max<qsizetype>(slash, 0));
+    if (slash > 0
+        && (section.compare(AccommodationSection, Qt::CaseInsensitive) == 0
+            || (section.size() > AccommodationSection.size() + 1
+                && section.startsWith(AccommodationSection + u'-', Qt::CaseInsensitive))))
+        return section;
+    return std::nullopt;
+}
+
+// Accounts or groups as a policy lists them: between commas or semicolons
+// (the registry joins a list's items with ", "), without the blanks around.
+QStringList namesOf(const QString& value)
+{
+    QStringList names;
+    for (const QString& name : value.split(QRegularExpression(u"[,;]"_s), Qt::SkipEmptyParts)) {
+        if (!name.trimmed().isEmpty())
+            names << name.trimmed();
+    }
+    return names;
+}
+
+// Whether a name of the policy's is one of the account's; Windows does
+// not tell the cases of names apart.
+bool named(const QStringList& names, const QStringList& ones)
+{
+#if defined(Q_OS_WIN)
+    constexpr Qt::CaseSensitivity cases = Qt::CaseInsensitive;
+#else
+    constexpr Qt::CaseSensitivity cases = Qt::CaseSensitive;
+#endif
+    return std::ranges::any_of(names, [&](const QString& name) { return ones.contains(name, cases); });
+}
+
+// A time allowance as written, "1.5", "1,5" or "2", in hundredths; none
+// where it is no number from 1 to 10 with at most two decimals.
+std::optional<std::int32_t> allowanceOf(const QString& text)
+{
+    static const QRegularExpression form(u"^([0-9]{1,2})(?:[.,]([0-9]{1,2}))?$"_s);
+    const QRegularExpressionMatch match = form.match(text.trimmed());
+    if (!match.hasMatch())
+        return std::nullopt;
+    const std::int32_t hundredths
+        = match.captured(1).toInt() * 100 + match.captured(2).leftJustified(2, u'0').toInt();
+    if (hundredths < LeastTimeAllowance || hundredths > MostTimeAllowance)
+        return std::nullopt;
+    return hundredths;
+}
+
+// "an" or "aus", and true or false as Qt writes them, 1 or 0 as Group
+// Policy does.
+std::optional<bool> switchOf(const QString& text)
+{
+    const QString word = text.trimmed().toLower();
+    if (word == u"an"_s || word == u"true"_s || word == u"1"_s)
+        return true;
+    if (word == u"aus"_s || word == u"false"_s || word == u"0"_s)
+        return false;
+    return std::nullopt;
+}
+
+// What the sections of one policy give the account, and what in them is
+// wrong, said whoever plays: the administrator is to learn of it. A user
+// policy (Windows: the one a GPO gives a user) is for its user: a section
+// there that names no accounts or groups applies.
+class AccommodationPolicy {
+public:
+    AccommodationPolicy(const Settings& policy, bool usersOwn)
+        : policy(policy)
+        , usersOwn(usersOwn)
+    {
+        for (auto value = policy.values.cbegin(); value != policy.values.cend(); ++value) {
+            if (const std::optional<QString> section = accommodationSection(value.key()))
+                sections[*section] << value.key();
+        }
+    }
+
+    bool empty() const { return sections.empty(); }
+
+    // The accommodations of every section for the account, together: the
+    // largest time allowance, no grade where one says so, reading aloud
+    // where one gives it.
+    void giveTo(const System::Account& account, Accommodations& given) const
+    {
+        for (const auto& [section, keys] : sections) {
+            std::optional<Accommodations> gives = read(section, keys, account);
+            if (!gives)
+                continue;
+            given.timeAllowance = std::max(given.timeAllowance, gives->timeAllowance);
+            given.graded = given.graded && gives->graded;
+            given.readAloud = given.readAloud || gives->readAloud;
+        }
+    }
+
+private:
+    // What the section gives, where it is the account's.
+    std::optional<Accommodations> read(
+        const QString& section, const QStringList& keys, const System::Account& account) const
+    {
+        Accommodations gives;
+        bool names = false;
+        bool forTheAccount = false;
+        for (const QString& key : keys) {
+            const QString name = key.mid(section.size() + 1);
+            const QString value = policy.value(key).toString();
+            const auto wrong = [&](const QString& why) {
+                say(u"%1 in „%2“ %3 und wird nicht beachtet."_s.arg(key, policy.path, why));
+            };
+            if (name == settingsKey(u"konten"_s)) {
+                names = true;
+                forTheAccount = forTheAccount || named(namesOf(value), {account.login});
+            } else if (name == settingsKey(u"gruppen"_s)) {
+                names = true;
+                forTheAccount = forTheAccount || named(namesOf(value), account.groups);
+            } else if (name == settingsKey(u"zeitzuschlag"_s)) {
+                if (const std::optional<std::int32_t> allowance = allowanceOf(value))
+                    gives.timeAllowance = *allowance;
+                else
+                    wrong(u"ist keine Zahl von 1 bis 10 mit höchstens zwei Nachkommastellen (etwa 1,5)"_s);
+            } else if (name == settingsKey(u"note"_s) || name == settingsKey(u"vorlesen"_s)) {
+                const std::optional<bool> on = switchOf(value);
+                if (!on)
+                    wrong(u"ist weder „an“ noch „aus“"_s);
+                else if (name == settingsKey(u"note"_s))
+                    gives.graded = *on;
+                else
+                    gives.readAloud = *on;
+            } else {
+                wrong(u"ist diesem Programm unbekannt"_s);
+            }
+        }
+        if (!names && !usersOwn) {
+            say(u"[%1] in „%2“ nennt weder konten noch gruppen und gilt für niemanden."_s.arg(
+                section, policy.path));
+            return std::nullopt;
+        }
+        if (names ? !forTheAccount : !usersOwn)
+            return std::nullopt;
+        return gives;
+    }
+
+    const Settings& policy;
+    bool usersOwn;
+    std::map<QString, QStringList> sections;
 };
 
 // Qt's own options, which the application object takes from the command
@@ -247,6 +411,12 @@ struct Parser {
         parser.addOption(classTableWindow);
         parser.addOption(checkSet);
         parser.addOption(exercise);
+        // Said and ignored: accommodations come from a policy alone.
+        for (const char16_t* name : AccommodationOptions) {
+            QCommandLineOption option(QString::fromUtf16(name), QString(), u"Wert"_s);
+            option.setFlags(QCommandLineOption::HiddenFromHelp);
+            parser.addOption(option);
+        }
         for (const QtOption& qt : QtOptions) {
             QCommandLineOption option(QString::fromUtf16(qt.name), QString::fromUtf16(qt.description),
                 qt.value ? QString::fromUtf16(qt.value) : QString());
@@ -342,6 +512,46 @@ Destinations readDestinations(const Parser& p, const Levels& levels)
     return destinations;
 }
 
+// What the school's policies give the account playing; a settings file
+// or an option that tries to give or take one is said and ignored.
+Accommodations readAccommodations(const Parser& p, const Levels& levels,
+    const System::SettingsLocations& locations, const std::function<System::Account()>& account)
+{
+    for (const char16_t* option : AccommodationOptions) {
+        if (p.parser.isSet(QString::fromUtf16(option)))
+            say(u"--%1 wird nicht beachtet: einen Nachteilsausgleich gibt nur eine Richtlinie."_s.arg(
+                QString::fromUtf16(option)));
+    }
+    for (const Levels::File& file : levels.settingsFiles()) {
+        std::set<QString> said;
+        for (auto value = file.settings.values.cbegin(); value != file.settings.values.cend(); ++value) {
+            const std::optional<QString> section = accommodationSection(value.key());
+            if (section && said.insert(*section).second)
+                say(u"[%1] in „%2“ wird nicht beachtet: einen Nachteilsausgleich gibt nur eine Richtlinie."_s
+                        .arg(*section, file.settings.path));
+        }
+    }
+    std::vector<AccommodationPolicy> policies;
+    if (const std::optional<Settings>& machine = levels.policySettings())
+        policies.emplace_back(*machine, false);
+    std::optional<Settings> users;
+    if (!locations.policyKey.isEmpty()) {
+        if (std::optional<QHash<QString, QString>> values = System::userRegistryValues(locations.policyKey)) {
+            users = Settings {u"HKEY_CURRENT_USER\\"_s + locations.policyKey};
+            for (auto value = values->cbegin(); value != values->cend(); ++value)
+                users->values.insert(settingsKey(value.key()), value.value());
+            policies.emplace_back(*users, true);
+        }
+    }
+    Accommodations given;
+    if (std::ranges::all_of(policies, &AccommodationPolicy::empty))
+        return given;
+    const System::Account playing = account();
+    for (const AccommodationPolicy& policy : policies)
+        policy.giveTo(playing, given);
+    return given;
+}
+
 ExerciseChoice readExerciseChoice(const Parser& p, const Levels& levels)
 {
     const auto file = [](const QVariant& setting) {
@@ -364,7 +574,8 @@ ExerciseChoice readExerciseChoice(const Parser& p, const Levels& levels)
 
 }
 
-Options readOptions(const QStringList& arguments, const System::SettingsLocations& locations)
+Options readOptions(const QStringList& arguments, const System::SettingsLocations& locations,
+    const std::function<System::Account()>& account)
 {
     Parser p;
     // parse(), not process(): a mistake, the help or the version is the
@@ -385,6 +596,7 @@ Options readOptions(const QStringList& arguments, const System::SettingsLocation
         if (const QString list = levels.value(u"lernwoerter/liste"_s, sameFolder).toString(); !list.isEmpty())
             options.words.list = QDir(expandedFolder(list)).absolutePath();
     }
+    options.accommodations = readAccommodations(p, levels, locations, account);
     return options;
 }
 

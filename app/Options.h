@@ -14,9 +14,11 @@
 #include "platform/System.h"
 #include "results/Destinations.h"
 #include "results/WordBoxPlace.h"
+#include "session/Rules.h"
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 struct ExerciseChoice {
     QString file = {};
@@ -54,14 +56,21 @@ struct Options {
     // The pupil's own box of words (lernwoerter/ordner), off unless set;
     // it may name the user like the results folder.
     WordBoxPlace words = {};
+    // What the school's policy gives the pupil playing (a
+    // Nachteilsausgleich, [nachteilsausgleich] or [nachteilsausgleich-NAME]
+    // naming accounts or groups): never from a settings file or the
+    // command line, which are said on standard error when they try.
+    Accommodations accommodations = {};
 };
 
 // The arguments with the program's name first; the settings' levels where
 // the locations say (the system's own unless a test gives others). Reads
 // only files that exist and writes none; what an administrator should know
 // is said on standard error, once each.
-Options readOptions(
-    const QStringList& arguments, const System::SettingsLocations& locations = System::settingsLocations());
+// The account is asked for only where a policy gives accommodations.
+Options readOptions(const QStringList& arguments,
+    const System::SettingsLocations& locations = System::settingsLocations(),
+    const std::function<System::Account()>& account = System::thisAccount);
 
 // A folder setting with the user named in it: a leading ~, $HOME, $USER
 // (and %USERNAME%, %USERPROFILE% on Windows) become the user's own.

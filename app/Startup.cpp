@@ -311,6 +311,7 @@ int runProgram(int argc, char* argv[], const std::function<void()>& applicationR
         Services::system(), programReady ? Building::allFirst : Building::titleFirst, std::move(*offer));
     if (options.nameBeforeRun)
         program.askNameBeforeRun();
+    program.session.accommodate(options.accommodations);
     if (RunKeeper::wanted(options.destinations))
         program.keepResults(options.destinations);
     // The run's end for its results first, then the event loop's. exit(),

@@ -26,11 +26,12 @@
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 #endif
+#include <vector>
 #if defined(Q_OS_LINUX)
 #include <sys/xattr.h>
 #endif
@@ -791,17 +792,19 @@ SettingsLocations settingsLocations()
     return locations;
 }
 
-std::optional<QHash<QString, QString>> machineRegistryValues(const QString& key)
-{
 #if defined(Q_OS_WIN)
+namespace {
+
+std::optional<QHash<QString, QString>> registryValues(HKEY hive, const QString& hiveName, const QString& key)
+{
     HKEY handle = nullptr;
     // The 64-bit view, which QSettings reads.
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, reinterpret_cast<const wchar_t*>(key.utf16()), 0,
-            KEY_READ | KEY_WOW64_64KEY, &handle)
+    if (RegOpenKeyExW(
+            hive, reinterpret_cast<const wchar_t*>(key.utf16()), 0, KEY_READ | KEY_WOW64_64KEY, &handle)
         != ERROR_SUCCESS)
         return std::nullopt;
     RegCloseKey(handle);
-    const QSettings registry(u"HKEY_LOCAL_MACHINE\\"_s + key, QSettings::NativeFormat);
+    const QSettings registry(hiveName + u"\\"_s + key, QSettings::NativeFormat);
     QHash<QString, QString> values;
     for (const QString& name : registry.allKeys()) {
         const QVariant value = registry.value(name);
@@ -809,6 +812,25 @@ std::optional<QHash<QString, QString>> machineRegistryValues(const QString& key)
             value.typeId() == QMetaType::QStringList ? value.toStringList().join(u", "_s) : value.toString());
     }
     return values;
+}
+
+}
+#endif
+
+std::optional<QHash<QString, QString>> machineRegistryValues(const QString& key)
+{
+#if defined(Q_OS_WIN)
+    return registryValues(HKEY_LOCAL_MACHINE, u"HKEY_LOCAL_MACHINE"_s, key);
+#else
+    Q_UNUSED(key);
+    return std::nullopt;
+#endif
+}
+
+std::optional<QHash<QString, QString>> userRegistryValues(const QString& key)
+{
+#if defined(Q_OS_WIN)
+    return registryValues(HKEY_CURRENT_USER, u"HKEY_CURRENT_USER"_s, key);
 #else
     Q_UNUSED(key);
     return std::nullopt;
@@ -834,6 +856,80 @@ QString loginName()
         && buffer.size() < 1024 * 1024)
         buffer.resize(buffer.size() * 2);
     return found && found->pw_name ? QString::fromLocal8Bit(found->pw_name) : QString();
+#endif
+}
+
+Account accountNamed(const QString& login)
+{
+    Account account {login, {}};
+#if defined(Q_OS_WIN)
+    return account;
+#else
+    const QByteArray name = login.toLocal8Bit();
+    long suggested = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(std::size_t(suggested > 0 ? suggested : 4096));
+    struct passwd entry { };
+    struct passwd* found = nullptr;
+    while (::getpwnam_r(name.constData(), &entry, buffer.data(), buffer.size(), &found) == ERANGE
+        && buffer.size() < 1024 * 1024)
+        buffer.resize(buffer.size() * 2);
+    if (!found)
+        return account;
+    std::vector<gid_t> groups(64);
+    int count = int(groups.size());
+    while (::getgrouplist(name.constData(), found->pw_gid, groups.data(), &count) < 0 && count < 65536) {
+        groups.resize(std::size_t(std::max(count, int(groups.size()) * 2)));
+        count = int(groups.size());
+    }
+    groups.resize(std::size_t(std::max(count, 0)));
+    std::vector<char> groupBuffer(4096);
+    for (const gid_t gid : groups) {
+        struct group group { };
+        struct group* named = nullptr;
+        int failure = 0;
+        while ((failure = ::getgrgid_r(gid, &group, groupBuffer.data(), groupBuffer.size(), &named)) == ERANGE
+            && groupBuffer.size() < 1024 * 1024)
+            groupBuffer.resize(groupBuffer.size() * 2);
+        if (failure == 0 && named && named->gr_name)
+            account.groups << QString::fromLocal8Bit(named->gr_name);
+    }
+    return account;
+#endif
+}
+
+Account thisAccount()
+{
+#if defined(Q_OS_WIN)
+    Account account {loginName(), {}};
+    HANDLE token = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))
+        return account;
+    DWORD size = 0;
+    GetTokenInformation(token, TokenGroups, nullptr, 0, &size);
+    std::vector<unsigned char> buffer(size);
+    if (size > 0 && GetTokenInformation(token, TokenGroups, buffer.data(), size, &size)) {
+        const auto* groups = reinterpret_cast<const TOKEN_GROUPS*>(buffer.data());
+        for (DWORD i = 0; i < groups->GroupCount; ++i) {
+            const SID_AND_ATTRIBUTES& group = groups->Groups[i];
+            if ((group.Attributes & SE_GROUP_ENABLED) == 0 || (group.Attributes & SE_GROUP_LOGON_ID) != 0)
+                continue;
+            wchar_t name[257];
+            wchar_t domain[257];
+            DWORD nameSize = DWORD(std::size(name));
+            DWORD domainSize = DWORD(std::size(domain));
+            SID_NAME_USE use {};
+            if (!LookupAccountSidW(nullptr, group.Sid, name, &nameSize, domain, &domainSize, &use))
+                continue;
+            const QString shortName = QString::fromWCharArray(name, int(nameSize));
+            account.groups << shortName;
+            if (domainSize > 0)
+                account.groups << QString::fromWCharArray(domain, int(domainSize)) + u'\\' + shortName;
+        }
+    }
+    CloseHandle(token);
+    return account;
+#else
+    return accountNamed(loginName());
 #endif
 }
 

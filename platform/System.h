@@ -165,7 +165,9 @@ struct SettingsLocations {
     // The one of them the user may write.
     QString usersFile = {};
     QString policyFile = {};
-    // Under HKEY_LOCAL_MACHINE; empty where there is no registry.
+    // Under HKEY_LOCAL_MACHINE; empty where there is no registry. The same
+    // key under HKEY_CURRENT_USER is the user policy a GPO gives one user,
+    // which only its accommodations are read from.
     QString policyKey = {};
 };
 SettingsLocations settingsLocations();
@@ -177,6 +179,23 @@ SettingsLocations settingsLocations();
 // asked to read wherever it may write, and a missing policy must stay
 // missing. Never where there is no registry.
 std::optional<QHash<QString, QString>> machineRegistryValues(const QString& key);
+// The same under HKEY_CURRENT_USER, where Group Policy writes a user
+// policy (Software\Policies is not the user's to write).
+std::optional<QHash<QString, QString>> userRegistryValues(const QString& key);
+
+// An account as a school's policy names it: its login and the groups it
+// belongs to (on Linux its groups in the group database, the primary one
+// included; on Windows the security groups of the process's token, each
+// as "NAME" and as "DOMAIN\NAME").
+struct Account {
+    QString login;
+    QStringList groups;
+};
+// The account the program runs under (loginName).
+Account thisAccount();
+// A named login's account as the group database gives it; Linux only,
+// empty groups elsewhere or for a login the system does not know.
+Account accountNamed(const QString& login);
 
 // The login of the account the program runs under, as the system knows it
 // (the password database on Linux, GetUserNameW on Windows), not as the

@@ -114,7 +114,7 @@ QString shownPart(const QString& text)
 
 const Grade* RunSummary::grade() const
 {
-    return finished ? gradeFor(secondsPerQuestion) : nullptr;
+    return finished && given.graded ? gradeFor(given.gradedSecondsPerQuestion(secondsPerQuestion)) : nullptr;
 }
 
 RunSummary RunSummary::of(const RunRecord& run)
@@ -126,6 +126,7 @@ RunSummary RunSummary::of(const RunRecord& run)
     summary.finished = run.figures.has_value();
     summary.seconds = run.figures ? run.figures->seconds : 0;
     summary.secondsPerQuestion = run.figures ? run.figures->secondsPerQuestion() : 0;
+    summary.given = run.accommodations;
     for (Stage stage : AllStages)
         summary.passes[std::size_t(stage)] = run.passesJudged(stage);
     std::set<std::pair<Stage, std::int32_t>> seen;
@@ -156,6 +157,7 @@ ClassFigures figuresOf(const RunRules& rules, const std::vector<RunSummary>& run
         if (run.finished) {
             ++figures.finished;
             perQuestion.push_back(run.secondsPerQuestion);
+            figures.ungraded += run.given.graded ? 0 : 1;
         }
         if (const Grade* grade = run.grade())
             ++figures.grades[std::size_t(grade - GradeScale.data())];

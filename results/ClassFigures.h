@@ -27,7 +27,8 @@ struct RunSummary {
     QDate day;
     bool finished = false; // it reached the result screen
     std::int32_t seconds = 0;
-    std::int32_t secondsPerQuestion = 0; // by the exercise's own grade divisor
+    std::int32_t secondsPerQuestion = 0; // by the exercise's own grade divisor, as measured
+    Accommodations given = {}; // what the school's policy gave the pupil
     std::array<std::int32_t, AllStages.size()> passes {}; // judged passes per stage
     // The first answer to each question, in the order given.
     struct FirstAnswer {
@@ -38,7 +39,9 @@ struct RunSummary {
     };
     std::vector<FirstAnswer> first;
 
-    // The row of the grade scale; none for a run that never finished.
+    // The row of the grade scale, after a time allowance; none for a run
+    // that never finished or whose time is not graded, which the grade
+    // chart leaves out.
     const Grade* grade() const;
 
     static RunSummary of(const RunRecord& run);
@@ -74,8 +77,10 @@ struct ClassFigures {
     // Every question some run answered, the smallest share right first;
     // questions of one share as the pupil meets them, by stage and number.
     std::vector<QuestionFigures> hardestFirst;
-    // Finished runs per row of the grade scale.
+    // Finished runs per row of the grade scale; those whose time is not
+    // graded (Notenschutz) are counted apart.
     std::array<std::int32_t, GradeScale.size()> grades {};
+    std::int32_t ungraded = 0;
     // Of the finished runs only (an unfinished one has no seconds); none
     // without one. Halves where their count is even.
     std::optional<double> medianSecondsPerQuestion;

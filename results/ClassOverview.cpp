@@ -228,7 +228,12 @@ void drawClassResult(Page& page, const ClassFigures& figures)
     QStringList passes;
     for (const SecondPasses& stage : figures.secondPasses)
         passes << u"Teil %1: %2"_s.arg(stageLetter(stage.stage)).arg(stage.runs);
-    page.text(factsLeft, factsY, passes.join(u",  "_s), normal);
+    factsY += page.text(factsLeft, factsY, passes.join(u",  "_s), normal);
+    if (figures.ungraded > 0)
+        page.text(factsLeft, factsY,
+            u"Ohne Note (Notenschutz), nicht im Diagramm: %1"_s.arg(
+                counted(figures.ungraded, u"Lauf"_s, u"Läufe"_s)),
+            normal);
     page.y = chartTop + ChartHeight + 28;
 }
 
@@ -240,14 +245,24 @@ void drawRows(Page& page, const Exercise& exercise, const ClassFigures& figures)
     const QFont smallBold = page.font(7, true);
     page.heading(u"Jede Schülerin, jeder Schüler (mit den Durchgängen je Teil)"_s);
     constexpr std::array<double, 10> Columns {0, 170, 230, 270, 330, 360, 390, 420, 450, Right - Margin};
+    // Where a run had accommodations, a column names them: the name and
+    // the login give it room.
+    constexpr std::array<double, 11> AccommodatedColumns {
+        0, 110, 155, 194, 245, 265, 285, 305, 325, 375, Right - Margin};
+    const bool accommodated
+        = std::ranges::any_of(exercise.runs(), [](const RunSummary& run) { return run.given.any(); });
     const auto cellsAt = [&](const QStringList& cells, const QFont& font) {
+        const auto columns
+            = [&](std::size_t i) { return accommodated ? AccommodatedColumns[i] : Columns[i]; };
         for (qsizetype i = 0; i < cells.size(); ++i)
-            page.text(Margin + Columns[std::size_t(i)], page.y, cells[i], font,
-                Columns[std::size_t(i) + 1] - Columns[std::size_t(i)] - 4);
+            page.text(Margin + columns(std::size_t(i)), page.y, cells[i], font,
+                columns(std::size_t(i) + 1) - columns(std::size_t(i)) - 4);
         page.y += 10;
     };
-    const QStringList titles {
+    QStringList titles {
         u"Name"_s, u"Datum"_s, u"Minuten"_s, u"Note"_s, u"A"_s, u"B"_s, u"C"_s, u"D"_s, u"Konto"_s};
+    if (accommodated)
+        titles << u"Nachteilsausgleich"_s;
     cellsAt(titles, smallBold);
     const RunRules& rules = exercise.played().rules;
     for (const std::size_t index : figures.byName) {
@@ -261,7 +276,9 @@ void drawRows(Page& page, const Exercise& exercise, const ClassFigures& figures)
         const Grade* grade = run.grade();
         QStringList cells {run.name.isEmpty() ? u"ohne Namen"_s : run.name, run.day.toString(u"dd.MM.yyyy"_s),
             run.finished ? decimal(run.seconds / 60.0) : u"–"_s,
-            grade ? grade->name.toString() : u"nicht beendet"_s};
+            grade                                   ? grade->name.toString()
+                : run.finished && !run.given.graded ? u"ohne Note"_s
+                                                    : u"nicht beendet"_s};
         // A stage the exercise leaves out has no passes to count; one the
         // run never finished, none yet.
         for (Stage stage : AllStages) {
@@ -269,6 +286,8 @@ void drawRows(Page& page, const Exercise& exercise, const ClassFigures& figures)
             cells << (!rules.plays(stage) ? u"–"_s : passes > 0 ? QString::number(passes) : QString());
         }
         cells << run.account;
+        if (accommodated)
+            cells << accommodationsText(run.given);
         cellsAt(cells, small);
     }
 }

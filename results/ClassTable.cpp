@@ -114,6 +114,7 @@ struct Found {
     QDateTime begun;
     QByteArray row;
     ClassOverview::RunSummary summary;
+    Accommodations given = {};
 };
 
 class Collection {
@@ -234,7 +235,7 @@ private:
         if (known != runs.end() && known->second.progress >= progress)
             return;
         runs[run.id] = {progress, run.exercise.id, run.begun.value_or(QDateTime()), Table::row(run),
-            ClassOverview::RunSummary::of(run)};
+            ClassOverview::RunSummary::of(run), run.accommodations};
     }
 
     // A journal damaged by hand is named; what stands before its fault
@@ -350,9 +351,22 @@ Made writeTablesAndOverview(const QString& folder, const QString& into, Disk& di
     for (auto& [id, found] : collection.runs)
         ordered.push_back(&found);
     std::ranges::stable_sort(ordered, {}, &Found::begun);
+    // The accommodations' column only in the tables of an exercise some
+    // run of which had them.
+    std::set<QString> accommodated;
+    for (const Found* found : ordered) {
+        if (found->given.any())
+            accommodated.insert(found->exercise);
+    }
+    for (const QString& exercise : accommodated) {
+        ExerciseTables& made = tables.at(exercise);
+        made.finished = made.unfinished = Table::start(made.overview.played(), true);
+    }
     for (Found* found : ordered) {
         ExerciseTables& made = tables.at(found->exercise);
-        (found->summary.finished ? made.finished : made.unfinished) += found->row;
+        (found->summary.finished ? made.finished : made.unfinished) += accommodated.contains(found->exercise)
+            ? Table::withAccommodations(found->row, found->given)
+            : found->row;
         ++(found->summary.finished ? made.finishedCount : made.unfinishedCount);
         made.overview.add(std::move(found->summary)); // held once, by the overview
     }

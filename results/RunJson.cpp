@@ -5,6 +5,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <cmath>
 #include <variant>
 
 using namespace Qt::Literals::StringLiterals;
@@ -60,6 +61,48 @@ bool isLogin(const QString& text)
 {
     static const QRegularExpression control(u"[\\x00-\\x1f\\x7f-\\x9f]"_s);
     return !text.isEmpty() && text.size() <= LongestAccount && !text.contains(control);
+}
+
+// The accommodations as the record names them: only those given.
+QJsonObject accommodationsObject(const Accommodations& given)
+{
+    QJsonObject written;
+    if (given.timeAllowance != 100)
+        written[u"zeitzuschlag"_s] = given.timeAllowance / 100.0;
+    if (!given.graded)
+        written[u"note"_s] = u"aus"_s;
+    if (given.readAloud)
+        written[u"vorlesen"_s] = u"an"_s;
+    return written;
+}
+
+// The accommodations a record names, or none where they are no such.
+std::optional<Accommodations> accommodationsOf(const QJsonValue& value)
+{
+    if (!value.isObject())
+        return std::nullopt;
+    const QJsonObject named = value.toObject();
+    Accommodations given;
+    for (auto part = named.begin(); part != named.end(); ++part) {
+        const QString key = part.key();
+        const QJsonValue v = part.value();
+        if (key == u"zeitzuschlag"_s) {
+            // Hundredths, as the program writes them: 1.5, 2, 1.25.
+            const double hundredths = v.toDouble(-1) * 100;
+            const auto whole = std::int32_t(std::lround(hundredths));
+            if (!v.isDouble() || !(hundredths >= LeastTimeAllowance && hundredths <= MostTimeAllowance)
+                || std::abs(hundredths - whole) > 1e-6)
+                return std::nullopt;
+            given.timeAllowance = whole;
+        } else if (key == u"note"_s && (v == u"aus"_s || v == u"an"_s)) {
+            given.graded = v == u"an"_s;
+        } else if (key == u"vorlesen"_s && (v == u"aus"_s || v == u"an"_s)) {
+            given.readAloud = v == u"an"_s;
+        } else {
+            return std::nullopt;
+        }
+    }
+    return given;
 }
 
 // What a set asked: its questions and pass mark per stage it plays. A stage
@@ -163,6 +206,8 @@ QByteArray write(const RunRecord& run)
     // reads.
     if (isLogin(run.account))
         record[u"konto"_s] = run.account;
+    if (run.accommodations.any())
+        record[u"nachteilsausgleich"_s] = accommodationsObject(run.accommodations);
     if (run.figures)
         record[u"ergebnis"_s]
             = QJsonObject {{u"sekunden"_s, run.figures->seconds}, {u"zeit"_s, timeText(run.figures->at)}};
@@ -241,13 +286,20 @@ Read read(const QByteArray& bytes)
     if (!record[u"beendet"_s].isBool())
         return refused(u"„beendet“ fehlt oder ist nicht true oder false"_s);
     run.ended = record[u"beendet"_s].toBool();
+    if (record.contains(u"nachteilsausgleich"_s)) {
+        const std::optional<Accommodations> given = accommodationsOf(record[u"nachteilsausgleich"_s]);
+        if (!given)
+            return refused(
+                u"der Nachteilsausgleich ist unbekannt (ein Zeitzuschlag von 1 bis 10, note oder vorlesen „an“ oder „aus“)"_s);
+        run.accommodations = *given;
+    }
     if (record.contains(u"ergebnis"_s)) {
         const QJsonValue figures = record[u"ergebnis"_s];
         const std::optional<std::int32_t> seconds = count(figures[u"sekunden"_s]);
         const QDateTime at = timeOf(figures[u"zeit"_s]);
         if (!figures.isObject() || !seconds || !at.isValid())
             return refused(u"das Ergebnis ist unvollständig oder seine Sekunden keine ganze Zahl"_s);
-        run.figures = RunFigures {*seconds, at, run.exercise.rules.gradeDivisor};
+        run.figures = RunFigures {*seconds, at, run.exercise.rules.gradeDivisor, run.accommodations};
     }
     return {run, exercise, {}};
 }

@@ -15,7 +15,9 @@
 // its results can be read without the set's file:
 //   "übungskennung": id, "notenteiler": 44,
 //   "teile": {"A": {"fragen": [text, ...], "punkteZumWeiterkommen": 14}, ...}
-// with a stage only when the set plays it.
+// with a stage only when the set plays it. A pupil given accommodations by
+// the school's policy has them named, only those given:
+//   "nachteilsausgleich": {"zeitzuschlag": 1.5, "note": "aus", "vorlesen": "an"}
 #pragma once
 
 #include "session/Limits.h"

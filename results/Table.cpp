@@ -109,9 +109,18 @@ QByteArray line(const QStringList& cells)
 
 }
 
-QByteArray start(const PlayedExercise& exercise)
+QByteArray start(const PlayedExercise& exercise, bool accommodations)
 {
-    return "\xEF\xBB\xBF" + line(header(exercise));
+    QStringList names = header(exercise);
+    if (accommodations)
+        names << u"Nachteilsausgleich"_s;
+    return "\xEF\xBB\xBF" + line(names);
+}
+
+QByteArray withAccommodations(QByteArray row, const Accommodations& given)
+{
+    row.chop(LineBreak.size());
+    return row + (Separator + field(accommodationsText(given))).toUtf8() + LineBreak;
 }
 
 QByteArray row(const RunRecord& run)

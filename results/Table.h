@@ -20,10 +20,14 @@ namespace Table {
 inline const QString FileName = QStringLiteral("ergebnisse.csv");
 
 // The byte order mark and the header row: what a new file starts with.
-// A set's question columns carry the question's text after its number.
-QByteArray start(const PlayedExercise& exercise = {});
+// A set's question columns carry the question's text after its number. A
+// table with a run that had accommodations has a last column
+// "Nachteilsausgleich", empty for the runs without.
+QByteArray start(const PlayedExercise& exercise = {}, bool accommodations = false);
 // The run's row, with its line break; in the columns of its own exercise.
 QByteArray row(const RunRecord& run);
+// The same row with the accommodations' column.
+QByteArray withAccommodations(QByteArray row, const Accommodations& given);
 
 // A field as the table holds it: a text that a spreadsheet would take for a
 // formula, also after white space or invisible characters, starts with an

@@ -118,11 +118,11 @@ void Certificate::drawPage(Printer& printer, const QString& name, const QString&
     // The figures as the result screen shows them: blanks until
     // "Ergebnis:" has been pressed.
     const std::optional<RunFigures> figures = session.shownFigures();
-    const Grade* grade = figures ? figures->grade() : nullptr;
+    const std::optional<QString> sentence = figures ? figures->gradeSentence() : std::nullopt;
     printer.drawText(Left, 2000, figures ? IntToStr(figures->secondsPerQuestion()) : u" "_s);
     printer.setFont(Face, 14);
     printer.drawText(Left, 2200, u"Sekunden benötigt."_s);
-    printer.drawText(Left, 2500, grade ? grade->sentence.toString() : u" "_s);
+    printer.drawText(Left, 2500, sentence.value_or(u" "_s));
     // The name is read again for the foot of the page.
     printer.drawText(Left, 2800, Edit1->text());
 }

@@ -38,8 +38,10 @@ void Result::Button1Click()
     SecondsPerQuestion = program.session.figures()->secondsPerQuestion();
     Label2->setCaption(IntToStr(TotalSeconds));
     Label7->setCaption(IntToStr(SecondsPerQuestion));
-    if (const Grade* grade = program.session.figures()->grade())
-        Label5->setCaption(grade->sentence.toString());
+    // A time allowance grades the seconds divided; the figures stay as
+    // measured.
+    if (const std::optional<QString> sentence = program.session.figures()->gradeSentence())
+        Label5->setCaption(*sentence);
 }
 
 void Result::Button2Click()

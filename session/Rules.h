@@ -132,3 +132,55 @@ constexpr const Grade* gradeFor(std::int32_t secondsPerQuestion)
     }
     return nullptr;
 }
+
+// What a school gives one pupil for a fair grade (a Nachteilsausgleich),
+// only ever from an administrator's policy: more time, which divides the
+// seconds per question before the grade is looked up; no grade for the
+// time at all (Notenschutz); every page read aloud on request.
+struct Accommodations {
+    // The factor in hundredths, so that 1,5 divides exactly: 150.
+    std::int32_t timeAllowance = 100;
+    bool graded = true;
+    bool readAloud = false;
+
+    bool any() const { return timeAllowance != 100 || !graded || readAloud; }
+    // The seconds per question the grade is looked up with.
+    std::int32_t gradedSecondsPerQuestion(std::int32_t secondsPerQuestion) const
+    {
+        return std::int32_t(std::int64_t(secondsPerQuestion) * 100 / timeAllowance);
+    }
+    bool operator==(const Accommodations&) const = default;
+};
+
+// The factor as German writes it: "1,5", "2", "1,25".
+inline QString allowanceText(std::int32_t hundredths)
+{
+    QString text = QString::number(hundredths / 100);
+    if (const std::int32_t rest = hundredths % 100; rest != 0)
+        text += u','
+            + (rest % 10 == 0 ? QString::number(rest / 10) : QString::number(rest).rightJustified(2, u'0'));
+    return text;
+}
+
+// The accommodations as a teacher's table and overview name them, "" for
+// none: "Zeitzuschlag 1,5; Notenschutz; Vorlesen".
+inline QString accommodationsText(const Accommodations& given)
+{
+    QStringList parts;
+    if (given.timeAllowance != 100)
+        parts << QStringLiteral("Zeitzuschlag ") + allowanceText(given.timeAllowance);
+    if (!given.graded)
+        parts << QStringLiteral("Notenschutz");
+    if (given.readAloud)
+        parts << QStringLiteral("Vorlesen");
+    return parts.join(QStringLiteral("; "));
+}
+
+// Said in the grade's place, on the result screen and the certificate
+// alike, for a pupil whose time is not graded: it names no reason, since
+// a certificate may be shown to anyone.
+inline const QString NotGradedSentence = QStringLiteral("Die Zeit wird nicht benotet.");
+
+// The least and the most time allowance a policy may give, in hundredths.
+constexpr std::int32_t LeastTimeAllowance = 100;
+constexpr std::int32_t MostTimeAllowance = 1000;

@@ -36,8 +36,10 @@ bool Session::judgePass(Stage stage)
     run.verdicts.push_back({.stage = stage, .pass = pass, .points = Score, .passed = passed});
     ++pass;
     if (stage == rules().lastPlayed() && passed && take(RunEvent::LastStagePassed))
-        run.figures
-            = RunFigures {.seconds = ElapsedSeconds, .at = now(), .gradeDivisor = rules().gradeDivisor};
+        run.figures = RunFigures {.seconds = ElapsedSeconds,
+            .at = now(),
+            .gradeDivisor = rules().gradeDivisor,
+            .given = run.accommodations};
     tellChanged();
     return passed;
 }
@@ -60,7 +62,8 @@ void Session::showFigures(std::int32_t seconds)
 {
     if (!take(RunEvent::ShowFigures))
         return;
-    run.figures = RunFigures {.seconds = seconds, .at = now(), .gradeDivisor = rules().gradeDivisor};
+    run.figures = RunFigures {
+        .seconds = seconds, .at = now(), .gradeDivisor = rules().gradeDivisor, .given = run.accommodations};
     tellChanged();
 }
 
@@ -81,6 +84,14 @@ void Session::nameTyped(const QString& text)
 void Session::playedBy(const QString& account)
 {
     run.account = account;
+    tellChanged();
+}
+
+void Session::accommodate(const Accommodations& given)
+{
+    run.accommodations = given;
+    if (run.figures)
+        run.figures->given = given;
     tellChanged();
 }
 

@@ -47,10 +47,26 @@ struct RunFigures {
     std::int32_t seconds;
     QDateTime at;
     std::int32_t gradeDivisor = GradeDivisor; // the exercise's
+    Accommodations given = {}; // the pupil's
 
+    // As measured: what the result screen and the certificate show.
     std::int32_t secondsPerQuestion() const { return gradeDivisor > 0 ? seconds / gradeDivisor : seconds; }
-    // The row of the grade scale that holds the seconds per question.
-    const Grade* grade() const { return gradeFor(secondsPerQuestion()); }
+    // The row of the grade scale that holds the seconds per question, after
+    // a time allowance; none where the time is not graded.
+    const Grade* grade() const
+    {
+        return given.graded ? gradeFor(given.gradedSecondsPerQuestion(secondsPerQuestion())) : nullptr;
+    }
+    // What stands in the grade's place: the grade's sentence, the sentence
+    // that the time is not graded, or none (no row holds the figure).
+    std::optional<QString> gradeSentence() const
+    {
+        if (!given.graded)
+            return NotGradedSentence;
+        if (const Grade* row = grade())
+            return row->sentence.toString();
+        return std::nullopt;
+    }
 };
 
 // Everything a run has done so far, as the results keep it: each answer as
@@ -69,6 +85,8 @@ struct RunRecord {
     // The login of the account the run was played under, where results are
     // kept; empty where the system did not say.
     QString account = {};
+    // What the school's policy gives the pupil, told before the run.
+    Accommodations accommodations = {};
     // The run ended (a printed certificate, or the end of the program after
     // the result screen): the name is final.
     bool ended = false;
@@ -130,6 +148,10 @@ public:
     // The account the run is played under, told by what keeps its results
     // before the first change it hears of.
     void playedBy(const QString& account);
+    // What the school's policy gives the pupil, told before the run; the
+    // figures are graded with it.
+    void accommodate(const Accommodations& given);
+    const Accommodations& accommodations() const { return run.accommodations; }
     // The run ends once, at the first of: a printed certificate, or the end
     // of the program after the result screen was reached. The name is the
     // one typed for the certificate, blank when none was.

@@ -531,6 +531,123 @@ private Q_SLOTS:
         for (auto value = expected.cbegin(); value != expected.cend(); ++value)
             QCOMPARE(got.value(value.key()).toString(), value.value().toString());
     }
+
+#if !defined(Q_OS_WIN)
+    // Accommodations come from the policy alone, for the accounts and
+    // groups it names; a pupil's own file and the command line give and
+    // take none, and are said. A value the program cannot use is said
+    // and ignored, whoever plays.
+    void accommodationsComeFromThePolicyAlone_data()
+    {
+        QTest::addColumn<QByteArray>("policy");
+        QTest::addColumn<QByteArray>("user");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QStringList>("groups"); // of the login "lea"
+        QTest::addColumn<QString>("expected");
+        // %policy and %user stand for the files' paths.
+        QTest::addColumn<QStringList>("messages");
+        const QStringList groups {u"lea"_s, u"schueler"_s, u"lrs-5a"_s};
+        const QString ignored = u"Melvaro2: %1 in „%policy“ %2 und wird nicht beachtet."_s;
+        const QString notANumber
+            = u"ist keine Zahl von 1 bis 10 mit höchstens zwei Nachkommastellen (etwa 1,5)"_s;
+        QTest::newRow("a group's time allowance and reading aloud")
+            << QByteArray("[nachteilsausgleich]\ngruppen=lrs-5a\nzeitzuschlag=1,5\nvorlesen=true\n")
+            << QByteArray() << QStringList() << groups << u"Zeitzuschlag 1,5; Vorlesen"_s << QStringList();
+        QTest::newRow("another group's")
+            << QByteArray("[nachteilsausgleich]\ngruppen=lrs-5b\nzeitzuschlag=1.5\n") << QByteArray()
+            << QStringList() << groups << QString() << QStringList();
+        QTest::newRow("an account's Notenschutz, among others, spaced and with ;")
+            << QByteArray("[Nachteilsausgleich-Notenschutz]\nkonten = ben; lea ,carl\nnote=aus\n")
+            << QByteArray() << QStringList() << groups << u"Notenschutz"_s << QStringList();
+        QTest::newRow("two sections together: the larger allowance, no grade")
+            << QByteArray("[nachteilsausgleich]\nkonten=lea\nzeitzuschlag=1.25\nnote=an\n"
+                          "[nachteilsausgleich-lrs]\ngruppen=lrs-5a\nzeitzuschlag=2\nnote=false\n")
+            << QByteArray() << QStringList() << groups << u"Zeitzuschlag 2; Notenschutz"_s << QStringList();
+        QTest::newRow("the pupil's own file gives none and takes none")
+            << QByteArray("[nachteilsausgleich]\nkonten=lea\nzeitzuschlag=1,5\n")
+            << QByteArray(
+                   "[nachteilsausgleich]\nkonten=lea\nzeitzuschlag=3\n[nachteilsausgleich-x]\nkonten=lea\n"
+                   "note=aus\n")
+            << QStringList() << groups << u"Zeitzuschlag 1,5"_s
+            << QStringList {u"Melvaro2: [nachteilsausgleich] in „%user“ wird nicht beachtet: einen "
+                            u"Nachteilsausgleich gibt nur eine Richtlinie."_s,
+                   u"Melvaro2: [nachteilsausgleich-x] in „%user“ wird nicht beachtet: einen "
+                   u"Nachteilsausgleich gibt nur eine Richtlinie."_s};
+        QTest::newRow("the command line gives none")
+            << QByteArray() << QByteArray() << QStringList {u"--zeitzuschlag"_s, u"3"_s, u"--note=aus"_s}
+            << groups << QString()
+            << QStringList {
+                   u"Melvaro2: --zeitzuschlag wird nicht beachtet: einen Nachteilsausgleich gibt nur eine Richtlinie."_s,
+                   u"Melvaro2: --note wird nicht beachtet: einen Nachteilsausgleich gibt nur eine Richtlinie."_s};
+        QTest::newRow("a section for nobody")
+            << QByteArray("[nachteilsausgleich-lrs]\nzeitzuschlag=2\n") << QByteArray() << QStringList()
+            << groups << QString()
+            << QStringList {
+                   u"Melvaro2: [nachteilsausgleich-lrs] in „%policy“ nennt weder konten noch gruppen und gilt für niemanden."_s};
+        QTest::newRow("neither a section nor an accommodation: other names")
+            << QByteArray("[nachteilsausgleichx]\nkonten=lea\nnote=aus\n[nachteilsausgleich-]\nkonten=lea\n"
+                          "note=aus\n[results]\nnachteilsausgleich=an\n")
+            << QByteArray() << QStringList() << groups << QString() << QStringList();
+        // Each value that is no allowance, no switch or no key of ours.
+        const struct {
+            const char* line;
+            QString key;
+            QString why;
+        } hostile[] = {
+            {"zeitzuschlag=0,5", u"zeitzuschlag"_s, notANumber},
+            {"zeitzuschlag=10,01", u"zeitzuschlag"_s, notANumber},
+            {"zeitzuschlag=1,555", u"zeitzuschlag"_s, notANumber},
+            {"zeitzuschlag=-1,5", u"zeitzuschlag"_s, notANumber},
+            {"zeitzuschlag=1e1", u"zeitzuschlag"_s, notANumber},
+            {"zeitzuschlag=nan", u"zeitzuschlag"_s, notANumber},
+            {"zeitzuschlag=", u"zeitzuschlag"_s, notANumber},
+            {"zeitzuschlag=1,5,5", u"zeitzuschlag"_s, notANumber},
+            {"zeitzuschlag=99999999999999999999", u"zeitzuschlag"_s, notANumber},
+            {"zeitzuschlag=\xd9\xa1,\xd9\xa5", u"zeitzuschlag"_s, notANumber}, // Arabic-Indic digits
+            {"note=vielleicht", u"note"_s, u"ist weder „an“ noch „aus“"_s},
+            {"vorlesen=2", u"vorlesen"_s, u"ist weder „an“ noch „aus“"_s},
+            {"zeit=doppelt", u"zeit"_s, u"ist diesem Programm unbekannt"_s},
+        };
+        // The rest of the section holds.
+        for (const auto& [line, key, why] : hostile) {
+            const bool aloud = key == u"vorlesen"_s;
+            QTest::newRow(line) << QByteArray(aloud ? "[nachteilsausgleich]\nkonten=lea\nnote=aus\n"
+                                                    : "[nachteilsausgleich]\nkonten=lea\nvorlesen=an\n")
+                    + line + "\n"
+                                << QByteArray() << QStringList() << groups
+                                << (aloud ? u"Notenschutz"_s : u"Vorlesen"_s)
+                                << QStringList {ignored.arg(u"nachteilsausgleich/"_s + key, why)};
+        }
+    }
+
+    void accommodationsComeFromThePolicyAlone()
+    {
+        QFETCH(QByteArray, policy);
+        QFETCH(QByteArray, user);
+        QFETCH(QStringList, arguments);
+        QFETCH(QStringList, groups);
+        QFETCH(QString, expected);
+        QFETCH(QStringList, messages);
+        Levels levels;
+        levels.setText(levels.policyFile(), policy);
+        levels.setText(levels.userFile(), user);
+        for (QString message : messages) {
+            message.replace(u"%user"_s, levels.userFile()).replace(u"%policy"_s, levels.policyFile());
+            QTest::ignoreMessage(QtWarningMsg, message.toUtf8().constData());
+        }
+        int asked = 0;
+        const Options options = readOptions(QStringList {u"Melvaro2"_s} + arguments, levels.locations(), [&] {
+            ++asked;
+            return System::Account {u"lea"_s, groups};
+        });
+        QCOMPARE(options.mode, Options::Mode::Exercise);
+        QCOMPARE(accommodationsText(options.accommodations), expected);
+        // The account is looked up only where a policy gives accommodations.
+        QCOMPARE(asked > 0,
+            policy.contains("[nachteilsausgleich]") || policy.contains("[nachteilsausgleich-l")
+                || policy.contains("[Nachteilsausgleich-"));
+    }
+#endif
 };
 
 MELVARO_GUILESS_TEST_MAIN(PoliciesTest)

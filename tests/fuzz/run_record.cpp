@@ -24,12 +24,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const RunRecord& run = *read.run;
     (void)Table::start(run.exercise);
     (void)Table::row(run);
+    (void)Table::withAccommodations(Table::row(run), run.accommodations);
+    (void)accommodationsText(run.accommodations);
     ClassOverview::Exercise tally(run.exercise);
     tally.add(ClassOverview::RunSummary::of(run));
     tally.add(ClassOverview::RunSummary::of(run));
     const RunJson::Read again = RunJson::read(RunJson::write(run));
     if (!again.run) {
         std::fprintf(stderr, "a run read is refused once written again: %s\n", qPrintable(again.failure));
+        std::abort();
+    }
+    if (!(again.run->accommodations == run.accommodations)) {
+        std::fprintf(stderr, "a run's accommodations change once written again\n");
         std::abort();
     }
     return 0;

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Any bytes as the user's settings file and the administrator's policy
 // file (the input split at its first NUL): the options (where results go,
-// the exercise, the name before the run) are read from them without a
-// crash, a leak or undefined behaviour, and without an application object,
-// as the start-up reads them before any window, with and without options
-// that a policy may lock; the file's reader is also given the user's part
-// alone. Each input gets fresh folders, so that nothing read of one input
-// stays for the next.
+// the exercise, the name before the run, the accommodations the policy
+// gives an account) are read from them without a crash, a leak or
+// undefined behaviour, and without an application object, as the start-up
+// reads them before any window, with and without options that a policy
+// may lock; the file's reader is also given the user's part alone. Each input gets fresh folders, so that
+// nothing read of one input stays for the next.
 #include "app/Options.h"
 #include "app/SettingsFile.h"
 
@@ -54,7 +54,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     locations.policyFile = root.filePath(u"policy/etc/Melvaro2/richtlinien.conf"_s);
     if (!put(locations.usersFile, user) || (split >= 0 && !put(locations.policyFile, policy)))
         std::abort();
-    (void)readOptions({u"Melvaro2"_s}, locations);
-    (void)readOptions({u"Melvaro2"_s, u"--results"_s, u"~/x"_s, u"--lrs"_s, u"http://x/"_s}, locations);
+    // An account in the policy's sections, without asking the system.
+    const auto account = [] { return System::Account {u"lea"_s, {u"lrs"_s}}; };
+    (void)readOptions({u"Melvaro2"_s}, locations, account);
+    (void)readOptions(
+        {u"Melvaro2"_s, u"--results"_s, u"~/x"_s, u"--lrs"_s, u"http://x/"_s}, locations, account);
     return 0;
 }

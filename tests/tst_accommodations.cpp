@@ -1,0 +1,283 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Accommodations a school's policy gives some pupils: two real accounts of
+// the machine, one in the policy's group and one not, each play a road to
+// its certificate. The first gets what the policy gives (a time allowance
+// in the grade, or no grade at all, on the result screen and on the page
+// alike), the second not, whatever its own settings file tries; the
+// class's table and overview name them.
+#include "Helpers.h"
+#include "Road.h"
+#include "app/Options.h"
+#include "exercises/BuiltIn.h"
+#include "platform/Disk.h"
+#include "results/ClassFigures.h"
+#include "results/ClassTable.h"
+#include "results/RunJson.h"
+#include "results/RunKeeper.h"
+#include "screens/Certificate.h"
+#include "screens/Result.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextStream>
+#include <numeric>
+#include <unistd.h>
+
+using namespace Qt::Literals::StringLiterals;
+using Call = PrintRecorder::Call;
+
+namespace {
+
+const QString Group = u"melvaro-lrs"_s;
+const QString Lea = u"melvaro-lea"_s; // in the group
+const QString Tom = u"melvaro-tom"_s; // not
+
+bool put(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return QDir().mkpath(QFileInfo(path).path()) && file.open(QIODevice::WriteOnly)
+        && file.write(bytes) == bytes.size();
+}
+
+// The seconds the result screen reads: 10 per question as measured, 6
+// after a time allowance of 1,5.
+constexpr int Seconds = 440;
+
+struct Played {
+    QString seconds; // Label2
+    QString perQuestion; // Label7
+    QString sentence; // Label5
+    std::vector<Call> page; // what "drucken" drew
+};
+
+// One road as the account, its options read as the start-up reads them.
+Played playRoad(const Options& options, const QString& folder, const QString& name)
+{
+    Road s;
+    s.program.session.accommodate(options.accommodations);
+    s.program.keepResults({.folder = folder});
+    Played played;
+    if (!s.throughIntroduction() || !s.stageA(0) || !s.stageB(0) || !s.stageC(0) || !s.stageD(0))
+        return played;
+    Result& result = *findScreen<Result>(s.program);
+    if (!s.expectOnTop(&result) || s.program.session.ElapsedSeconds > Seconds) {
+        QTest::qFail("the road took longer than the seconds the test reads", __FILE__, __LINE__);
+        return played;
+    }
+    s.clock.tick(Seconds - s.program.session.ElapsedSeconds);
+    s.pupil.click(result.Button1);
+    played = {result.Label2->caption(), result.Label7->caption(), result.Label5->caption(), {}};
+    s.pupil.click(result.Button2);
+    s.pupil.tab();
+    s.pupil.type(name);
+    s.pupil.click(findScreen<Certificate>(s.program)->Button1);
+    played.page = s.recorder.calls;
+    s.program.keeper->finish(std::chrono::seconds(10));
+    return played;
+}
+
+// The text drawn at a height of the page.
+QString drawnAt(const std::vector<Call>& page, int y)
+{
+    for (const Call& call : page) {
+        if (call.kind == Call::DrawText && call.y == y)
+            return call.text;
+    }
+    return u"(nothing)"_s;
+}
+
+// A line of the table as its cells: between semicolons outside quotes.
+QStringList cellsOf(const QString& line)
+{
+    QStringList cells {QString()};
+    bool quoted = false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        if (line[i] == u'"' && quoted && i + 1 < line.size() && line[i + 1] == u'"')
+            cells.back() += line[++i];
+        else if (line[i] == u'"')
+            quoted = !quoted;
+        else if (line[i] == u';' && !quoted)
+            cells << QString();
+        else
+            cells.back() += line[i];
+    }
+    return cells;
+}
+
+// The table's rows by their name column, as cells by the header's names.
+QHash<QString, QHash<QString, QString>> tableOf(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QStringList lines = QString::fromUtf8(file.readAll()).remove(u'\uFEFF').split(u"\r\n"_s);
+    const QStringList header = cellsOf(lines.value(0));
+    QHash<QString, QHash<QString, QString>> rows;
+    for (const QString& line : lines.mid(1)) {
+        const QStringList cells = cellsOf(line);
+        if (cells.size() != header.size())
+            continue;
+        QHash<QString, QString> row;
+        for (qsizetype i = 0; i < header.size(); ++i)
+            row.insert(header[i], cells[i]);
+        rows.insert(row.value(u"Name"_s), row);
+    }
+    return rows;
+}
+
+QString pdfText(const QString& path)
+{
+    return runTool(u"pdftotext"_s, {u"-layout"_s, path, u"-"_s}).output.simplified();
+}
+
+}
+
+class AccommodationsTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        if (::geteuid() != 0)
+            QSKIP("makes accounts and a group of the machine's: needs root");
+        if (runTool(u"getent"_s, {u"group"_s, Group}).exitCode != 0)
+            QCOMPARE(runTool(u"groupadd"_s, {Group}).exitCode, 0);
+        for (const QString& name : {Lea, Tom}) {
+            if (runTool(u"id"_s, {u"-u"_s, name}).exitCode != 0)
+                QCOMPARE(runTool(u"useradd"_s, {u"-M"_s, u"-s"_s, u"/usr/sbin/nologin"_s, name}).exitCode, 0);
+        }
+        QCOMPARE(runTool(u"usermod"_s, {u"-a"_s, u"-G"_s, Group, Lea}).exitCode, 0);
+        runTool(u"gpasswd"_s, {u"-d"_s, Tom, Group}); // fails where Tom is not in it
+        QVERIFY(System::accountNamed(Lea).groups.contains(Group));
+        QVERIFY(!System::accountNamed(Tom).groups.contains(Group));
+    }
+
+    void cleanup() { expectNothingLeftBehind(); }
+
+    void eachAccountGetsWhatThePolicyGivesIt_data()
+    {
+        QTest::addColumn<QByteArray>("policy");
+        QTest::addColumn<QString>("leasSentence");
+        QTest::addColumn<QString>("leasCell"); // in the table's last column
+        QTest::addColumn<QString>("leasGrade"); // in the table's grade column
+        QTest::addColumn<QString>("leasOverview"); // in the overview's grade column
+        QTest::addColumn<int>("graded"); // runs in the overview's grade chart
+        // 440 seconds are 10 per question: "drei-vier"; divided by 1,5, 6:
+        // "zwei-drei".
+        QTest::newRow("a time allowance for the group") << QByteArray(
+            "[nachteilsausgleich-lrs]\ngruppen=" + Group.toUtf8() + "\nzeitzuschlag=1,5\nvorlesen=an\n")
+                                                        << u"Das entspricht der Note zwei-drei"_s
+                                                        << u"Zeitzuschlag 1,5; Vorlesen"_s << u"zwei-drei"_s
+                                                        << u"zwei-drei"_s << 2;
+        QTest::newRow("no grade for the account")
+            << QByteArray("[nachteilsausgleich]\nkonten=" + Lea.toUtf8() + "\nnote=aus\n")
+            << u"Die Zeit wird nicht benotet."_s << u"Notenschutz"_s << QString() << u"ohne Note"_s << 1;
+    }
+
+    void eachAccountGetsWhatThePolicyGivesIt()
+    {
+        QFETCH(QByteArray, policy);
+        QFETCH(QString, leasSentence);
+        QFETCH(QString, leasCell);
+        QFETCH(QString, leasGrade);
+        QFETCH(QString, leasOverview);
+        QFETCH(int, graded);
+        QTemporaryDir scratch;
+        QTemporaryDir folder;
+        System::SettingsLocations locations;
+        locations.policyFile = scratch.filePath(u"etc/Melvaro2/richtlinien.conf"_s);
+        locations.usersFile = scratch.filePath(u"home/Melvaro2/Melvaro2.conf"_s);
+        locations.files = {locations.usersFile};
+        QVERIFY(put(locations.policyFile, policy));
+        // Tom's own file tries to give him what Lea has, and more.
+        QVERIFY(put(locations.usersFile,
+            "[nachteilsausgleich]\nkonten=" + Tom.toUtf8() + "\nzeitzuschlag=3\nnote=aus\n"));
+        const auto optionsOf = [&](const QString& login) {
+            return readOptions({u"Melvaro2"_s}, locations, [&] { return System::accountNamed(login); });
+        };
+        // Said at each start that reads the file.
+        for (int start = 0; start < 2; ++start)
+            QTest::ignoreMessage(QtWarningMsg,
+                u"Melvaro2: [nachteilsausgleich] in „%1“ wird nicht beachtet: einen Nachteilsausgleich gibt "
+                u"nur eine Richtlinie."_s.arg(locations.usersFile)
+                    .toUtf8()
+                    .constData());
+        const Options leas = optionsOf(Lea);
+        const Options toms = optionsOf(Tom);
+        QCOMPARE(accommodationsText(leas.accommodations), leasCell);
+        QVERIFY(!toms.accommodations.any());
+
+        const Played lea = playRoad(leas, folder.path(), u"Lea"_s);
+        const Played tom = playRoad(toms, folder.path(), u"Tom"_s);
+        // The seconds as measured for both; the grade with the allowance.
+        for (const Played* played : {&lea, &tom}) {
+            QCOMPARE(played->seconds, QString::number(Seconds));
+            QCOMPARE(played->perQuestion, u"10"_s);
+            QCOMPARE(drawnAt(played->page, 2000), u"10"_s);
+        }
+        QCOMPARE(lea.sentence, leasSentence);
+        QCOMPARE(drawnAt(lea.page, 2500), leasSentence);
+        QCOMPARE(tom.sentence, u"Das entspricht der Note drei-vier"_s);
+        QCOMPARE(drawnAt(tom.page, 2500), u"Das entspricht der Note drei-vier"_s);
+
+        QString said;
+        QTextStream errors(&said);
+        Disk disk;
+        const ClassTable::Made made = ClassTable::writeTablesAndOverview(
+            folder.path(), folder.path(), disk, errors, BuiltIn::questionText);
+        QCOMPARE(made.status, 0);
+        const auto table = tableOf(folder.filePath(ClassTable::FileName));
+        QCOMPARE(table.size(), 2);
+        QCOMPARE(table[u"Lea"_s].value(u"Nachteilsausgleich"_s), leasCell);
+        QCOMPARE(table[u"Lea"_s].value(u"Note"_s), leasGrade);
+        QCOMPARE(table[u"Lea"_s].value(u"Sekunden pro Frage"_s), u"10"_s);
+        QCOMPARE(table[u"Tom"_s].value(u"Nachteilsausgleich"_s, u"(no column)"_s), QString());
+        QCOMPARE(table[u"Tom"_s].value(u"Note"_s), u"drei-vier"_s);
+        // The overview names them in its rows; a run without a grade is
+        // out of the grade chart.
+        const QString overview = pdfText(made.overview);
+        QVERIFY2(overview.contains(u"Nachteilsausgleich"_s), qPrintable(overview));
+        QVERIFY2(overview.contains(leasOverview), qPrintable(overview));
+        QVERIFY2(overview.contains(leasCell), qPrintable(overview));
+        std::vector<ClassOverview::RunSummary> runs;
+        for (const QString& name : QDir(folder.path()).entryList({u"lauf-*.json"_s})) {
+            QFile file(folder.filePath(name));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            runs.push_back(ClassOverview::RunSummary::of(*RunJson::read(file.readAll()).run));
+        }
+        const ClassOverview::ClassFigures figures = ClassOverview::figuresOf(RunRules {}, runs);
+        QCOMPARE(std::accumulate(figures.grades.begin(), figures.grades.end(), 0), graded);
+        QCOMPARE(figures.ungraded, 2 - graded);
+        QCOMPARE(overview.contains(u"Ohne Note (Notenschutz), nicht im Diagramm: 1 Lauf"_s), graded == 1);
+    }
+
+    // Without a policy, the same road and table as ever: no column.
+    void withoutAPolicyNothingChanges()
+    {
+        QTemporaryDir scratch;
+        QTemporaryDir folder;
+        System::SettingsLocations locations;
+        locations.policyFile = scratch.filePath(u"etc/Melvaro2/richtlinien.conf"_s);
+        bool asked = false;
+        const Options options = readOptions({u"Melvaro2"_s}, locations, [&] {
+            asked = true;
+            return System::accountNamed(Lea);
+        });
+        QVERIFY(!asked);
+        const Played lea = playRoad(options, folder.path(), u"Lea"_s);
+        QCOMPARE(lea.sentence, u"Das entspricht der Note drei-vier"_s);
+        QString said;
+        QTextStream errors(&said);
+        Disk disk;
+        ClassTable::writeTablesAndOverview(folder.path(), folder.path(), disk, errors, BuiltIn::questionText);
+        QFile table(folder.filePath(ClassTable::FileName));
+        QVERIFY(table.open(QIODevice::ReadOnly));
+        QVERIFY(!table.readAll().contains("Nachteilsausgleich"));
+        QVERIFY(!pdfText(folder.filePath(ClassOverview::FileName)).contains(u"Nachteilsausgleich"_s));
+    }
+};
+
+MELVARO_TEST_MAIN(AccommodationsTest)
+#include "tst_accommodations.moc"
