@@ -396,6 +396,20 @@ struct Parser {
     QCommandLineOption exercise {u"uebung"_s,
         u"Die eigene Übung aus <Datei> spielen statt der eingebauten; mit --pruefen vorher prüfen."_s,
         u"Datei"_s};
+    QCommandLineOption tidy {u"aufraeumen"_s,
+        u"Die Läufe in <Ordner> (auch in Unterordnern) löschen, die älter sind als die Aufbewahrungsfrist (--tage, sonst aufbewahrung/tage in den Einstellungen), nach dem Datum des Laufs: Lauf, Aussagen und Urkunden; jede Datei wird zuerst genannt. Braucht keinen Bildschirm."_s,
+        u"Ordner"_s};
+    QCommandLineOption days {
+        u"tage"_s, u"Mit --aufraeumen: die Läufe der letzten <N> Tage behalten, ältere löschen."_s, u"N"_s};
+    QCommandLineOption pupilsRuns {u"loeschen"_s,
+        u"Alle Läufe einer Schülerin oder eines Schülers in <Ordner> (auch in Unterordnern) löschen, mit --konto oder --name; jede Datei wird zuerst genannt. Braucht keinen Bildschirm."_s,
+        u"Ordner"_s};
+    QCommandLineOption account {u"konto"_s,
+        u"Mit --loeschen: die Läufe, die unter dem Konto <Anmeldename> gespielt wurden."_s, u"Anmeldename"_s};
+    QCommandLineOption name {u"name"_s,
+        u"Mit --loeschen: die Läufe mit dem Namen <Name> (Groß- und Kleinschreibung gleich)."_s, u"Name"_s};
+    QCommandLineOption probe {u"probe"_s,
+        u"Mit --aufraeumen oder --loeschen: nur nennen, was gelöscht würde, und nichts löschen."_s};
     QCommandLineOption classTableWindow {u"auswertung-fenster"_s,
         u"Einen Ordner mit Läufen wählen, die Tabelle und die Klassenübersicht schreiben und die Übersicht zeigen."_s};
 
@@ -411,6 +425,8 @@ struct Parser {
         parser.addOption(classTableWindow);
         parser.addOption(checkSet);
         parser.addOption(exercise);
+        for (const QCommandLineOption* option : {&tidy, &days, &pupilsRuns, &account, &name, &probe})
+            parser.addOption(*option);
         // Said and ignored: accommodations come from a policy alone.
         for (const char16_t* name : AccommodationOptions) {
             QCommandLineOption option(QString::fromUtf16(name), QString(), u"Wert"_s);
@@ -449,6 +465,77 @@ bool insideHome(const QString& folder)
     return cleaned == home || cleaned.startsWith(home + u'/');
 }
 
+// A retention period in days, as --tage or aufbewahrung/tage give it.
+std::optional<int> daysOf(const QString& text)
+{
+    static const QRegularExpression form(u"^[0-9]{1,5}$"_s);
+    const int days = form.match(text.trimmed()).hasMatch() ? text.trimmed().toInt() : 0;
+    return days >= 1 && days <= 36500 ? std::optional(days) : std::nullopt;
+}
+
+const QString NotADays = u"ist keine ganze Zahl von Tagen von 1 bis 36500"_s;
+
+// --aufraeumen or --loeschen and what goes with them; none where neither
+// is asked for and nothing of theirs given.
+std::optional<Options> readRemoval(const Parser& p)
+{
+    using Mode = Options::Mode;
+    using Kind = Retention::Choice::Kind;
+    const bool tidy = p.parser.isSet(p.tidy);
+    const bool pupil = p.parser.isSet(p.pupilsRuns);
+    if (tidy && pupil)
+        return Options {Mode::Mistake, u"--aufraeumen und --loeschen gehen nicht zusammen."_s};
+    if (!tidy && p.parser.isSet(p.days))
+        return Options {Mode::Mistake, u"--tage gilt nur mit --aufraeumen."_s};
+    if (!pupil && (p.parser.isSet(p.account) || p.parser.isSet(p.name)))
+        return Options {Mode::Mistake, u"--konto und --name gelten nur mit --loeschen."_s};
+    if (!tidy && !pupil && p.parser.isSet(p.probe))
+        return Options {Mode::Mistake, u"--probe gilt nur mit --aufraeumen oder --loeschen."_s};
+    if (!tidy && !pupil)
+        return std::nullopt;
+    Options options {.mode = Mode::Remove, .runsFolder = p.parser.value(tidy ? p.tidy : p.pupilsRuns)};
+    options.removal.probe = p.parser.isSet(p.probe);
+    if (tidy) {
+        // 0 until the settings are read, where --tage is not given.
+        options.removal.kind = Kind::OlderThan;
+        if (p.parser.isSet(p.days)) {
+            const std::optional<int> days = daysOf(p.parser.value(p.days));
+            if (!days)
+                return Options {Mode::Mistake, u"--tage "_s + NotADays + u'.'};
+            options.removal.days = *days;
+        }
+        return options;
+    }
+    if (p.parser.isSet(p.account) == p.parser.isSet(p.name))
+        return Options {Mode::Mistake, u"--loeschen braucht entweder --konto oder --name."_s};
+    options.removal.kind = p.parser.isSet(p.account) ? Kind::Account : Kind::Name;
+    options.removal.who = p.parser.value(p.parser.isSet(p.account) ? p.account : p.name);
+    if (options.removal.who.trimmed().isEmpty())
+        return Options {Mode::Mistake, u"--konto oder --name ist leer."_s};
+    return options;
+}
+
+// The retention period of --aufraeumen: a policy's over --tage, --tage
+// over the settings files.
+void readRetention(const Parser& p, const Levels& levels, Options& options)
+{
+    const QString key = u"aufbewahrung/tage"_s;
+    const QVariant setting = p.parser.isSet(p.days)
+        ? QVariant(levels.overridden(key, u"--tage"_s, p.parser.value(p.days), sameText))
+        : levels.value(key);
+    if (!setting.isValid()) {
+        options = {Options::Mode::Mistake,
+            u"--aufraeumen braucht die Aufbewahrungsfrist: --tage N oder aufbewahrung/tage in den Einstellungen."_s};
+        return;
+    }
+    const std::optional<int> days = daysOf(setting.toString());
+    if (!days) {
+        options = {Options::Mode::Mistake, key + u' ' + NotADays + u'.'};
+        return;
+    }
+    options.removal.days = *days;
+}
+
 // What the command line asks for, the settings not yet read.
 Options readMode(const Parser& p)
 {
@@ -472,6 +559,8 @@ Options readMode(const Parser& p)
             .tablesFolder = p.parser.value(p.tablesFolder)};
     if (p.parser.isSet(p.tablesFolder))
         return {Mode::Mistake, u"--ziel gilt nur mit --auswertung."_s};
+    if (std::optional<Options> removal = readRemoval(p))
+        return *removal;
     if (p.parser.isSet(p.checkSet))
         return {.mode = Mode::CheckSet, .setFile = p.parser.value(p.checkSet)};
     if (p.parser.isSet(p.classTableWindow))
@@ -583,6 +672,10 @@ Options readOptions(const QStringList& arguments, const System::SettingsLocation
     if (!p.parser.parse(arguments))
         return {Options::Mode::Mistake, p.parser.errorText()};
     Options options = readMode(p);
+    if (options.mode == Options::Mode::Remove && options.removal.kind == Retention::Choice::Kind::OlderThan) {
+        readRetention(p, Levels(locations), options);
+        return options;
+    }
     if (options.mode != Options::Mode::Exercise)
         return options;
     const Levels levels(locations);

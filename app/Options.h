@@ -8,13 +8,14 @@
 // elsewhere): a key it sets is the policy's, and a file or option naming
 // another value is said on standard error and ignored. The command line
 // also holds the modes that need no display: --help, --version and the
-// teacher's --auswertung and --pruefen.
+// teacher's --auswertung, --pruefen, --aufraeumen and --loeschen.
 #pragma once
 
 #include "platform/System.h"
 #include "results/Destinations.h"
 #include "results/WordBoxPlace.h"
 #include "session/Rules.h"
+#include "teacher/Retention.h"
 
 #include <QString>
 #include <QStringList>
@@ -28,7 +29,7 @@ struct ExerciseChoice {
 // What a start is to do, from one reading of the command line and, for an
 // exercise, of the settings' levels, before any window can be opened.
 struct Options {
-    enum class Mode { Exercise, Help, Version, ClassTable, ClassTableWindow, CheckSet, Mistake };
+    enum class Mode { Exercise, Help, Version, ClassTable, ClassTableWindow, CheckSet, Remove, Mistake };
     Mode mode = Mode::Exercise;
     // The help, the version or the mistake, as it is to be printed.
     QString text = {};
@@ -38,6 +39,11 @@ struct Options {
     QString tablesFolder = {};
     // --pruefen: the set file to check.
     QString setFile = {};
+    // --aufraeumen (the retention period from --tage, else from the
+    // settings' aufbewahrung/tage, a policy's winning) or --loeschen
+    // (--konto or --name): the folder of runs and which to delete.
+    QString runsFolder = {};
+    Retention::Choice removal = {};
 
     // For an exercise only; the other modes read no settings.
     // Where the run's results go. The record store's key and allowInsecure

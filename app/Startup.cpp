@@ -87,6 +87,7 @@ std::optional<int> answerWithoutDisplay(char* argv[], const Start& start)
         return 1;
     case Options::Mode::ClassTable:
     case Options::Mode::CheckSet:
+    case Options::Mode::Remove:
         break;
     }
     // The overview is drawn with fonts and a set's texts are measured in
@@ -125,10 +126,14 @@ std::optional<int> answerWithoutDisplay(char* argv[], const Start& start)
         QTextStream skippedStream(&skipped);
         // The overview, too, names the folder as the teacher typed it.
         const QString shown = arguments.shownIn(options.classFolder);
-        status = TeacherModes::classTables(options.classFolder,
-            shown == options.classFolder ? QString()
-                                         : QDir::cleanPath(QDir::current().absoluteFilePath(shown)),
-            options.tablesFolder, saidStream, skippedStream);
+        if (options.mode == Options::Mode::Remove)
+            status = Retention::remove(
+                options.runsFolder, options.removal, QDate::currentDate(), saidStream, skippedStream);
+        else
+            status = TeacherModes::classTables(options.classFolder,
+                shown == options.classFolder ? QString()
+                                             : QDir::cleanPath(QDir::current().absoluteFilePath(shown)),
+                options.tablesFolder, saidStream, skippedStream);
     }
     errors << arguments.shownIn(skipped);
     out << arguments.shownIn(said);

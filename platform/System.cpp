@@ -933,4 +933,33 @@ Account thisAccount()
 #endif
 }
 
+Removed removeRegularFile(const QString& folder, const QString& name)
+{
+#if defined(Q_OS_WIN)
+    const QString path = QDir(folder).filePath(name);
+    if (const FileKind kind = kindOf(path); kind != FileKind::Regular)
+        return {kind};
+    if (!DeleteFileW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(path).utf16())))
+        return {FileKind::Regular, Language::systemReason(int(GetLastError()))};
+    return {};
+#else
+    const int dir
+        = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (dir < 0)
+        return {errno == ELOOP || errno == ENOTDIR ? FileKind::Link : FileKind::Missing,
+            Language::systemReason(errno)};
+    const QByteArray file = QFile::encodeName(name);
+    Removed removed;
+    struct stat status { };
+    if (::fstatat(dir, file.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+        removed = {
+            FileKind::Missing, errno == ENOENT ? std::nullopt : std::optional(Language::systemReason(errno))};
+    else if (removed.kind = kindOfMode(status.st_mode);
+             removed.kind == FileKind::Regular && ::unlinkat(dir, file.constData(), 0) != 0)
+        removed.failure = Language::systemReason(errno);
+    ::close(dir);
+    return removed;
+#endif
+}
+
 }

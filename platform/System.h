@@ -153,6 +153,18 @@ private:
     int handle = -1; // where entries are opened relative to it
 };
 
+// A regular file removed from its folder, never through a link: on Linux
+// the folder is opened without following a link (O_NOFOLLOW), the name
+// looked at in it without following it, and removed there (unlinkat); on
+// Windows the name's own reparse point is looked at. A name that is no
+// regular file is left as it is and its kind told; the system's reason in
+// German where removing failed.
+struct Removed {
+    FileKind kind = FileKind::Regular;
+    std::optional<QString> failure = {};
+};
+Removed removeRegularFile(const QString& folder, const QString& name);
+
 // Where the settings' levels lie on this system. The settings files, the
 // user's first, then the machine's: on Linux $XDG_CONFIG_HOME, then each of
 // $XDG_CONFIG_DIRS (by default ~/.config and /etc/xdg), each with

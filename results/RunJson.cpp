@@ -63,6 +63,14 @@ bool isLogin(const QString& text)
     return !text.isEmpty() && text.size() <= LongestAccount && !text.contains(control);
 }
 
+// A certificate's file name as the program gives it, beside the record:
+// never a path, never hidden, never a name of another kind of file.
+bool isCertificateName(const QJsonValue& value)
+{
+    static const QRegularExpression form(u"^Urkunde [^/\\\\\\x00-\\x1f]*\\.pdf$"_s);
+    return text(value, 255) && form.match(value.toString()).hasMatch();
+}
+
 // The accommodations as the record names them: only those given.
 QJsonObject accommodationsObject(const Accommodations& given)
 {
@@ -206,6 +214,8 @@ QByteArray write(const RunRecord& run)
     // reads.
     if (isLogin(run.account))
         record[u"konto"_s] = run.account;
+    if (!run.certificates.isEmpty())
+        record[u"urkunden"_s] = QJsonArray::fromStringList(run.certificates);
     if (run.accommodations.any())
         record[u"nachteilsausgleich"_s] = accommodationsObject(run.accommodations);
     if (run.figures)
@@ -286,6 +296,16 @@ Read read(const QByteArray& bytes)
     if (!record[u"beendet"_s].isBool())
         return refused(u"„beendet“ fehlt oder ist nicht true oder false"_s);
     run.ended = record[u"beendet"_s].toBool();
+    if (record.contains(u"urkunden"_s)) {
+        const QJsonValue certificates = record[u"urkunden"_s];
+        if (!certificates.isArray() || certificates.toArray().size() > MostCertificates)
+            return refused(u"„urkunden“ ist keine Liste von höchstens %1 Namen"_s.arg(MostCertificates));
+        for (const QJsonValue& name : certificates.toArray()) {
+            if (!isCertificateName(name))
+                return refused(u"eine Urkunde ist kein Dateiname „Urkunde … .pdf“"_s);
+            run.certificates << name.toString();
+        }
+    }
     if (record.contains(u"nachteilsausgleich"_s)) {
         const std::optional<Accommodations> given = accommodationsOf(record[u"nachteilsausgleich"_s]);
         if (!given)

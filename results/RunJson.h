@@ -9,7 +9,8 @@
 //                 "bestanden": bool}, ...],
 //    "ergebnis": {"sekunden": 300, "zeit": time}}
 // Times are ISO 8601 with their offset from UTC; "ergebnis" is there once
-// the result screen was reached; "konto" (the login) where the system named
+// the result screen was reached; "urkunden" the file names of the
+// certificates kept beside it as PDF, once there are any; "konto" (the login) where the system named
 // the account, never in a record of an older version. A run of a teacher's
 // set has the set's title as "übung" and says what the set asked, so that
 // its results can be read without the set's file:
@@ -38,6 +39,9 @@ constexpr qsizetype LongestAccount = 256;
 constexpr qsizetype LongestTypedText = 32767;
 constexpr qsizetype LongestName = LongestTypedText;
 constexpr qsizetype LongestAnswer = LongestTypedText;
+// A pupil prints one certificate a run; a run whose printing failed keeps
+// one for each try.
+constexpr qsizetype MostCertificates = 100;
 
 QByteArray write(const RunRecord& run);
 

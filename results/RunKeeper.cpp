@@ -11,6 +11,7 @@
 #include "session/Session.h"
 
 #include <QBuffer>
+#include <QFileInfo>
 #include <mutex>
 
 using namespace Qt::Literals::StringLiterals;
@@ -119,11 +120,13 @@ void RunKeeper::keepCertificate(const QString& name, const QString& date,
             *path = written.path;
             return written.failure;
         },
-        [report = reportOf(Kind::Certificate), path, kept = std::move(kept)](
+        [this, report = reportOf(Kind::Certificate), path, kept = std::move(kept)](
             const std::optional<QString>& failure) {
             report(failure);
-            if (!failure)
+            if (!failure) {
+                session.certificateKept(QFileInfo(*path).fileName());
                 kept(*path);
+            }
         });
 }
 

@@ -95,6 +95,12 @@ void Session::accommodate(const Accommodations& given)
     tellChanged();
 }
 
+void Session::certificateKept(const QString& fileName)
+{
+    run.certificates << fileName;
+    tellChanged();
+}
+
 void Session::end()
 {
     if (!take(RunEvent::End))

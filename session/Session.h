@@ -11,6 +11,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <QUuid>
 #include <array>
 #include <cstdint>
@@ -87,6 +88,9 @@ struct RunRecord {
     QString account = {};
     // What the school's policy gives the pupil, told before the run.
     Accommodations accommodations = {};
+    // The file names of the certificates kept beside the record as PDF, so
+    // that deleting the run finds them.
+    QStringList certificates = {};
     // The run ended (a printed certificate, or the end of the program after
     // the result screen): the name is final.
     bool ended = false;
@@ -152,6 +156,8 @@ public:
     // figures are graded with it.
     void accommodate(const Accommodations& given);
     const Accommodations& accommodations() const { return run.accommodations; }
+    // A certificate of the run was kept under this file name.
+    void certificateKept(const QString& fileName);
     // The run ends once, at the first of: a printed certificate, or the end
     // of the program after the result screen was reached. The name is the
     // one typed for the certificate, blank when none was.

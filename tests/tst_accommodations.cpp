@@ -245,7 +245,11 @@ private Q_SLOTS:
         for (const QString& name : QDir(folder.path()).entryList({u"lauf-*.json"_s})) {
             QFile file(folder.filePath(name));
             QVERIFY(file.open(QIODevice::ReadOnly));
-            runs.push_back(ClassOverview::RunSummary::of(*RunJson::read(file.readAll()).run));
+            const RunRecord run = *RunJson::read(file.readAll()).run;
+            // The certificate kept beside it is named, for deleting the run.
+            QCOMPARE(run.certificates.size(), 1);
+            QVERIFY(QFileInfo(folder.filePath(run.certificates.first())).isFile());
+            runs.push_back(ClassOverview::RunSummary::of(run));
         }
         const ClassOverview::ClassFigures figures = ClassOverview::figuresOf(RunRules {}, runs);
         QCOMPARE(std::accumulate(figures.grades.begin(), figures.grades.end(), 0), graded);

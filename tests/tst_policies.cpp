@@ -532,6 +532,50 @@ private Q_SLOTS:
             QCOMPARE(got.value(value.key()).toString(), value.value().toString());
     }
 
+    // --aufraeumen's period: --tage over the settings, a policy over both.
+    void theRetentionPeriodComesFromTheLevels_data()
+    {
+        QTest::addColumn<QVariantMap>("policy");
+        QTest::addColumn<QVariantMap>("user");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("days"); // 0: a mistake
+        QTest::addColumn<QStringList>("messages");
+        const QString key = u"aufbewahrung/tage"_s;
+        QTest::newRow("the settings' period")
+            << QVariantMap() << QVariantMap {{key, 30}} << QStringList() << 30 << QStringList();
+        QTest::newRow("--tage over the settings") << QVariantMap() << QVariantMap {{key, 30}}
+                                                  << QStringList {u"--tage"_s, u"7"_s} << 7 << QStringList();
+        QTest::newRow("the policy's over --tage and the settings")
+            << QVariantMap {{key, 365}} << QVariantMap {{key, 30}} << QStringList {u"--tage"_s, u"7"_s} << 365
+            << QStringList {
+                   u"Melvaro2: aufbewahrung/tage ist durch eine Richtlinie festgelegt; --tage wird nicht beachtet."_s};
+        QTest::newRow("a period that is none")
+            << QVariantMap() << QVariantMap {{key, u"ein Jahr"_s}} << QStringList() << 0 << QStringList();
+        QTest::newRow("no period") << QVariantMap() << QVariantMap() << QStringList() << 0 << QStringList();
+    }
+
+    void theRetentionPeriodComesFromTheLevels()
+    {
+        QFETCH(QVariantMap, policy);
+        QFETCH(QVariantMap, user);
+        QFETCH(QStringList, arguments);
+        QFETCH(int, days);
+        QFETCH(QStringList, messages);
+        Levels levels;
+        levels.setPolicy(policy);
+        levels.setFile(levels.userFile(), user);
+        for (QString message : messages)
+            QTest::ignoreMessage(
+                QtWarningMsg, message.replace(u"%user"_s, levels.userFile()).toUtf8().constData());
+        const Options options = readOptions(
+            QStringList {u"Melvaro2"_s, u"--aufraeumen"_s, u"/srv/5a"_s} + arguments, levels.locations());
+        QCOMPARE(options.mode, days > 0 ? Options::Mode::Remove : Options::Mode::Mistake);
+        if (days > 0) {
+            QCOMPARE(options.removal.days, days);
+            QCOMPARE(options.runsFolder, u"/srv/5a"_s);
+        }
+    }
+
 #if !defined(Q_OS_WIN)
     // Accommodations come from the policy alone, for the accounts and
     // groups it names; a pupil's own file and the command line give and
