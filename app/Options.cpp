@@ -598,6 +598,15 @@ Destinations readDestinations(const Parser& p, const Levels& levels)
         destinations.store.username = storeSetting(u"lrs/username"_s, sameText).toString();
         destinations.store.password = storeSetting(u"lrs/password"_s, sameText).toString();
     }
+    // Pseudonyms go with every store, the school's secret only with its own.
+    destinations.store.pseudonym = storeSetting(u"lrs/pseudonym"_s, sameFlag).toBool();
+    if (destinations.store.pseudonym && destinations.store.endpoint == endpoint)
+        destinations.store.pseudonymSecret = storeSetting(u"lrs/pseudonymSecret"_s, sameText).toString();
+    if (destinations.store.pseudonym && destinations.store.pseudonymSecret.isEmpty())
+        say(u"lrs/pseudonym ist an, aber ohne lrs/pseudonymSecret: die Aussagen nennen jeden Lauf nur mit "
+            u"seiner Kennung, ohne Namen."_s);
+    const QVariant times = levels.value(u"results/times"_s, sameFlag);
+    destinations.answerTimes = !times.isValid() || times.toBool();
     return destinations;
 }
 

@@ -14,6 +14,12 @@ struct StoreSettings {
     QString password = {}; // from the settings files only, never the command line
     // Plain HTTP to a host other than this machine.
     bool allowInsecure = false;
+    // The statements name the learner by a keyed hash of the login
+    // (HMAC-SHA-256 with the school's secret) and carry no typed name; with
+    // no secret, by the run's id alone. The secret is never shown, logged
+    // or written into results.
+    bool pseudonym = false;
+    QString pseudonymSecret = {};
 };
 
 struct Destinations {
@@ -23,4 +29,7 @@ struct Destinations {
     // A shared folder that is missing is a failure to tell.
     bool makeFolder = false;
     StoreSettings store = {};
+    // Each answer's time is kept in the record and the statements; off
+    // (results/times=false), only what the grade needs.
+    bool answerTimes = true;
 };

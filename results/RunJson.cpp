@@ -189,13 +189,16 @@ std::variant<PlayedExercise, QString> setOf(const QJsonObject& record)
 
 }
 
-QByteArray write(const RunRecord& run)
+QByteArray write(const RunRecord& run, bool answerTimes)
 {
     QJsonArray answers;
-    for (const GivenAnswer& answer : run.answers)
-        answers.append(QJsonObject {{u"teil"_s, stageLetter(answer.stage)}, {u"durchgang"_s, answer.pass},
-            {u"frage"_s, answer.question}, {u"antwort"_s, answer.response}, {u"richtig"_s, answer.right},
-            {u"zeit"_s, timeText(answer.at)}});
+    for (const GivenAnswer& answer : run.answers) {
+        QJsonObject written {{u"teil"_s, stageLetter(answer.stage)}, {u"durchgang"_s, answer.pass},
+            {u"frage"_s, answer.question}, {u"antwort"_s, answer.response}, {u"richtig"_s, answer.right}};
+        if (answerTimes && answer.at.isValid())
+            written[u"zeit"_s] = timeText(answer.at);
+        answers.append(written);
+    }
     QJsonArray verdicts;
     for (const PassVerdict& verdict : run.verdicts)
         verdicts.append(QJsonObject {{u"teil"_s, stageLetter(verdict.stage)}, {u"durchgang"_s, verdict.pass},
@@ -267,8 +270,9 @@ Read read(const QByteArray& bytes)
             return refused(u"eine Antwort ist unvollständig oder eine Zahl in ihr keine ganze Zahl"_s);
         if (!text(value[u"antwort"_s], LongestAnswer))
             return refused(u"eine Antwort ist kein Text oder länger als %1 Zeichen"_s.arg(LongestAnswer));
-        const QDateTime at = timeOf(value[u"zeit"_s]);
-        if (!at.isValid())
+        // A school may keep no answer's time.
+        const QDateTime at = value.toObject().contains(u"zeit"_s) ? timeOf(value[u"zeit"_s]) : QDateTime();
+        if (value.toObject().contains(u"zeit"_s) && !at.isValid())
             return refused(u"die Zeit einer Antwort ist keine Zeit"_s);
         run.answers.push_back(
             {*stage, *pass, *question, value[u"antwort"_s].toString(), value[u"richtig"_s].toBool(), at});

@@ -8,7 +8,8 @@
 //    "urteile": [{"teil": "A", "durchgang": 1, "punkte": 14,
 //                 "bestanden": bool}, ...],
 //    "ergebnis": {"sekunden": 300, "zeit": time}}
-// Times are ISO 8601 with their offset from UTC; "ergebnis" is there once
+// Times are ISO 8601 with their offset from UTC (an answer's only where the
+// school keeps them); "ergebnis" is there once
 // the result screen was reached; "urkunden" the file names of the
 // certificates kept beside it as PDF, once there are any; "konto" (the login) where the system named
 // the account, never in a record of an older version. A run of a teacher's
@@ -43,7 +44,8 @@ constexpr qsizetype LongestAnswer = LongestTypedText;
 // one for each try.
 constexpr qsizetype MostCertificates = 100;
 
-QByteArray write(const RunRecord& run);
+// Without answer times (results/times=false), the answers hold no "zeit".
+QByteArray write(const RunRecord& run, bool answerTimes = true);
 
 struct Read {
     std::optional<RunRecord> run;

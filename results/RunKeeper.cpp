@@ -24,6 +24,7 @@ struct RunKeeper::LatestRecord {
 
 RunKeeper::RunKeeper(const Destinations& options, Session& session, const Services& services)
     : session(session)
+    , answerTimes(options.answerTimes)
 {
     if (!options.folder.isEmpty()) {
         files = std::make_shared<RunFiles>(options.folder, options.makeFolder, session.id, services.disk);
@@ -35,10 +36,19 @@ RunKeeper::RunKeeper(const Destinations& options, Session& session, const Servic
     // Named in the run's record, which the hooks below begin to write: a
     // run whose name is never typed still says whose it is.
     session.playedBy(System::loginName());
-    session.answered
-        = [this](const GivenAnswer& answer) { statement(Statements::answered(this->session, answer)); };
+    // Without the school's secret, the run's id alone names the learner.
+    if (options.store.pseudonym)
+        pseudonym = options.store.pseudonymSecret.isEmpty()
+            ? runIdText(session.id)
+            : Statements::pseudonym(session.record().account, options.store.pseudonymSecret);
+    session.answered = [this](const GivenAnswer& answer) {
+        GivenAnswer kept = answer;
+        if (!answerTimes)
+            kept.at = {};
+        statement(Statements::answered(this->session, kept, pseudonym));
+    };
     session.changed = [this] { keepRecord(); };
-    session.runEnded = [this] { statement(Statements::completed(this->session)); };
+    session.runEnded = [this] { statement(Statements::completed(this->session, pseudonym)); };
 }
 
 RunKeeper::~RunKeeper()
@@ -69,7 +79,7 @@ void RunKeeper::keepRecord()
 {
     if (!writer)
         return;
-    const QByteArray bytes = RunJson::write(session.record());
+    const QByteArray bytes = RunJson::write(session.record(), answerTimes);
     std::lock_guard lock(latest->mutex);
     latest->bytes = bytes;
     if (std::exchange(latest->waiting, true))

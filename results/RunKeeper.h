@@ -74,6 +74,10 @@ private:
     void statement(const QJsonObject& xapi);
 
     Session& session;
+    // What the school asks to keep of a run: each answer's time, and the
+    // learner's name in the statements (a pseudonym where set).
+    bool answerTimes = true;
+    QString pseudonym;
     std::shared_ptr<RunFiles> files;
     std::unique_ptr<RecordStore> recordStore;
     // The latest record, taken by the writer when it comes to it: a burst

@@ -5,6 +5,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QMessageAuthenticationCode>
 #include <QUuid>
 
 using namespace Qt::Literals::StringLiterals;
@@ -42,11 +43,13 @@ QString timestamp(const QDateTime& at)
 
 // One learner for the whole run: the account is the run's, and the name
 // typed for the certificate is the actor's name once there is one.
-QJsonObject actor(const Session& session)
+QJsonObject actor(const Session& session, const QString& pseudonym)
 {
     QJsonObject agent {{u"objectType"_s, u"Agent"_s},
-        {u"account"_s, QJsonObject {{u"homePage"_s, ProgramIri}, {u"name"_s, runIdText(session.id)}}}};
-    if (!session.name().isEmpty())
+        {u"account"_s,
+            QJsonObject {{u"homePage"_s, ProgramIri},
+                {u"name"_s, pseudonym.isEmpty() ? runIdText(session.id) : pseudonym}}}};
+    if (!session.name().isEmpty() && pseudonym.isEmpty())
         agent[u"name"_s] = session.name();
     return agent;
 }
@@ -90,21 +93,25 @@ QJsonObject stageActivity(const PlayedExercise& exercise, Stage stage)
                 {u"name"_s, languageMap(name)}}}};
 }
 
-QJsonObject statement(const Session& session, const QDateTime& at, const QJsonObject& verb,
-    const QJsonObject& object, const QJsonObject& result, const QJsonObject& context)
+QJsonObject statement(const Session& session, const QString& pseudonym, const QDateTime& at,
+    const QJsonObject& verb, const QJsonObject& object, const QJsonObject& result, const QJsonObject& context)
 {
     QJsonObject withRun = context;
     withRun[u"registration"_s] = runIdText(session.id);
     withRun[u"platform"_s] = u"Melvaro 2"_s;
     withRun[u"language"_s] = Language;
-    return {{u"id"_s, QUuid::createUuid().toString(QUuid::WithoutBraces)}, {u"actor"_s, actor(session)},
-        {u"verb"_s, verb}, {u"object"_s, object}, {u"result"_s, result}, {u"context"_s, withRun},
-        {u"timestamp"_s, timestamp(at)}};
+    QJsonObject made {{u"id"_s, QUuid::createUuid().toString(QUuid::WithoutBraces)},
+        {u"actor"_s, actor(session, pseudonym)}, {u"verb"_s, verb}, {u"object"_s, object},
+        {u"result"_s, result}, {u"context"_s, withRun}};
+    // An answer kept without its time: the store stamps when it got it.
+    if (at.isValid())
+        made[u"timestamp"_s] = timestamp(at);
+    return made;
 }
 
 }
 
-QJsonObject answered(const Session& session, const GivenAnswer& answer)
+QJsonObject answered(const Session& session, const GivenAnswer& answer, const QString& pseudonym)
 {
     const StageActivity& stage = StageActivities[std::size_t(answer.stage)];
     const PlayedExercise& exercise = session.exercise();
@@ -124,10 +131,11 @@ QJsonObject answered(const Session& session, const GivenAnswer& answer)
             QJsonObject {{u"parent"_s, QJsonArray {stageActivity(exercise, answer.stage)}},
                 {u"grouping"_s, QJsonArray {exerciseActivity(exercise)}}}},
         {u"extensions"_s, QJsonObject {{ProgramIri + u"/durchgang"_s, answer.pass}}}};
-    return statement(session, answer.at, verb(u"answered"_s, u"beantwortete"_s), question, result, context);
+    return statement(
+        session, pseudonym, answer.at, verb(u"answered"_s, u"beantwortete"_s), question, result, context);
 }
 
-QJsonObject completed(const Session& session)
+QJsonObject completed(const Session& session, const QString& pseudonym)
 {
     const RunFigures figures = session.figures().value_or(RunFigures {});
     QJsonObject extensions {{ProgramIri + u"/sekunden-pro-frage"_s, figures.secondsPerQuestion()}};
@@ -135,8 +143,15 @@ QJsonObject completed(const Session& session)
         extensions[ProgramIri + u"/note"_s] = grade->name.toString();
     const QJsonObject result {{u"completion"_s, true}, {u"duration"_s, u"PT%1S"_s.arg(figures.seconds)},
         {u"extensions"_s, extensions}};
-    return statement(session, session.now(), verb(u"completed"_s, u"schloss ab"_s),
+    return statement(session, pseudonym, session.now(), verb(u"completed"_s, u"schloss ab"_s),
         exerciseActivity(session.exercise()), result, {});
+}
+
+QString pseudonym(const QString& login, const QString& secret)
+{
+    return QString::fromLatin1(
+        QMessageAuthenticationCode::hash(login.toUtf8(), secret.toUtf8(), QCryptographicHash::Sha256)
+            .toHex());
 }
 
 QByteArray line(const QJsonObject& statement)

@@ -3,8 +3,9 @@
 // repeats included, and one "completed" when the run ends. All of a run
 // share its id as their registration; the actor is the run's account, with
 // the name typed for the certificate once there is one, and carries nothing
-// else about the pupil. The built-in exercise's activities are named under
-// ProgramIri, a set's under ProgramIri/uebung/<the set's id>.
+// else about the pupil (a pseudonym in its place where the school asks for
+// one). An answer without a time (results/times=false) has no timestamp. The built-in exercise's activities
+// are named under ProgramIri, a set's under ProgramIri/uebung/<the set's id>.
 #pragma once
 
 #include <QJsonObject>
@@ -19,9 +20,16 @@ namespace Statements {
 // named: the project's own domain, as in its desktop id.
 inline const QString ProgramIri = QStringLiteral("https://example.org/melvaro2");
 
-QJsonObject answered(const Session& session, const GivenAnswer& answer);
+// With a pseudonym, the actor is the account of that name, without the
+// typed name.
+QJsonObject answered(const Session& session, const GivenAnswer& answer, const QString& pseudonym = {});
 // Only for a run that reached the result screen.
-QJsonObject completed(const Session& session);
+QJsonObject completed(const Session& session, const QString& pseudonym = {});
+
+// The learner's account name in the statements where the school asks for
+// pseudonyms: HMAC-SHA-256 of the login keyed by the school's secret, in
+// hex; the same login and secret give the same name.
+QString pseudonym(const QString& login, const QString& secret);
 
 // One statement as a line of a JSON Lines file.
 QByteArray line(const QJsonObject& statement);

@@ -220,6 +220,9 @@ cp -r "$MELVARO_SOURCE/uebungen" "$stage/uebungen"
 cp -r "$build/translations" "$stage/translations"
 # The teachers' guide, as a text file that Windows opens by itself.
 cp "$MELVARO_SOURCE/docs/lehrkraefte.md" "$stage/lehrkraefte.txt"
+# The school's documents: data protection and accessibility.
+cp "$MELVARO_SOURCE/docs/datenschutz.md" "$stage/datenschutz.txt"
+cp "$MELVARO_SOURCE/docs/barrierefreiheit.md" "$stage/barrierefreiheit.txt"
 
 zip_file="$build/Melvaro2-$version-win64.zip"
 rm -f "$zip_file"

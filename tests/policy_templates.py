@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Checks the Group Policy templates in packaging/windows/richtlinien: every
-setting a policy may lock has a policy (all but the store's secret, which
-has none), each writes its own value under HKLM\\Software\\Policies\\Melvaro2,
+setting a policy may lock has a policy (all but the store's and the
+pseudonyms' secrets, which have none; the accommodations' for the machine
+and for a user), each writes its own value under HKLM\\Software\\Policies\\Melvaro2,
 disabled, the results folder and the store's address write the empty value
 that keeps them off, each policy's help says what "Disabled" does, and each
 language file has every string and dialogue the template names, as the
@@ -20,11 +21,16 @@ ROOT_KEY = "Software\\Policies\\Melvaro2"
 # The settings a policy locks (app/Options.cpp reads each of them with
 # the policy first), as key and value under ROOT_KEY.
 LOCKED = {"results\\folder", "results\\nameBeforeRun", "uebung\\datei", "uebung\\ordner",
-          "lrs\\endpoint", "lrs\\username", "lrs\\allowInsecure", "lernwoerter\\ordner", "lernwoerter\\liste"}
+          "lrs\\endpoint", "lrs\\username", "lrs\\allowInsecure", "lernwoerter\\ordner", "lernwoerter\\liste",
+          "results\\times", "lrs\\pseudonym", "aufbewahrung\\tage", "nachteilsausgleich\\konten",
+          "nachteilsausgleich\\gruppen", "nachteilsausgleich\\zeitzuschlag", "nachteilsausgleich\\note",
+          "nachteilsausgleich\\vorlesen"}
+# A pupil's accommodations may also come from a user policy a GPO gives.
+BOTH = {"Accommodations"}
 # What a disabled policy writes (the rest remove their values): an empty
 # folder or address, which app/Options.cpp reads as off; a flag as 0.
 DISABLED = {"results\\folder": "", "results\\nameBeforeRun": "0", "lrs\\endpoint": "", "lrs\\allowInsecure": "0",
-            "lernwoerter\\ordner": "", "lernwoerter\\liste": ""}
+            "lernwoerter\\ordner": "", "lernwoerter\\liste": "", "results\\times": "0", "lrs\\pseudonym": "0"}
 # How each language's help names the disabled state.
 LANGUAGES = {"de-DE": "Deaktiviert", "en-US": "Disabled"}
 
@@ -52,8 +58,8 @@ def main():
                 faults.append(f"{name}: writes another key when disabled: {item.get('key')}")
             for value in item.iterfind("p:value/*", NS):
                 disabled[setting] = value.get("value", value.text or "")
-        if policy.get("class") != "Machine":
-            faults.append(f"{name}: not a machine policy")
+        if policy.get("class") != ("Both" if name in BOTH else "Machine"):
+            faults.append(f"{name}: of class {policy.get('class')}")
         values = [policy.get("valueName")] if policy.get("valueName") else []
         for element in policy.iterfind("p:elements/*", NS):
             values.append(element.get("valueName"))

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Accommodations a school's policy gives some pupils: two real accounts of
-// the machine, one in the policy's group and one not, each play a road to
-// its certificate. The first gets what the policy gives (a time allowance
-// in the grade, or no grade at all, on the result screen and on the page
-// alike), the second not, whatever its own settings file tries; the
-// class's table and overview name them.
+// What a school asks for its pupils' sake. Accommodations a school's
+// policy gives some pupils: two real accounts of the machine, one in the
+// policy's group and one not, each play a road to its certificate. The
+// first gets what the policy gives (a time allowance in the grade, or no
+// grade at all, on the result screen and on the page alike), the second
+// not, whatever its own settings file tries; the class's table and
+// overview name them. Data kept to what is needed: statements that name
+// the learner by a keyed pseudonym, and records without answer times.
 #include "Helpers.h"
 #include "Road.h"
 #include "app/Options.h"
@@ -12,6 +14,7 @@
 #include "platform/Disk.h"
 #include "results/ClassFigures.h"
 #include "results/ClassTable.h"
+#include "results/RunFiles.h"
 #include "results/RunJson.h"
 #include "results/RunKeeper.h"
 #include "screens/Certificate.h"
@@ -19,6 +22,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
@@ -255,6 +261,74 @@ private Q_SLOTS:
         QCOMPARE(std::accumulate(figures.grades.begin(), figures.grades.end(), 0), graded);
         QCOMPARE(figures.ungraded, 2 - graded);
         QCOMPARE(overview.contains(u"Ohne Note (Notenschutz), nicht im Diagramm: 1 Lauf"_s), graded == 1);
+    }
+
+    // The statements name the learner by the keyed hash of the login
+    // (checked against openssl's), never by the login or the typed name;
+    // the same key gives the same name, another another. Without answer
+    // times, neither the record nor a statement holds one; the record
+    // keeps the name and the login for the teacher's table.
+    void statementsNameAPseudonymAndNoTimes()
+    {
+        const QString login = System::loginName();
+        const auto played = [&](const QString& secret, bool answerTimes) {
+            QTemporaryDir folder;
+            Road s;
+            s.program.keepResults({.folder = folder.path(),
+                .store = {.pseudonym = true, .pseudonymSecret = secret},
+                .answerTimes = answerTimes});
+            if (!s.throughIntroduction() || !s.stageA(1) || !s.stageB(0) || !s.stageC(0) || !s.stageD(0))
+                return std::pair(QStringList(), QByteArray());
+            s.pupil.click(findScreen<Result>(s.program)->Button2);
+            s.pupil.tab();
+            s.pupil.type(u"Jürgen Weiß"_s);
+            s.pupil.click(findScreen<Certificate>(s.program)->Button1);
+            s.program.keeper->finish(std::chrono::seconds(10));
+            QFile statements(folder.filePath(RunFiles::statementsName(s.program.session.id)));
+            QFile record(folder.filePath(RunFiles::recordName(s.program.session.id)));
+            if (!statements.open(QIODevice::ReadOnly) || !record.open(QIODevice::ReadOnly))
+                return std::pair(QStringList(), QByteArray());
+            return std::pair(
+                QString::fromUtf8(statements.readAll()).split(u'\n', Qt::SkipEmptyParts), record.readAll());
+        };
+        const auto [first, firstRecord] = played(u"geheim-1"_s, true);
+        const auto [again, againRecord] = played(u"geheim-1"_s, false);
+        const auto [other, otherRecord] = played(u"geheim-2"_s, true);
+        QCOMPARE(first.size(), 15 + 14 + 15 + 14 + 1); // every answer, and "completed"
+        const auto actors = [](const QStringList& lines) {
+            QSet<QString> names;
+            for (const QString& line : lines) {
+                const QJsonObject actor
+                    = QJsonDocument::fromJson(line.toUtf8()).object()[u"actor"_s].toObject();
+                names.insert(actor[u"account"_s][u"name"_s].toString()
+                    + (actor.contains(u"name"_s) ? u" named"_s : QString()));
+            }
+            return names;
+        };
+        const ToolOutput hmac = runTool(u"sh"_s,
+            {u"-c"_s, u"printf %s \"$1\" | openssl dgst -sha256 -hmac geheim-1 -r"_s, u"sh"_s, login});
+        const QString expected = hmac.output.section(u' ', 0, 0);
+        QCOMPARE(expected.size(), 64);
+        QCOMPARE(actors(first), QSet {expected});
+        QCOMPARE(actors(again), QSet {expected});
+        QCOMPARE(actors(other).size(), 1);
+        QVERIFY(!actors(other).contains(expected));
+        for (const QStringList* lines : {&first, &again, &other}) {
+            const QString all = lines->join(u'\n');
+            QVERIFY2(!all.contains(u"Jürgen"_s) && !all.contains(u'"' + login + u'"'), qPrintable(all));
+        }
+        QVERIFY(first.first().contains(u"\"timestamp\""_s));
+        for (const QString& line : again) {
+            if (line.contains(u"/answered"_s))
+                QVERIFY2(!line.contains(u"\"timestamp\""_s), qPrintable(line));
+        }
+        // The record: the name and login for the teacher, times only where kept.
+        QVERIFY(againRecord.contains("J\xc3\xbcrgen"));
+        QVERIFY(againRecord.contains("\"konto\": \"" + login.toUtf8() + '"'));
+        QCOMPARE(againRecord.count("\"zeit\""), qsizetype(1)); // the result's
+        QCOMPARE(firstRecord.count("\"zeit\""), qsizetype(15 + 14 + 15 + 14 + 1));
+        QVERIFY(RunJson::read(againRecord).run.has_value());
+        QCOMPARE(otherRecord.contains("geheim"), false);
     }
 
     // Without a policy, the same road and table as ever: no column.

@@ -172,6 +172,9 @@ QVariantMap chosen(const QStringList& arguments, const Levels& levels)
         {u"uebung/datei"_s, options.exercise.file},
         {u"uebung/ordner"_s, options.exercise.folder},
         {u"results/nameBeforeRun"_s, options.nameBeforeRun},
+        {u"results/times"_s, options.destinations.answerTimes},
+        {u"lrs/pseudonym"_s, options.destinations.store.pseudonym},
+        {u"lrs/pseudonymSecret"_s, options.destinations.store.pseudonymSecret},
     };
 }
 
@@ -297,6 +300,29 @@ private Q_SLOTS:
             << QStringList {locked.arg(u"lrs/endpoint"_s, u"%user"_s),
                    u"Melvaro2: lrs/endpoint ist durch eine Richtlinie festgelegt; --lrs wird nicht beachtet."_s,
                    notForThePolicysStore.arg(u"lrs/username"_s)};
+        QTest::newRow("answer times: kept unless switched off, a policy's switch winning")
+            << QVariantMap {{u"results/times"_s, 0}} << QVariantMap {{u"results/times"_s, true}}
+            << QVariantMap() << QStringList() << QVariantMap {{u"results/times"_s, false}}
+            << QStringList {locked.arg(u"results/times"_s, u"%user"_s)};
+        QTest::newRow("no setting keeps answer times")
+            << QVariantMap() << QVariantMap() << QVariantMap() << QStringList()
+            << QVariantMap {{u"results/times"_s, true}, {u"lrs/pseudonym"_s, false}} << QStringList();
+        // The school's secret is the policy's store's: the user's file gives
+        // none, the machine's may.
+        QTest::newRow("pseudonyms for the policy's store, with the machine's secret")
+            << QVariantMap {{u"lrs/endpoint"_s, store}, {u"lrs/pseudonym"_s, 1}}
+            << QVariantMap {{u"lrs/pseudonymSecret"_s, u"meins"_s}, {u"lrs/pseudonym"_s, false}}
+            << QVariantMap {{u"lrs/pseudonymSecret"_s, u"schulgeheimnis"_s}} << QStringList()
+            << QVariantMap {{u"lrs/pseudonym"_s, true}, {u"lrs/pseudonymSecret"_s, u"schulgeheimnis"_s}}
+            << QStringList {locked.arg(u"lrs/pseudonym"_s, u"%user"_s),
+                   notForThePolicysStore.arg(u"lrs/pseudonymSecret"_s)};
+        QTest::newRow("pseudonyms without a secret")
+            << QVariantMap() << QVariantMap {{u"lrs/endpoint"_s, store}, {u"lrs/pseudonym"_s, true}}
+            << QVariantMap() << QStringList()
+            << QVariantMap {{u"lrs/pseudonym"_s, true}, {u"lrs/pseudonymSecret"_s, QString()}}
+            << QStringList {
+                   u"Melvaro2: lrs/pseudonym ist an, aber ohne lrs/pseudonymSecret: die Aussagen nennen "
+                   u"jeden Lauf nur mit seiner Kennung, ohne Namen."_s};
         QTest::newRow("a policy's set over a policy's folder")
             << QVariantMap {{u"uebung/datei"_s, u"diktat.txt"_s}, {u"uebung/ordner"_s, folder(u"srv/sets"_s)}}
             << QVariantMap() << QVariantMap() << QStringList()
