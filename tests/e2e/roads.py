@@ -806,8 +806,11 @@ def package(arguments):
     findings += tool_findings(["desktop-file-validate", str(teacher)], lambda line: True)
     # Both entries open the teachers' guide that the package installs.
     guide = root / "usr/share/doc/melvaro2/lehrkraefte.md"
-    if not guide.is_file():
-        raise RoadFailure(f"the package does not install {guide.relative_to(root)}")
+    # And the school's documents beside it.
+    for document in (guide, root / "usr/share/doc/melvaro2/datenschutz.md",
+                     root / "usr/share/doc/melvaro2/barrierefreiheit.md"):
+        if not document.is_file():
+            raise RoadFailure(f"the package does not install {document.relative_to(root)}")
     for path in (entry, teacher):
         opens = desktop_group(path, "Desktop Action anleitung")
         if opens.get("Name") != "Anleitung für Lehrkräfte" or opens.get("Exec") != f"xdg-open /{guide.relative_to(root)}":
