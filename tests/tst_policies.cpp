@@ -602,6 +602,33 @@ private Q_SLOTS:
         }
     }
 
+#if defined(Q_OS_WIN)
+    // The machine's policy gives what it names to the accounts it names;
+    // the user policy a GPO gives (under HKEY_CURRENT_USER) is for its
+    // user, naming nobody, and a settings file gives nothing.
+    void accommodationsComeFromTheMachinesAndTheUsersPolicy()
+    {
+        Levels levels;
+        levels.setPolicy({{u"nachteilsausgleich/konten"_s, u"lea, ben"_s},
+            { u"nachteilsausgleich/zeitzuschlag"_s,
+                u"1,5"_s }});
+        QSettings user(u"HKEY_CURRENT_USER\\Software\\Policies"_s, QSettings::NativeFormat);
+        const auto removed = qScopeGuard([&] { user.remove(u"Melvaro2"_s); });
+        user.setValue(u"Melvaro2/nachteilsausgleich-lrs/note"_s, u"aus"_s);
+        user.setValue(u"Melvaro2/nachteilsausgleich-ben/konten"_s, u"ben"_s);
+        user.setValue(u"Melvaro2/nachteilsausgleich-ben/vorlesen"_s, 1);
+        user.sync();
+        const auto given = [&](const QString& login) {
+            return accommodationsText(readOptions({u"Melvaro2"_s}, levels.locations(), [&] {
+                return System::Account {login, {}};
+            }).accommodations);
+        };
+        QCOMPARE(given(u"Lea"_s), u"Zeitzuschlag 1,5; Notenschutz"_s);
+        QCOMPARE(given(u"ben"_s), u"Zeitzuschlag 1,5; Notenschutz; Vorlesen"_s);
+        QCOMPARE(given(u"carl"_s), u"Notenschutz"_s);
+    }
+#endif
+
 #if !defined(Q_OS_WIN)
     // Accommodations come from the policy alone, for the accounts and
     // groups it names; a pupil's own file and the command line give and
