@@ -7,6 +7,7 @@
 // the program will play.
 #pragma once
 
+#include "session/MistakeKinds.h"
 #include "session/Rules.h"
 
 #include <QString>
@@ -24,6 +25,9 @@ struct SetItem {
     QString before = {};
     QStringList forms = {};
     QString after = {};
+    // The kinds of mistake a teacher wrote after a form, by the form's
+    // index; none where the rule sorts it.
+    std::vector<MistakeKinds> givenKinds = {};
 
     const QString& right() const { return forms.front(); }
 

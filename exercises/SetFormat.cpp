@@ -439,6 +439,7 @@ private:
     void sentence(int number, const QString& line);
     void recording(int number, const QString& value);
     bool itemText(int number, const SetItem& item);
+    bool kindsAfter(int number, QString& form, MistakeKinds& kinds);
     void finish();
 
     Section section = Section::head();
@@ -885,8 +886,22 @@ void Parser::item(int number, const QString& line)
         error(number, u"die Lücke ist leer"_s);
         return;
     }
-    for (const QString& form : inside)
-        item.forms << form.trimmed();
+    for (const QString& written : inside) {
+        QString form = written.trimmed();
+        MistakeKinds given;
+        if (!kindsAfter(number, form, given))
+            return;
+        item.forms << form;
+        item.givenKinds.push_back(given);
+    }
+    if (!item.givenKinds.front().empty()) {
+        error(number,
+            u"nach der richtigen Form »%1« steht eine Fehlerart: sie steht nur nach einer falschen"_s.arg(
+                item.forms.front()));
+        return;
+    }
+    if (std::ranges::all_of(item.givenKinds, &MistakeKinds::empty))
+        item.givenKinds.clear();
     if (item.forms.contains(QString())) {
         error(number,
             u"in der Lücke steht ein / ohne Form davor oder danach (ein / einer Form wird // geschrieben)"_s);
@@ -971,6 +986,31 @@ void Parser::recording(int number, const QString& value)
     // Written as Windows writes a path too, for a set made there.
     sentence.recording = QString(value).replace(u'\\', u'/');
     sentence.recordingLine = number;
+}
+
+// A form's kinds of mistake, written after it in brackets:
+// "Rytmus (Fremdwort)", several apart by ";". The form keeps what stands
+// before them; a bracket without a space before it belongs to the form.
+bool Parser::kindsAfter(int number, QString& form, MistakeKinds& kinds)
+{
+    const qsizetype open = form.lastIndexOf(u" ("_s);
+    if (!form.endsWith(u')') || open < 0)
+        return true;
+    for (const QString& written : form.mid(open + 2).chopped(1).split(u';')) {
+        const std::optional<MistakeKind> kind = kindNamed(written.trimmed());
+        if (!kind) {
+            QStringList names;
+            for (const KindRow& row : KindTable)
+                names << u"„%1“"_s.arg(row.name);
+            error(number,
+                u"„%1“ ist keine Fehlerart; in Klammern nach einer Form steht eine von: %2"_s.arg(
+                    written.trimmed().left(40), names.join(u", "_s)));
+            return false;
+        }
+        kinds.add(*kind);
+    }
+    form = form.left(open).trimmed();
+    return true;
 }
 
 // What each kind needs around its gap.
@@ -1291,8 +1331,75 @@ QString setSummary(const ExerciseSet& set)
                              sentence.recording.isEmpty() ? u"liest die Stimme des Rechners"_s
                                                           : u"Aufnahme „%1“"_s.arg(sentence.recording));
     }
+    // What the set trains: the kinds its wrong forms fall into.
+    const std::vector<std::pair<MistakeKind, int>> kinds = kindsOfWrongForms(set);
+    if (!kinds.empty()) {
+        lines << u"Fehlerarten der falschen Formen:"_s;
+        for (const auto& [kind, forms] : kinds)
+            lines << u"  %1: %2"_s.arg(rowOf(kind).name).arg(counted(forms, u"eine Form"_s, u"Formen"_s));
+    }
     lines << u"Notenteiler: %1"_s.arg(set.gradeDivisor);
     return lines.join(u'\n');
+}
+
+QString asTypedFromList(const QString& listed, const QString& right)
+{
+    if (listed != listed.toUpper() || listed == listed.toLower())
+        return listed;
+    QString typed = listed.toLower();
+    const QString word = right.trimmed();
+    if (!word.isEmpty() && word.front().isUpper())
+        typed[0] = typed[0].toUpper();
+    return typed;
+}
+
+ExerciseKey answerKeyOf(const ExerciseSet& set)
+{
+    ExerciseKey key;
+    for (Stage stage : AllStages) {
+        if (!set.stage(stage))
+            continue;
+        for (const SetItem& item : set.stage(stage)->items) {
+            AnswerKey question {.right = item.right().trimmed()};
+            for (qsizetype i = 1; i < item.forms.size(); ++i) {
+                const MistakeKinds given = item.givenKinds.size() > std::size_t(i)
+                    ? item.givenKinds[std::size_t(i)]
+                    : MistakeKinds {};
+                if (!given.empty())
+                    question.given.push_back(
+                        {stage == Stage::D ? asTypedFromList(item.forms[i], item.right()) : item.forms[i],
+                            given});
+            }
+            key[std::size_t(stage)].push_back(std::move(question));
+        }
+    }
+    return key;
+}
+
+std::vector<std::pair<MistakeKind, int>> kindsOfWrongForms(const ExerciseSet& set)
+{
+    const ExerciseKey key = answerKeyOf(set);
+    std::array<int, KindTable.size()> counts {};
+    for (Stage stage : AllStages) {
+        if (!set.stage(stage))
+            continue;
+        const std::vector<SetItem>& items = set.stage(stage)->items;
+        for (std::size_t q = 0; q < items.size(); ++q) {
+            for (const QString& form : items[q].forms.mid(1)) {
+                const MistakeKinds kinds = key[std::size_t(stage)][q].kindsOf(
+                    stage == Stage::D ? asTypedFromList(form, items[q].right()) : form);
+                for (const KindRow& row : KindTable)
+                    counts[std::size_t(row.kind)] += kinds.has(row.kind) ? 1 : 0;
+            }
+        }
+    }
+    std::vector<std::pair<MistakeKind, int>> found;
+    for (const KindRow& row : KindTable) {
+        if (counts[std::size_t(row.kind)] > 0)
+            found.emplace_back(row.kind, counts[std::size_t(row.kind)]);
+    }
+    std::ranges::stable_sort(found, [](const auto& a, const auto& b) { return a.second > b.second; });
+    return found;
 }
 
 PlayedExercise playedExercise(const ExerciseSet& set)

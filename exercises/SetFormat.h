@@ -8,6 +8,7 @@
 
 #include "ExerciseSet.h"
 #include "session/Limits.h"
+#include "session/Session.h"
 
 #include <QByteArray>
 
@@ -73,3 +74,15 @@ QString setSummary(const ExerciseSet& set);
 // What a run of the set plays: its title, id and rules, and its questions
 // as a teacher's overview names them, each with its right answer.
 PlayedExercise playedExercise(const ExerciseSet& set);
+
+// Each question's right form and the kinds its teacher wrote after wrong
+// forms, as the run sorts its wrong answers by.
+ExerciseKey answerKeyOf(const ExerciseSet& set);
+
+// Stage D's list may write its words in capitals: as a pupil who copies
+// one types it, with the right word's first letter and the rest small.
+QString asTypedFromList(const QString& listed, const QString& right);
+
+// The kinds the set's wrong forms fall into, each with how many forms, the
+// most first: what the set trains.
+std::vector<std::pair<MistakeKind, int>> kindsOfWrongForms(const ExerciseSet& set);

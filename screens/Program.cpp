@@ -83,6 +83,7 @@ void Program::buildRoad()
         layout = BuiltIn::layout();
     }
     const ExerciseSet& set = *content;
+    session.sortMistakesBy(answerKeyOf(set));
     screens.stageB = create<StageB>(set.stage(Stage::B), layout.b);
     screens.instructions = create<Instructions>();
     screens.practice = create<Practice>(set.practice, layout.practice);

@@ -272,7 +272,10 @@ MistakeKinds classify(QStringView rightForm, QStringView wrongForm)
 
 MistakeKinds AnswerKey::kindsOf(const QString& wrong) const
 {
+    // A field left blank is a question unanswered, no misspelling.
     const QString trimmed = wrong.trimmed();
+    if (trimmed.isEmpty())
+        return {};
     for (const Given& form : given) {
         if (form.form.trimmed() == trimmed)
             return form.kinds;

@@ -183,5 +183,6 @@ struct AnswerKey {
     };
     std::vector<Given> given = {};
 
+    // None for a blank answer: nothing was spelt.
     MistakeKinds kindsOf(const QString& wrong) const;
 };

@@ -16,6 +16,12 @@ void Session::recordAnswer(Stage stage, std::int32_t question, const QString& re
         .response = response,
         .right = right,
         .at = now()});
+    const std::vector<AnswerKey>& ofStage = answerKey[std::size_t(stage)];
+    if (!right && question >= 1 && std::size_t(question) <= ofStage.size()) {
+        const AnswerKey& key = ofStage[std::size_t(question - 1)];
+        run.answers.back().kinds = key.kindsOf(response);
+        run.answers.back().rightForm = key.right.trimmed();
+    }
     if (answered)
         answered(run.answers.back());
     tellChanged();

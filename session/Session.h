@@ -6,6 +6,7 @@
 // reads it and never a widget.
 #pragma once
 
+#include "MistakeKinds.h"
 #include "Rules.h"
 #include "platform/Runtime.h"
 
@@ -32,7 +33,13 @@ struct GivenAnswer {
     QString response; // what the pupil chose, dropped or typed
     bool right;
     QDateTime at;
+    // A wrong answer's kinds of mistake and the form it should have been.
+    MistakeKinds kinds = {};
+    QString rightForm = {};
 };
+
+// Each stage's questions, from 1, as a run sorts its wrong answers.
+using ExerciseKey = std::array<std::vector<AnswerKey>, AllStages.size()>;
 
 struct PassVerdict {
     Stage stage;
@@ -139,6 +146,9 @@ public:
     // What the run plays, told before its first answer; the built-in
     // exercise unless a set is chosen.
     void play(PlayedExercise exercise);
+    // The right forms and a teacher's kinds of what the run plays, told
+    // before its first answer; without them a wrong answer has no kinds.
+    void sortMistakesBy(ExerciseKey key) { answerKey = std::move(key); }
     const PlayedExercise& exercise() const { return run.exercise; }
     const RunRules& rules() const { return run.exercise.rules; }
 
@@ -191,6 +201,7 @@ private:
     bool take(RunEvent event);
 
     RunRecord run {.id = id};
+    ExerciseKey answerKey;
     // The number of each stage's pass under way, from 1.
     std::array<std::int32_t, AllStages.size()> passUnderWay {1, 1, 1, 1};
     RunState current = RunState::NotBegun;

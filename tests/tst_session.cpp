@@ -197,11 +197,38 @@ private Q_SLOTS:
         QCOMPARE(answers[0].question, 1);
         QCOMPARE(answers[0].response, u"Era"_s);
         QVERIFY(!answers[0].right);
+        // Sorted by the built-in exercise's right form; a blank is no
+        // misspelling.
+        QCOMPARE(answers[0].kinds, MistakeKinds {MistakeKind::Umlaut});
+        QCOMPARE(answers[0].rightForm, u"Ära"_s);
+        QVERIFY(answers[1].kinds.empty());
         QCOMPARE(answers[1].question, 2);
         // The field's blank is no text of the pupil's: an empty answer.
         QCOMPARE(answers[1].response, QString());
         QVERIFY(!answers[1].right);
         QCOMPARE(answers[1].pass, 1);
+    }
+
+    // A wrong answer carries its kinds and its right form, a teacher's
+    // kinds where the teacher wrote them after that form; a right one
+    // carries none, nor one to a question the key does not have.
+    void aWrongAnswerCarriesItsKinds()
+    {
+        Session session;
+        ExerciseKey key;
+        key[std::size_t(Stage::C)]
+            = {{.right = u"Rhythmus"_s, .given = {{u"Rütmus"_s, {MistakeKind::Lengthening}}}}};
+        session.sortMistakesBy(key);
+        session.recordAnswer(Stage::C, 1, u"Rytmus"_s, false);
+        session.recordAnswer(Stage::C, 1, u"Rütmus"_s, false);
+        session.recordAnswer(Stage::C, 1, u"Rhythmus"_s, true);
+        session.recordAnswer(Stage::C, 2, u"Rytmus"_s, false);
+        const std::vector<GivenAnswer>& answers = session.record().answers;
+        QCOMPARE(answers[0].kinds, MistakeKinds {MistakeKind::ForeignWord});
+        QCOMPARE(answers[0].rightForm, u"Rhythmus"_s);
+        QCOMPARE(answers[1].kinds, MistakeKinds {MistakeKind::Lengthening});
+        QVERIFY(answers[2].kinds.empty() && answers[2].rightForm.isEmpty());
+        QVERIFY(answers[3].kinds.empty() && answers[3].rightForm.isEmpty());
     }
 
     // The run's life, one letter per event: b "beginnen", p the last stage

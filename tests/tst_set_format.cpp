@@ -208,6 +208,20 @@ private Q_SLOTS:
             << QStringList {
                    u"Zeile 4: hier stehen 3 * hintereinander: ein * im Text wird ** geschrieben, mit "
                    u"einem Leerzeichen zwischen ihm und dem * der Lücke"_s};
+        // A kind of mistake in brackets after a form is one of the table's
+        // names, and never after the right form.
+        QTest::newRow("an unknown kind")
+            << Head + "Teil C:\n*Rhythmus/Rytmus (Fremdwörter)*\n"
+            << QStringList {
+                   u"Zeile 5: „Fremdwörter“ ist keine Fehlerart; in Klammern nach einer Form steht eine "
+                   u"von: „Groß- und Kleinschreibung“, „das oder dass“, „s, ss oder ß“, „doppelter "
+                   u"Mitlaut“, „Dehnung“, „Auslaut“, „ä oder e, äu oder eu“, „Fremdwort“, „getrennt oder "
+                   u"zusammen“, „Zeichensetzung“, „Buchstabe fehlt“, „Buchstabe zu viel“, „Buchstaben "
+                   u"vertauscht“, „sonstiger Fehler“"_s};
+        QTest::newRow("a kind after the right form")
+            << Head + "Teil C:\n*Rhythmus (Fremdwort)/Rytmus*\n"
+            << QStringList {
+                   u"Zeile 5: nach der richtigen Form »Rhythmus« steht eine Fehlerart: sie steht nur nach einer falschen"_s};
         QTest::newRow("three / in a gap")
             << Head + "Teil C:\n*km///h/km/h*\n"
             << QStringList {
@@ -320,27 +334,42 @@ private Q_SLOTS:
                "  Zeile 20: Lehre vom Haushalt der Natur: ___ – getippt wird »Ökologie«, in der Liste steht "
                "»ÖKOLLOGIE«\n"
                "  Zeile 21: Zusatzwort »KONZERTT« in der Liste\n"
-               "Notenteiler: 44"_s;
+               "Fehlerarten der falschen Formen:\n  das oder dass: 3 Formen\n"
+               "  doppelter Mitlaut: 3 Formen\n  Groß- und Kleinschreibung: 2 Formen\n  s, ss oder ß: eine "
+               "Form\n"
+               "  Zeichensetzung: eine Form\n  sonstiger Fehler: eine Form\nNotenteiler: 44"_s;
+        // A teacher's kinds stand instead of the rule's, and the forms are
+        // shown without them; a bracket without a space before it is the
+        // form's own.
+        QTest::newRow("kinds after forms")
+            << QByteArray("Titel: Probe\nTeil C:\n*Rhythmus/Rütmus (Dehnung; Fremdwort)/Rytmus*\n"
+                          "*Tag(e)/Tag(en)*\n")
+            << u"Titel: Probe\nKennung: ID\nProbe: keine\nTeil A: keiner\nTeil B: keiner\n"
+               "Teil C: 2 Fragen, weiter ab einer richtigen\n"
+               "  Zeile 3: richtig »Rhythmus«, falsch »Rütmus«, »Rytmus«\n"
+               "  Zeile 4: richtig »Tag(e)«, falsch »Tag(en)«\n"
+               "Teil D: keiner\nFehlerarten der falschen Formen:\n  Fremdwort: 2 Formen\n"
+               "  Dehnung: eine Form\n  Buchstabe zu viel: eine Form\nNotenteiler: 2"_s;
         // A TAB is white space, as an editor shows it.
         QTest::newRow("TABs")
             << QByteArray("Titel:\tProbe\nTeil A:\n\tEr\tglaubt\t*dass\t/das*\tes regnet.\t\n")
             << u"Titel: Probe\nKennung: ID\nProbe: keine\nTeil A: eine Frage, weiter ab einer richtigen\n"
                "  Zeile 3: Er glaubt .... es regnet. – richtig »dass«, falsch »das«\n"
-               "Teil B: keiner\nTeil C: keiner\nTeil D: keiner\nNotenteiler: 1"_s;
+               "Teil B: keiner\nTeil C: keiner\nTeil D: keiner\nFehlerarten der falschen Formen:\n  das oder dass: eine Form\nNotenteiler: 1"_s;
         // The summary shows Stage A's line as its page does: the dots a
         // space apart from a full stop that touches the gap.
         QTest::newRow("a full stop at the gap")
             << QByteArray("Titel: Probe\nTeil A:\nWir hatten viel *Spaß/Spass*.\n")
             << u"Titel: Probe\nKennung: ID\nProbe: keine\nTeil A: eine Frage, weiter ab einer richtigen\n"
                "  Zeile 3: Wir hatten viel .... . – richtig »Spaß«, falsch »Spass«\n"
-               "Teil B: keiner\nTeil C: keiner\nTeil D: keiner\nNotenteiler: 1"_s;
+               "Teil B: keiner\nTeil C: keiner\nTeil D: keiner\nFehlerarten der falschen Formen:\n  s, ss oder ß: eine Form\nNotenteiler: 1"_s;
         QTest::newRow("a pass mark of all")
             << QByteArray(
                    "Titel: Probe\nTeil C:\n*Rhythmus/Rytmus*\n*Ära/Ähra*\nPunkte zum Weiterkommen: 2\n")
             << u"Titel: Probe\nKennung: ID\nProbe: keine\nTeil A: keiner\nTeil B: keiner\n"
                "Teil C: 2 Fragen, weiter ab 2 richtigen\n"
                "  Zeile 3: richtig »Rhythmus«, falsch »Rytmus«\n  Zeile 4: richtig »Ära«, falsch »Ähra«\n"
-               "Teil D: keiner\nNotenteiler: 2"_s;
+               "Teil D: keiner\nFehlerarten der falschen Formen:\n  Dehnung: eine Form\n  Fremdwort: eine Form\nNotenteiler: 2"_s;
         // Written twice, * and / are text; a single / outside the gap is
         // text as well.
         // A sentence with a colon is a sentence; the sentences count for the
@@ -356,7 +385,7 @@ private Q_SLOTS:
                "Diktat: 2 Sätze, weiter ab einem Satz ohne Fehler, jeder Satz nur einmal zu hören\n"
                "  Zeile 5: Oma sagt: „Komm bald!“ – Aufnahme „aufnahmen/oma.wav“\n"
                "  Zeile 7: Das * ist ein Stern, und/oder /. – liest die Stimme des Rechners\n"
-               "Notenteiler: 3"_s;
+               "Fehlerarten der falschen Formen:\n  Fremdwort: eine Form\nNotenteiler: 3"_s;
         QTest::newRow("a * and a / in the text")
             << QByteArray("Titel: Stern**chen und/oder Schräg//strich\nTeil A:\n"
                           "Das ** heißt *mal/Mal*, 6 // 3 oder 6/3 heißt geteilt.\n"
@@ -366,7 +395,9 @@ private Q_SLOTS:
                "  Zeile 3: Das * heißt ...., 6 / 3 oder 6/3 heißt geteilt. – richtig »mal«, falsch »Mal«\n"
                "Teil B: keiner\nTeil C: eine Frage, weiter ab einer richtigen\n"
                "  Zeile 5: richtig »km/h«, falsch »Km/h«, »kmh«\n"
-               "Teil D: keiner\nNotenteiler: 2"_s;
+               "Teil D: keiner\nFehlerarten der falschen Formen:\n  Groß- und "
+               "Kleinschreibung: 2 Formen\n"
+               "  Zeichensetzung: eine Form\nNotenteiler: 2"_s;
     }
     void goodFiles()
     {
