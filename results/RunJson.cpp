@@ -187,17 +187,50 @@ std::variant<PlayedExercise, QString> setOf(const QJsonObject& record)
     return set;
 }
 
+// A wrong answer's kinds of mistake and its right form, where the record
+// names them (a record of an older version does not): at most one of each
+// kind, every one by its name, the form no longer than a set's line, and
+// none of them for a right answer.
+std::variant<MistakeKinds, QString> kindsOf(const QJsonObject& answer)
+{
+    MistakeKinds kinds;
+    const bool right = answer[u"richtig"_s].toBool();
+    if (answer.contains(u"fehlerarten"_s)) {
+        const QJsonValue value = answer[u"fehlerarten"_s];
+        const QJsonArray names = value.toArray();
+        if (!value.isArray() || names.size() > qsizetype(KindTable.size()) || right)
+            return u"die Fehlerarten einer Antwort sind keine Liste, mehr als %1 oder die einer richtigen"_s
+                .arg(KindTable.size());
+        for (const QJsonValue& name : names) {
+            const std::optional<MistakeKind> kind
+                = name.isString() ? kindNamed(name.toString()) : std::optional<MistakeKind> {};
+            if (!kind || kinds.has(*kind))
+                return u"eine Fehlerart einer Antwort ist unbekannt oder steht zweimal"_s;
+            kinds.add(*kind);
+        }
+    }
+    if (answer.contains(u"richtigeForm"_s)
+        && (right || !text(answer[u"richtigeForm"_s], SetLimits::LongestLine)))
+        return u"die richtige Form einer Antwort ist kein Text, länger als %1 Zeichen oder die einer richtigen"_s
+            .arg(SetLimits::LongestLine);
+    return kinds;
+}
+
 }
 
 QByteArray write(const RunRecord& run, bool answerTimes)
 {
     QJsonArray answers;
     for (const GivenAnswer& answer : run.answers) {
-        QJsonObject written {{u"teil"_s, stageLetter(answer.stage)}, {u"durchgang"_s, answer.pass},
+        QJsonObject given {{u"teil"_s, stageLetter(answer.stage)}, {u"durchgang"_s, answer.pass},
             {u"frage"_s, answer.question}, {u"antwort"_s, answer.response}, {u"richtig"_s, answer.right}};
         if (answerTimes && answer.at.isValid())
-            written[u"zeit"_s] = timeText(answer.at);
-        answers.append(written);
+            given[u"zeit"_s] = timeText(answer.at);
+        if (!answer.right && !answer.kinds.empty())
+            given[u"fehlerarten"_s] = QJsonArray::fromStringList(answer.kinds.names());
+        if (!answer.right && !answer.rightForm.isEmpty())
+            given[u"richtigeForm"_s] = answer.rightForm;
+        answers.append(given);
     }
     QJsonArray verdicts;
     for (const PassVerdict& verdict : run.verdicts)
@@ -274,8 +307,12 @@ Read read(const QByteArray& bytes)
         const QDateTime at = value.toObject().contains(u"zeit"_s) ? timeOf(value[u"zeit"_s]) : QDateTime();
         if (value.toObject().contains(u"zeit"_s) && !at.isValid())
             return refused(u"die Zeit einer Antwort ist keine Zeit"_s);
+        const std::variant<MistakeKinds, QString> kinds = kindsOf(value.toObject());
+        if (const QString* why = std::get_if<QString>(&kinds))
+            return refused(*why);
         run.answers.push_back(
-            {*stage, *pass, *question, value[u"antwort"_s].toString(), value[u"richtig"_s].toBool(), at});
+            {*stage, *pass, *question, value[u"antwort"_s].toString(), value[u"richtig"_s].toBool(), at,
+                std::get<MistakeKinds>(kinds), value[u"richtigeForm"_s].toString()});
     }
     if (!record[u"urteile"_s].isArray())
         return refused(u"„urteile“ fehlt oder ist keine Liste"_s);

@@ -4,10 +4,13 @@
 //   {"programm": "Melvaro2", "lauf": id, "übung": title,
 //    "begonnen": time, "name": text, "konto": login, "beendet": bool,
 //    "antworten": [{"teil": "A", "durchgang": 1, "frage": 3,
-//                   "antwort": text, "richtig": bool, "zeit": time}, ...],
+//                   "antwort": text, "richtig": bool, "zeit": time,
+//                   "fehlerarten": [name, ...], "richtigeForm": text}, ...],
 //    "urteile": [{"teil": "A", "durchgang": 1, "punkte": 14,
 //                 "bestanden": bool}, ...],
 //    "ergebnis": {"sekunden": 300, "zeit": time}}
+// A wrong answer names its kinds of mistake (by the names of KindTable) and
+// the form it should have been, where they are known; a right one neither.
 // Times are ISO 8601 with their offset from UTC (an answer's only where the
 // school keeps them); "ergebnis" is there once
 // the result screen was reached; "urkunden" the file names of the

@@ -125,7 +125,12 @@ QJsonObject answered(const Session& session, const GivenAnswer& answer, const QS
     const QJsonObject question {{u"objectType"_s, u"Activity"_s},
         {u"id"_s, stageIri(exercise, answer.stage) + u"/frage-"_s + QString::number(answer.question)},
         {u"definition"_s, definition}};
-    const QJsonObject result {{u"success"_s, answer.right}, {u"response"_s, answer.response}};
+    QJsonObject result {{u"success"_s, answer.right}, {u"response"_s, answer.response}};
+    // What kinds of mistake a wrong answer is, by the names of the program's
+    // table.
+    if (!answer.right && !answer.kinds.empty())
+        result[u"extensions"_s] = QJsonObject {
+            {ProgramIri + u"/fehlerarten"_s, QJsonArray::fromStringList(answer.kinds.names())}};
     const QJsonObject context {
         {u"contextActivities"_s,
             QJsonObject {{u"parent"_s, QJsonArray {stageActivity(exercise, answer.stage)}},

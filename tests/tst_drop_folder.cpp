@@ -50,6 +50,9 @@ RunRecord finishedRun(const QString& name)
     return run;
 }
 
+// A record whose first answer is wrong, with `inner` of it set by hand.
+QByteArray changedInAWrongAnswer(const QString& inner, const QJsonValue& value);
+
 QJsonObject recordOf(const RunRecord& run)
 {
     return QJsonDocument::fromJson(RunJson::write(run)).object();
@@ -116,6 +119,17 @@ QByteArray tableOf(const QString& folder)
 {
     QFile file(QDir(folder).filePath(ClassTable::FileName));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QByteArray changedInAWrongAnswer(const QString& inner, const QJsonValue& value)
+{
+    QJsonObject record = QJsonDocument::fromJson(changed(u"antworten/richtig"_s, false)).object();
+    QJsonArray list = record[u"antworten"_s].toArray();
+    QJsonObject first = list[0].toObject();
+    first[inner] = value;
+    list[0] = first;
+    record[u"antworten"_s] = list;
+    return QJsonDocument(record).toJson();
 }
 
 // A disk on which something else takes the name of a run or a sub-folder
@@ -191,6 +205,36 @@ private Q_SLOTS:
             << changed(u"antworten/antwort"_s, longer) << u"länger als 32767 Zeichen"_s;
         QTest::newRow("an exercise's title of a million characters")
             << changed(u"übung"_s, QString(1'000'000, u'x')) << u"der Titel der Übung ist kein Text"_s;
+        // A wrong answer's kinds of mistake and its right form, where a
+        // record names them: each kind by its name, once, and neither for a
+        // right answer.
+        QTest::newRow("kinds of a wrong answer")
+            << changedInAWrongAnswer(u"fehlerarten"_s, QJsonArray {u"Fremdwort"_s, u"Dehnung"_s})
+            << QString();
+        QTest::newRow("a wrong answer's right form")
+            << changedInAWrongAnswer(u"richtigeForm"_s, QString(SetLimits::LongestLine, u'x')) << QString();
+        QTest::newRow("an unknown kind")
+            << changedInAWrongAnswer(u"fehlerarten"_s, QJsonArray {u"Fremdwörter"_s}) << u"unbekannt"_s;
+        QTest::newRow("a kind twice")
+            << changedInAWrongAnswer(u"fehlerarten"_s, QJsonArray {u"Dehnung"_s, u"Dehnung"_s})
+            << u"steht zweimal"_s;
+        QTest::newRow("a kind that is a number")
+            << changedInAWrongAnswer(u"fehlerarten"_s, QJsonArray {3}) << u"unbekannt"_s;
+        QTest::newRow("kinds that are a text")
+            << changedInAWrongAnswer(u"fehlerarten"_s, u"Dehnung"_s) << u"keine Liste"_s;
+        QJsonArray fifteen;
+        for (int i = 0; i < 15; ++i)
+            fifteen.append(u"Dehnung"_s);
+        QTest::newRow("fifteen kinds")
+            << changedInAWrongAnswer(u"fehlerarten"_s, fifteen) << u"mehr als 14"_s;
+        QTest::newRow("kinds of a right answer")
+            << changed(u"antworten/fehlerarten"_s, QJsonArray {u"Dehnung"_s}) << u"die einer richtigen"_s;
+        QTest::newRow("a right form that is a number")
+            << changedInAWrongAnswer(u"richtigeForm"_s, 7) << u"die richtige Form einer Antwort"_s;
+        QTest::newRow("a right form longer than a set's line") << changedInAWrongAnswer(u"richtigeForm"_s,
+            QString(SetLimits::LongestLine + 1, u'x')) << u"länger als 1000 Zeichen"_s;
+        QTest::newRow("a right form of a right answer")
+            << changed(u"antworten/richtigeForm"_s, u"dass"_s) << u"die einer richtigen"_s;
         QTest::newRow("an exercise's title that is a number")
             << changed(u"übung"_s, 2) << u"der Titel der Übung ist kein Text"_s;
     }
@@ -208,6 +252,20 @@ private Q_SLOTS:
         }
         QVERIFY(!read.run);
         QVERIFY2(read.failure.contains(reason), qPrintable(read.failure));
+    }
+
+    // A wrong answer's kinds and right form are read back as written.
+    void aWrongAnswersKindsAreReadBack()
+    {
+        RunRecord run = finishedRun(u"Anna"_s);
+        GivenAnswer& wrong = run.answers[2];
+        wrong.kinds = {MistakeKind::Capitals, MistakeKind::DasOrDass};
+        wrong.rightForm = u", das"_s;
+        const RunJson::Read read = RunJson::read(RunJson::write(run));
+        QVERIFY2(read.run, qPrintable(read.failure));
+        QCOMPARE(read.run->answers[2].kinds, wrong.kinds);
+        QCOMPARE(read.run->answers[2].rightForm, wrong.rightForm);
+        QVERIFY(read.run->answers[0].kinds.empty());
     }
 
     // The overview keeps a few words of each name and answer, however long

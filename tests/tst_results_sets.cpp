@@ -162,9 +162,15 @@ private Q_SLOTS:
         {
             RunKeeper results({.folder = folder.path()}, session);
             session.play(set);
+            ExerciseKey key;
+            key[std::size_t(Stage::C)].assign(
+                std::size_t(set.rules.of(Stage::C).questions), {.right = u"Theorie"_s});
+            session.sortMistakesBy(key);
             session.begin();
             for (Stage stage : {Stage::A, Stage::C}) {
                 session.Score = 0;
+                if (stage == Stage::C)
+                    session.recordAnswer(stage, 1, u"Teori"_s, false);
                 for (int question = 1; question <= set.rules.of(stage).questions; ++question) {
                     session.recordAnswer(stage, question, u"richtig"_s, true);
                     ++session.Score;
@@ -180,7 +186,11 @@ private Q_SLOTS:
 
         const QString setIri = Statements::ProgramIri + u"/uebung/"_s + set.id;
         const ReadBack back = readBack(folder.path());
-        QCOMPARE(back.statements.size(), 3 + 2 + 1);
+        QCOMPARE(back.statements.size(), 3 + 1 + 2 + 1);
+        // The wrong answer's kinds of mistake, as a result extension.
+        QCOMPARE(back.statements[3][u"result"_s][u"extensions"_s][Statements::ProgramIri + u"/fehlerarten"_s],
+            QJsonArray({u"Dehnung"_s, u"Fremdwort"_s}));
+        QVERIFY(!back.statements[4][u"result"_s].toObject().contains(u"extensions"_s));
         for (const QJsonValue statement : back.statements) {
             const QString object = statement[u"object"_s][u"id"_s].toString();
             QVERIFY2(object.startsWith(setIri), qPrintable(object));
