@@ -7,6 +7,8 @@
 #include <map>
 #include <set>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace ClassOverview {
 
 namespace {
@@ -136,8 +138,112 @@ RunSummary RunSummary::of(const RunRecord& run)
         if (seen.insert({answer.stage, answer.question}).second)
             summary.first.push_back(
                 {answer.stage, answer.question, answer.right, shownPart(answer.response)});
+        if (answer.right)
+            continue;
+        const QString right = shownPart(answer.rightForm);
+        const QString wrong = shownPart(answer.response.trimmed());
+        for (const KindRow& row : KindTable) {
+            if (!answer.kinds.has(row.kind))
+                continue;
+            ++summary.kinds[std::size_t(row.kind)];
+            if (right.isEmpty())
+                continue;
+            const auto known = std::ranges::find_if(summary.examples, [&](const KindExample& example) {
+                return example.kind == row.kind && example.right == right && example.wrong == wrong;
+            });
+            if (known != summary.examples.end())
+                ++known->count;
+            else if (summary.examples.size() < MostExamples)
+                summary.examples.push_back({row.kind, right, wrong, 1});
+        }
     }
     return summary;
+}
+
+QString exampleText(const QString& right, const QString& wrong)
+{
+    return u"%1 (geschrieben: %2)"_s.arg(right, wrong);
+}
+
+namespace {
+
+// Who made a run: a named pupil by the name, case aside; a nameless run by
+// its account, or else as a pupil of its own.
+QString pupilOf(const RunSummary& run, std::size_t index)
+{
+    if (!run.name.isEmpty())
+        return u"n:"_s + run.name.toCaseFolded();
+    if (!run.account.isEmpty())
+        return u"a:"_s + run.account;
+    return u"r:"_s + QString::number(index);
+}
+
+std::vector<KindFigures> kindsOf(const std::vector<RunSummary>& runs)
+{
+    std::array<KindFigures, KindTable.size()> all;
+    std::array<std::set<QString>, KindTable.size()> pupils;
+    std::array<std::map<std::pair<QString, QString>, std::int32_t>, KindTable.size()> examples;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        const RunSummary& run = runs[i];
+        for (const KindRow& row : KindTable) {
+            const auto k = std::size_t(row.kind);
+            if (run.kinds[k] <= 0)
+                continue;
+            all[k].answers += run.kinds[k];
+            pupils[k].insert(pupilOf(run, i));
+        }
+        for (const RunSummary::KindExample& example : run.examples)
+            examples[std::size_t(example.kind)][{example.right, example.wrong}] += example.count;
+    }
+    std::vector<KindFigures> found;
+    for (const KindRow& row : KindTable) {
+        const auto k = std::size_t(row.kind);
+        if (all[k].answers == 0)
+            continue;
+        KindFigures figures {row.kind, all[k].answers, std::int32_t(pupils[k].size()), {}};
+        // The most frequent first; of two as frequent, in Unicode order.
+        std::vector<std::pair<std::pair<QString, QString>, std::int32_t>> ranked(
+            examples[k].begin(), examples[k].end());
+        std::ranges::stable_sort(ranked, [](const auto& a, const auto& b) { return a.second > b.second; });
+        for (std::size_t e = 0; e < ranked.size() && e < 2; ++e)
+            figures.examples << exampleText(ranked[e].first.first, ranked[e].first.second);
+        found.push_back(std::move(figures));
+    }
+    std::ranges::stable_sort(
+        found, [](const KindFigures& a, const KindFigures& b) { return a.answers > b.answers; });
+    return found;
+}
+
+std::vector<PupilKinds> pupilsOf(const std::vector<RunSummary>& runs, const std::vector<std::size_t>& order)
+{
+    std::vector<PupilKinds> pupils;
+    std::map<QString, std::size_t> named;
+    std::vector<std::array<std::int32_t, KindTable.size()>> counts;
+    for (std::size_t index : order) {
+        const RunSummary& run = runs[index];
+        if (run.name.isEmpty())
+            continue;
+        const auto [at, added] = named.try_emplace(run.name.toCaseFolded(), pupils.size());
+        if (added) {
+            pupils.push_back({run.name, {}});
+            counts.push_back({});
+        }
+        for (std::size_t k = 0; k < KindTable.size(); ++k)
+            counts[at->second][k] += run.kinds[k];
+    }
+    for (std::size_t p = 0; p < pupils.size(); ++p) {
+        for (const KindRow& row : KindTable) {
+            if (const std::int32_t count = counts[p][std::size_t(row.kind)]; count > 0)
+                pupils[p].most.emplace_back(row.kind, count);
+        }
+        std::ranges::stable_sort(
+            pupils[p].most, [](const auto& a, const auto& b) { return a.second > b.second; });
+        if (pupils[p].most.size() > 3)
+            pupils[p].most.resize(3);
+    }
+    return pupils;
+}
+
 }
 
 ClassFigures figuresOf(const RunRules& rules, const std::vector<RunSummary>& runs)
@@ -172,6 +278,8 @@ ClassFigures figuresOf(const RunRules& rules, const std::vector<RunSummary>& run
             figures.secondPasses.push_back({stage, secondPasses[std::size_t(stage)]});
     }
     figures.byName = byName(runs);
+    figures.kinds = kindsOf(runs);
+    figures.pupils = pupilsOf(runs, figures.byName);
     return figures;
 }
 

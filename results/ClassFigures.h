@@ -38,6 +38,20 @@ struct RunSummary {
         QString response;
     };
     std::vector<FirstAnswer> first;
+    // The wrong answers of every pass, per kind of mistake, in the table's
+    // order.
+    std::array<std::int32_t, KindTable.size()> kinds {};
+    // Wrong answers as a kind's examples: each form once per kind, with how
+    // often; at most MostExamples of them, so that a run's summary stays
+    // small however many different answers it holds.
+    struct KindExample {
+        MistakeKind kind;
+        QString right;
+        QString wrong;
+        std::int32_t count = 0;
+    };
+    static constexpr std::size_t MostExamples = 64;
+    std::vector<KindExample> examples;
 
     // The row of the grade scale, after a time allowance; none for a run
     // that never finished or whose time is not graded, which the grade
@@ -68,6 +82,22 @@ struct SecondPasses {
     std::int32_t runs;
 };
 
+// A kind of mistake as the class made it.
+struct KindFigures {
+    MistakeKind kind;
+    std::int32_t answers = 0; // wrong answers of every pass
+    std::int32_t pupils = 0; // different pupils who made it
+    // Up to two different wrong answers, the most frequent first, as
+    // "Kreide (geschrieben: kreide)".
+    QStringList examples;
+};
+
+// A pupil's most frequent kinds of mistake, with how many wrong answers.
+struct PupilKinds {
+    QString name;
+    std::vector<std::pair<MistakeKind, std::int32_t>> most; // up to three, most first
+};
+
 struct ClassFigures {
     std::int32_t runs = 0;
     std::int32_t finished = 0;
@@ -90,7 +120,15 @@ struct ClassFigures {
     // order, case aside, "Kind 2" before "Kind 10"), runs of one name and the
     // nameless ones, which follow, by their accounts.
     std::vector<std::size_t> byName;
+    // The kinds of mistake that wrong answers fell on, the most first; of
+    // two as frequent, the table's order. None without a wrong answer.
+    std::vector<KindFigures> kinds;
+    // Each named pupil (names alike but for case are one), by name.
+    std::vector<PupilKinds> pupils;
 };
+
+// "Kreide (geschrieben: kreide)"
+QString exampleText(const QString& right, const QString& wrong);
 
 // The figures of the runs of one exercise played by `rules`. An answer to
 // a question the exercise does not have counts nowhere.

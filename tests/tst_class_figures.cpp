@@ -188,6 +188,101 @@ private Q_SLOTS:
         QCOMPARE(named(ClassOverview::figuresOf(set, runs)), (QStringList {u"A: 3"_s, u"C: 0"_s, u"D: 2"_s}));
     }
 
+    // The kinds of mistake of a class: every wrong answer of every pass
+    // counted, the most frequent kind first, none that no answer fell on,
+    // up to two different examples, the most frequent first, the pupils
+    // who made it; then each named pupil's three most frequent kinds.
+    void kindsOfTheClass_data()
+    {
+        QTest::addColumn<QStringList>("runs"); // "Name|konto: Hund>Hunt, ..."; "2:" marks a second pass
+        QTest::addColumn<QStringList>("kinds");
+        QTest::addColumn<QStringList>("pupils");
+        QTest::newRow("every pass counts, most first")
+            << QStringList {u"Anna|: Hund>Hunt, Wald>Walt, Kreide>kreide"_s,
+                   u"Ben|: Hund>Hunt, 2:Hund>Hunt"_s, u"Cem|: "_s}
+            << QStringList {u"Auslaut 4, 2 Kinder: Hund (geschrieben: Hunt), Wald (geschrieben: Walt)"_s,
+                   u"Groß- und Kleinschreibung 1, 1 Kind: Kreide (geschrieben: kreide)"_s}
+            << QStringList {
+                   u"Anna: Auslaut 2, Groß- und Kleinschreibung 1"_s, u"Ben: Auslaut 2"_s, u"Cem: –"_s};
+        QTest::newRow("one pupil by a name in two cases, a nameless one by the account")
+            << QStringList {u"anna|: Sommer>Somer"_s, u"ANNA|: Sommer>Somer"_s, u"|k1: Sommer>Somer"_s,
+                   u"|k1: Boot>Bot"_s}
+            << QStringList {u"doppelter Mitlaut 3, 2 Kinder: Sommer (geschrieben: Somer)"_s,
+                   u"Dehnung 1, 1 Kind: Boot (geschrieben: Bot)"_s}
+            << QStringList {u"anna: doppelter Mitlaut 2"_s};
+        QTest::newRow("three of four, of two as frequent the table's first")
+            << QStringList {u"Dana|: Boot>Bot, Sommer>Somer, Kreide>kreide, Hund>Hunt, 2:Hund>Hunt"_s}
+            << QStringList {u"Auslaut 2, 1 Kind: Hund (geschrieben: Hunt)"_s,
+                   u"Groß- und Kleinschreibung 1, 1 Kind: Kreide (geschrieben: kreide)"_s,
+                   u"doppelter Mitlaut 1, 1 Kind: Sommer (geschrieben: Somer)"_s,
+                   u"Dehnung 1, 1 Kind: Boot (geschrieben: Bot)"_s}
+            << QStringList {u"Dana: Auslaut 2, Groß- und Kleinschreibung 1, doppelter Mitlaut 1"_s};
+        QTest::newRow("two different examples, the most frequent first")
+            << QStringList {u"Eva|: Rad>Rat, Wald>Walt, Hund>Hunt, 2:Wald>Walt"_s}
+            << QStringList {u"Auslaut 4, 1 Kind: Wald (geschrieben: Walt), Hund (geschrieben: Hunt)"_s}
+            << QStringList {u"Eva: Auslaut 4"_s};
+        QTest::newRow("one answer of two kinds counts for each")
+            << QStringList {u"Fin|: Hund>hunt"_s}
+            << QStringList {u"Groß- und Kleinschreibung 1, 1 Kind: Hund (geschrieben: hunt)"_s,
+                   u"Auslaut 1, 1 Kind: Hund (geschrieben: hunt)"_s}
+            << QStringList {u"Fin: Groß- und Kleinschreibung 1, Auslaut 1"_s};
+        QTest::newRow("no wrong answer")
+            << QStringList {u"Gul|: "_s} << QStringList {} << QStringList {u"Gul: –"_s};
+    }
+    void kindsOfTheClass()
+    {
+        QFETCH(QStringList, runs);
+        QFETCH(QStringList, kinds);
+        QFETCH(QStringList, pupils);
+        std::vector<RunSummary> summaries;
+        const QDateTime at(QDate(2026, 12, 16), QTime(8, 0));
+        for (const QString& written : runs) {
+            RunRecord record {.begun = at};
+            record.name = written.section(u'|', 0, 0);
+            record.account = written.section(u'|', 1).section(u':', 0, 0);
+            int question = 0;
+            for (QString answer : written.section(u": "_s, 1).split(u", "_s, Qt::SkipEmptyParts)) {
+                const int pass = answer.startsWith(u"2:"_s) ? 2 : 1;
+                answer.remove(u"2:"_s);
+                const QString right = answer.section(u'>', 0, 0);
+                const QString wrong = answer.section(u'>', 1);
+                record.answers.push_back({Stage::C, pass, pass == 1 ? ++question : question, wrong, false, at,
+                    classify(right, wrong), right});
+            }
+            record.answers.push_back({Stage::C, 1, 15, u"Kontakt"_s, true, at});
+            summaries.push_back(RunSummary::of(record));
+        }
+        const ClassFigures figures = ClassOverview::figuresOf(RunRules {}, summaries);
+        QStringList kindLines;
+        for (const ClassOverview::KindFigures& kind : figures.kinds)
+            kindLines << u"%1 %2, %3 %4: %5"_s.arg(kindName(kind.kind))
+                             .arg(kind.answers)
+                             .arg(kind.pupils)
+                             .arg(kind.pupils == 1 ? u"Kind"_s : u"Kinder"_s, kind.examples.join(u", "_s));
+        QCOMPARE(kindLines, kinds);
+        QStringList pupilLines;
+        for (const ClassOverview::PupilKinds& pupil : figures.pupils) {
+            QStringList most;
+            for (const auto& [kind, count] : pupil.most)
+                most << u"%1 %2"_s.arg(kindName(kind)).arg(count);
+            pupilLines << pupil.name + u": "_s + (most.isEmpty() ? u"–"_s : most.join(u", "_s));
+        }
+        QCOMPARE(pupilLines, pupils);
+    }
+
+    // However many different wrong answers a run holds, its summary keeps
+    // a bounded number of examples, and counts them all.
+    void aRunKeepsABoundedNumberOfExamples()
+    {
+        RunRecord record;
+        for (int i = 0; i < 500; ++i)
+            record.answers.push_back({Stage::D, 1 + i / 14, 1 + i % 14, u"x%1"_s.arg(i), false, {},
+                {MistakeKind::Other}, u"Ära"_s});
+        const RunSummary run = RunSummary::of(record);
+        QCOMPARE(run.kinds[std::size_t(MistakeKind::Other)], 500);
+        QCOMPARE(run.examples.size(), RunSummary::MostExamples);
+    }
+
     // A set's run from its record: its own questions, stages and grade
     // divisor, each question's first answer only, a repeat in a later pass
     // changing nothing.
