@@ -41,6 +41,9 @@ QStringList header(const PlayedExercise& exercise)
         }
     }
     names << u"Lauf"_s << u"Konto"_s;
+    // After every column a teacher's sheet may read by its place.
+    for (const KindRow& row : KindTable)
+        names << row.name.toString();
     return names;
 }
 
@@ -96,6 +99,14 @@ QStringList fields(const RunRecord& run)
                 verdict != nullptr, question);
     }
     cells << runIdText(run.id) << run.account;
+    // The wrong answers of every pass that fell on each kind of mistake.
+    std::array<int, KindTable.size()> kinds {};
+    for (const GivenAnswer& answer : run.answers) {
+        for (const KindRow& row : KindTable)
+            kinds[std::size_t(row.kind)] += !answer.right && answer.kinds.has(row.kind) ? 1 : 0;
+    }
+    for (int count : kinds)
+        cells << QString::number(count);
     return cells;
 }
 

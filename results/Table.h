@@ -2,8 +2,10 @@
 // The class's results table: one row per run, as LibreOffice and Excel
 // open it under German settings (UTF-8 with a byte order mark, ";" between
 // fields, quoting as RFC 4180). The teacher's side makes it from the runs'
-// records; its last columns hold the run's id and the account it was
-// played under ("Konto", empty for a run that names none). A table holds
+// records; after the questions' columns come the run's id and the account
+// it was played under ("Konto", empty for a run that names none), and last
+// a column per kind of mistake, named as KindTable names it, with how many
+// wrong answers of every pass fell on it. A table holds
 // the runs of one exercise: its columns are those of the stages and
 // questions the exercise asks.
 #pragma once

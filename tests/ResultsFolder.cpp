@@ -124,6 +124,14 @@ PlayedExercise teachersSet(const QString& title, const QString& id)
     return set;
 }
 
+QStringList kindColumns()
+{
+    QStringList names;
+    for (const KindRow& row : KindTable)
+        names << row.name.toString();
+    return names;
+}
+
 RunRecord runOf(const PlayedExercise& exercise, const QString& name,
     const std::set<std::pair<Stage, int>>& wrong, int seconds, bool unfinished)
 {

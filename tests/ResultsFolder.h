@@ -71,8 +71,9 @@ QString gradeName(int seconds);
 constexpr int FigureColumns = 7; // date, start, end, name, seconds, per question, grade
 constexpr int StageColumns = 4 * 2; // passes and points of each stage
 constexpr int QuestionColumns = 15 + 14 + 15 + 14;
-constexpr int RunColumns
-    = FigureColumns + StageColumns + QuestionColumns + 2; // and the run's id, its account
+constexpr int KindColumns = int(KindTable.size()); // how many wrong answers fell on each kind
+constexpr int RunColumns = FigureColumns + StageColumns + QuestionColumns + 2 // and the run's id, its account
+    + KindColumns;
 // A run of results_writer: two passes of every stage and the run's end.
 constexpr qsizetype WriterStatements = 2 * QuestionColumns + 1;
 
@@ -137,6 +138,9 @@ PlayedExercise teachersSet(const QString& title, const QString& id = QStringLite
 RunRecord runOf(const PlayedExercise& exercise, const QString& name,
     const std::set<std::pair<Stage, int>>& wrong = {}, int seconds = 100, bool unfinished = false);
 bool keepRecord(const QString& folder, const RunRecord& run);
+
+// The table's last columns: one per kind of mistake, in the table's order.
+QStringList kindColumns();
 // A set's record with one part of it changed, as by hand.
 QByteArray setRecordWith(const QJsonObject& change);
 

@@ -333,7 +333,8 @@ private Q_SLOTS:
                 figures
                     + QStringList {u"A Durchgänge"_s, u"A Punkte"_s, u"C Durchgänge"_s, u"C Punkte"_s,
                         u"A1 Der [Rhythmus] stimmt."_s, u"A2 Die [Theorie] hält."_s, u"A3 =SUMME(A1) [ß]"_s,
-                        u"C1 Rhythmus"_s, u"C2 Philosophie"_s, u"Lauf"_s, u"Konto"_s},
+                        u"C1 Rhythmus"_s, u"C2 Philosophie"_s, u"Lauf"_s, u"Konto"_s}
+                    + kindColumns(),
                 {u"16.12.2026"_s, u"08:00:00"_s, u"08:01:41"_s, u"Cem"_s, u"101"_s, u"20"_s, u"fünf-sechs"_s,
                     u"1"_s, u"2"_s, u"1"_s, u"2"_s, u"1"_s, u"0"_s, u"1"_s, u"1"_s, u"1"_s}},
             // No figures, no grade, and nothing where she never came.
@@ -343,7 +344,8 @@ private Q_SLOTS:
             {ssTable,
                 figures
                     + QStringList {u"B Durchgänge"_s, u"B Punkte"_s, u"B1 der [Fluss]"_s,
-                        u"B2 die [Straße]"_s, u"Lauf"_s, u"Konto"_s},
+                        u"B2 die [Straße]"_s, u"Lauf"_s, u"Konto"_s}
+                    + kindColumns(),
                 {u"16.12.2026"_s, u"08:00:00"_s, u"08:00:07"_s, u"Emil"_s, u"7"_s, u"3"_s, u"eins"_s, u"1"_s,
                     u"1"_s, u"0"_s, u"1"_s}},
         };
@@ -353,10 +355,10 @@ private Q_SLOTS:
             if (!header.isEmpty())
                 QCOMPARE(read[0], header);
             QCOMPARE(read[1].size(), read[0].size());
-            QCOMPARE(read[1].mid(0, read[1].size() - 2), row);
+            QCOMPARE(read[1].mid(0, read[1].size() - 2 - kindColumns().size()), row);
         }
         const QStringList cemsRow = back.tableNamed(fremdTable)[1];
-        QCOMPARE(cemsRow.mid(cemsRow.size() - 2),
+        QCOMPARE(cemsRow.mid(cemsRow.size() - 2 - kindColumns().size(), 2),
             (QStringList {cem.id.toString(QUuid::WithoutBraces), QString()}));
 
         const QString overview = pdfText(dir.filePath(u"Klassenübersicht.pdf"_s));

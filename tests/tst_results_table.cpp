@@ -7,6 +7,7 @@
 // be used is skipped.
 #include "ResultsFolder.h"
 #include "Road.h"
+#include "exercises/BuiltIn.h"
 #include "results/RunFiles.h"
 #include "results/RunJson.h"
 #include "results/RunKeeper.h"
@@ -253,6 +254,40 @@ private Q_SLOTS:
             0);
     }
 
+    // After every column of before, one per kind of mistake, named as the
+    // table names them, holding how many wrong answers of every pass fell
+    // on it, "0" for none.
+    void theTableCountsEachKindAfterItsOtherColumns()
+    {
+        QTemporaryDir klasse;
+        RunRecord run = runOf(PlayedExercise {}, u"Anna"_s, {{Stage::C, 1}, {Stage::C, 2}});
+        const auto wrongIn = [&](Stage stage, int question, int pass, const QString& typed) {
+            GivenAnswer answer {stage, pass, question, typed, false, *run.begun};
+            answer.rightForm = BuiltIn::questionText(stage, question);
+            answer.kinds = classify(answer.rightForm, typed);
+            return answer;
+        };
+        run.answers[std::size_t(15 + 14)] = wrongIn(Stage::C, 1, 1, u"Ögologie"_s);
+        run.answers[std::size_t(15 + 14 + 1)] = wrongIn(Stage::C, 2, 1, u"Kolendioxid"_s);
+        run.answers.push_back(wrongIn(Stage::D, 1, 2, u"era"_s));
+        QVERIFY(keepRecord(klasse.path(), run));
+        const ReadBack back = readBack(klasse.path());
+        QCOMPARE(back.table.size(), 2);
+        const QStringList& header = back.table[0];
+        QCOMPARE(header.mid(header.size() - kindColumns().size() - 2),
+            QStringList({u"Lauf"_s, u"Konto"_s}) + kindColumns());
+        QCOMPARE(header.size(), RunColumns);
+        QStringList counts;
+        for (const QString& kind : kindColumns())
+            counts << kind + u' ' + back.cell(1, kind);
+        QCOMPARE(counts,
+            (QStringList {u"Groß- und Kleinschreibung 1"_s, u"das oder dass 0"_s, u"s, ss oder ß 0"_s,
+                u"doppelter Mitlaut 0"_s, u"Dehnung 1"_s, u"Auslaut 0"_s, u"ä oder e, äu oder eu 1"_s,
+                u"Fremdwort 1"_s, u"getrennt oder zusammen 0"_s, u"Zeichensetzung 0"_s,
+                u"Buchstabe fehlt 0"_s, u"Buchstabe zu viel 0"_s, u"Buchstaben vertauscht 0"_s,
+                u"sonstiger Fehler 1"_s}));
+    }
+
     // Three pupils, two of whom typed no name: the table and the overview
     // tell them apart by their accounts, nameless runs after the named
     // ones and by account.
@@ -271,7 +306,7 @@ private Q_SLOTS:
         }
         const ReadBack back = readBack(klasse.path());
         QCOMPARE(back.table.size(), 4);
-        QCOMPARE(back.table[0].last(), u"Konto"_s);
+        QCOMPARE(back.table[0][back.table[0].size() - 1 - kindColumns().size()], u"Konto"_s);
         QStringList rows;
         for (int row = 1; row < back.table.size(); ++row)
             rows << back.cell(row, u"Name"_s) + u'/' + back.cell(row, u"Konto"_s);
