@@ -2,7 +2,11 @@
 // The teacher's side over a large school's year of runs:
 //   bench_overview make FOLDER RUNS   writes RUNS runs' records, each with
 //                                     repeats and wrong answers drawn from a
-//                                     fixed seed, into FOLDER
+//                                     fixed seed, into FOLDER; the wrong
+//                                     answers are the exercise's own wrong
+//                                     forms, sorted into their kinds of
+//                                     mistake as a run does, and says how
+//                                     long that sorting took
 //   bench_overview hostile FOLDER N   adds N records of nearly 4 MB each,
 //                                     as a hostile pupil writes them: a name
 //                                     of four million characters, an answer
@@ -14,6 +18,7 @@
 //                                     how long it took and the peak memory
 // The two are separate processes, so the peak is the reading's alone.
 #include "exercises/BuiltIn.h"
+#include "exercises/SetFormat.h"
 #include "platform/Disk.h"
 #include "platform/Fonts.h"
 #include "results/ClassTable.h"
@@ -30,6 +35,30 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
+
+// The time spent sorting the drawn runs' wrong answers into their kinds.
+qint64 classifyingNanoseconds = 0;
+qint64 classified = 0;
+
+// A wrong answer as a pupil gives it: one of the question's wrong forms
+// (Stage D's as typed from the list), sorted into its kinds as the run
+// does.
+GivenAnswer wrongAnswer(Stage stage, int pass, int question, int pick, const QDateTime& at)
+{
+    static const ExerciseKey key = answerKeyOf(BuiltIn::exercise());
+    const SetItem& item = BuiltIn::exercise().stage(stage)->items[std::size_t(question - 1)];
+    const QString& form = item.forms[1 + pick % (item.forms.size() - 1)];
+    GivenAnswer answer {
+        stage, pass, question, stage == Stage::D ? asTypedFromList(form, item.right()) : form, false, at};
+    QElapsedTimer clock;
+    clock.start();
+    const AnswerKey& forQuestion = key[std::size_t(stage)][std::size_t(question - 1)];
+    answer.kinds = forQuestion.kindsOf(answer.response);
+    answer.rightForm = forQuestion.right;
+    classifyingNanoseconds += clock.nsecsElapsed();
+    ++classified;
+    return answer;
+}
 
 RunRecord drawnRun(std::mt19937& random, int number)
 {
@@ -49,8 +78,8 @@ RunRecord drawnRun(std::mt19937& random, int number)
                 // Question 3 of each stage is the hard one.
                 const bool right = percent(random) >= (question == 3 ? 60 : 8) || pass == passes;
                 at = at.addSecs(5);
-                run.answers.push_back({stage, pass, question,
-                    right ? u"richtig"_s : u"falsch%1"_s.arg(percent(random) % 4), right, at});
+                run.answers.push_back(right ? GivenAnswer {stage, pass, question, u"richtig"_s, true, at}
+                                            : wrongAnswer(stage, pass, question, percent(random), at));
                 points += right ? 1 : 0;
             }
             run.verdicts.push_back({stage, pass, points, pass == passes});
@@ -72,6 +101,8 @@ int make(const QString& folder, int runs)
         if (!file.open(QIODevice::WriteOnly) || file.write(RunJson::write(run)) < 0)
             return 1;
     }
+    QTextStream(stdout) << u"%1 wrong answers sorted into their kinds in %2 ms\n"_s.arg(classified)
+                               .arg(double(classifyingNanoseconds) / 1e6, 0, 'f', 1);
     return 0;
 }
 

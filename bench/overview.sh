@@ -2,8 +2,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The teacher's side over 200 and over 2,000 runs (a large school's year),
 # and over those 2,000 with 16 hostile records of nearly 4 MB among them:
-# the time to make the table and the overview, and the peak memory, from a
-# Release build. The goal: 2,000 runs in under 1 second and 64 MiB, with
+# the time to make the table and the overview (with the page of the kinds
+# of mistake), and the peak memory, from a Release build, and the time the
+# runs took to sort their wrong answers into their kinds. The goal: 2,000 runs in under 1 second and 64 MiB, with
 # or without the hostile records.
 #
 #   bench/overview.sh        BENCH_BUILD: build folder (default build-bench)
@@ -17,7 +18,7 @@ cmake --build "$build" --parallel 2 --target bench_overview >/dev/null
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 for runs in 200 2000; do
-    "$build/bench/bench_overview" make "$work/$runs" "$runs"
+    echo "$runs runs: $("$build/bench/bench_overview" make "$work/$runs" "$runs")"
     # Once to warm the file cache, then measured.
     "$build/bench/bench_overview" read "$work/$runs" >/dev/null
     echo "$runs runs: $("$build/bench/bench_overview" read "$work/$runs" | tail -n 1)"

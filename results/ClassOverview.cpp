@@ -329,6 +329,63 @@ void drawWordBoxes(Page& page, const WordBoxes& boxes, const QString& folder)
         cellsAt({word, QString::number(count)}, small);
 }
 
+// The kinds of mistake the class's wrong answers fell on, the most first,
+// each as a bar with its count, how many pupils made it and up to two
+// examples; then each named pupil's three most frequent kinds.
+void drawKinds(Page& page, const ClassFigures& figures)
+{
+    const QFont small = page.font(7);
+    const QFont smallBold = page.font(7, true);
+    page.heading(u"Welche Arten von Fehlern die Klasse gemacht hat"_s);
+    constexpr double LineHeight = 8.5;
+    constexpr double NameWidth = 104;
+    constexpr double BarWidth = 120;
+    constexpr double PupilsWidth = 30;
+    const double barLeft = Margin + NameWidth;
+    const double pupilsLeft = barLeft + BarWidth + 6;
+    const double examplesLeft = pupilsLeft + PupilsWidth;
+    if (figures.kinds.empty()) {
+        page.y += page.text(
+            Margin, page.y, u"Keine falsche Antwort, die einer Fehlerart zugeordnet ist."_s, page.font(9));
+        return;
+    }
+    page.text(Margin, page.y, u"Fehlerart"_s, smallBold, NameWidth);
+    page.text(barLeft, page.y, u"falsche Antworten aller Durchgänge"_s, smallBold, BarWidth);
+    page.text(pupilsLeft, page.y, u"Kinder"_s, smallBold, PupilsWidth);
+    page.y += page.text(examplesLeft, page.y, u"Beispiele"_s, smallBold, Right - examplesLeft) + 3;
+    const std::int32_t most = std::max(1, figures.kinds.front().answers);
+    for (const KindFigures& kind : figures.kinds) {
+        const double height = LineHeight * double(std::max<qsizetype>(1, kind.examples.size())) + 3;
+        page.room(height);
+        const double top = page.y;
+        page.text(Margin, top, rowOf(kind.kind).name.toString(), smallBold, NameWidth);
+        const double length = (BarWidth - 24) * kind.answers / most;
+        page.box(barLeft, top + 1, length, LineHeight - 2, BarFill);
+        page.text(barLeft + length + 3, top, QString::number(kind.answers), smallBold, 24);
+        page.text(pupilsLeft, top, QString::number(kind.pupils), small, PupilsWidth);
+        for (qsizetype e = 0; e < kind.examples.size(); ++e)
+            page.text(
+                examplesLeft, top + LineHeight * double(e), kind.examples[e], small, Right - examplesLeft);
+        page.y += height;
+    }
+    page.y += 6;
+    const QString pupilsTitle = u"Die häufigsten Fehlerarten jeder Schülerin, jedes Schülers"_s;
+    page.heading(pupilsTitle);
+    constexpr double PupilWidth = 110;
+    for (const PupilKinds& pupil : figures.pupils) {
+        if (page.y + 10 > Bottom) {
+            page.newPage();
+            page.y += page.text(Margin, page.y, pupilsTitle + u" (weiter)"_s, page.font(9, true));
+        }
+        page.text(Margin, page.y, pupil.name, smallBold, PupilWidth - 4);
+        QStringList most;
+        for (const auto& [kind, count] : pupil.most)
+            most << u"%1 (%2)"_s.arg(rowOf(kind).name).arg(count);
+        page.text(Margin + PupilWidth, page.y, most.isEmpty() ? u"–"_s : most.join(u", "_s), small);
+        page.y += 10;
+    }
+}
+
 }
 
 QByteArray draw(const std::vector<const Exercise*>& exercises, const QString& folder,
@@ -347,6 +404,9 @@ QByteArray draw(const std::vector<const Exercise*>& exercises, const QString& fo
         drawQuestions(page, exercise->played(), figures, texts);
         drawClassResult(page, figures);
         drawRows(page, *exercise, figures);
+        // A page of its own, to hand on to whoever plans the next lessons.
+        page.newPage();
+        drawKinds(page, figures);
     }
     if (!boxes.empty()) {
         if (!first)

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The class overview a teacher prints or files: one A4 page per exercise
 // that says what the class got wrong, how it did, then one row per run, on
-// further pages where needed. Drawn with QPainter into a PDF, legible in
-// black and white: every bar carries its value. The figures come from
-// ClassFigures; this only paints them, one function per section.
+// further pages where needed, and a page of the kinds of mistake it made
+// (the most first, with examples) and each pupil's most frequent ones. Drawn with QPainter into a PDF,
+// legible in black and white: every bar carries its value. The figures come from ClassFigures; this only
+// paints them, one function per section.
 #pragma once
 
 #include "ClassFigures.h"

@@ -288,6 +288,53 @@ private Q_SLOTS:
                 u"sonstiger Fehler 1"_s}));
     }
 
+    // The overview's page of kinds of mistake: each kind the class's wrong
+    // answers fell on, the most first, with its count, its pupils and up to
+    // two examples, none that no answer fell on; then each pupil's three
+    // most frequent kinds.
+    void theOverviewHasAPageOfTheKindsOfMistake()
+    {
+        QTemporaryDir klasse;
+        const auto wrongIn = [](RunRecord& run, Stage stage, int question, const QString& typed) {
+            GivenAnswer answer {stage, 2, question, typed, false, *run.begun};
+            answer.rightForm = BuiltIn::questionText(stage, question);
+            answer.kinds = classify(answer.rightForm, typed);
+            run.answers.push_back(answer);
+        };
+        RunRecord anna = runOf(PlayedExercise {}, u"Anna"_s);
+        wrongIn(anna, Stage::C, 1, u"Ögologie"_s);
+        wrongIn(anna, Stage::C, 2, u"Kolendioxid"_s);
+        wrongIn(anna, Stage::D, 1, u"era"_s);
+        RunRecord ben = runOf(PlayedExercise {}, u"Ben"_s);
+        wrongIn(ben, Stage::C, 2, u"Kolendioxid"_s);
+        wrongIn(ben, Stage::C, 4, u"Athmosphäre"_s);
+        QVERIFY(keepRecord(klasse.path(), anna));
+        QVERIFY(keepRecord(klasse.path(), ben));
+        QVERIFY(keepRecord(klasse.path(), runOf(PlayedExercise {}, u"Cem"_s)));
+        (void)readBack(klasse.path());
+
+        QStringList lines = pdfText(klasse.filePath(u"Klassenübersicht.pdf"_s)).split(u'\n');
+        const qsizetype heading = lines.indexOf(
+            QRegularExpression(u"^\\s*Welche Arten von Fehlern die Klasse gemacht hat\\s*$"_s));
+        QVERIFY2(heading >= 0, qPrintable(lines.join(u'\n')));
+        lines = lines.mid(heading + 1);
+        lines.removeIf([](const QString& line) { return line.trimmed().isEmpty(); });
+        const QStringList expected {
+            u"^Fehlerart\\s+falsche Antworten aller Durchgänge\\s+Kinder\\s+Beispiele$"_s,
+            u"^Fremdwort\\s+3\\s+2\\s+Kohlendioxyd \\(geschrieben: Kolendioxid\\)$"_s,
+            u"^Atmosphäre \\(geschrieben: Athmosphäre\\)$"_s,
+            u"^Dehnung\\s+2\\s+2\\s+Kohlendioxyd \\(geschrieben: Kolendioxid\\)$"_s,
+            u"^Groß- und Kleinschreibung\\s+1\\s+1\\s+Ära \\(geschrieben: era\\)$"_s,
+            u"^ä oder e, äu oder eu\\s+1\\s+1\\s+Ära \\(geschrieben: era\\)$"_s,
+            u"^sonstiger Fehler\\s+1\\s+1\\s+Ökologie \\(geschrieben: Ögologie\\)$"_s,
+            u"^Die häufigsten Fehlerarten jeder Schülerin, jedes Schülers$"_s,
+            u"^Anna\\s+Groß- und Kleinschreibung \\(1\\), Dehnung \\(1\\), ä oder e, äu oder eu \\(1\\)$"_s,
+            u"^Ben\\s+Fremdwort \\(2\\), Dehnung \\(1\\)$"_s, u"^Cem\\s+–$"_s};
+        for (qsizetype i = 0; i < expected.size(); ++i)
+            QVERIFY2(lines.value(i).trimmed().contains(QRegularExpression(expected[i])),
+                qPrintable(u"line %1: "_s.arg(i) + lines.mid(0, 14).join(u'\n')));
+    }
+
     // Three pupils, two of whom typed no name: the table and the overview
     // tell them apart by their accounts, nameless runs after the named
     // ones and by account.
