@@ -733,6 +733,24 @@ private Q_SLOTS:
         QVERIFY(program.session.figures().has_value());
     }
 
+    // A wrong tile chosen in a run carries the kinds its teacher wrote
+    // after it, another the rule's, each with its right form.
+    void aWrongAnswerCarriesTheTeachersKinds()
+    {
+        SetRoad road(setFrom("Titel: t\nTeil C:\n*Rhythmus/Rütmus (Dehnung)*\n*Ökologie/Öckologie*\n"));
+        Program& program = road.program;
+        road.pupil.click(findScreen<Title>(program)->Button1);
+        road.pupil.click(findScreen<Instructions>(program)->Button1);
+        QVERIFY(road.expectOnTop(findScreen<StageC>(program)));
+        QVERIFY(road.stage(Stage::C, 2));
+        const std::vector<GivenAnswer>& answers = program.session.record().answers;
+        QCOMPARE(answers.size(), std::size_t(2));
+        QCOMPARE(answers[0].response, u"Rütmus"_s);
+        QCOMPARE(answers[0].kinds, MistakeKinds {MistakeKind::Lengthening});
+        QCOMPARE(answers[0].rightForm, u"Rhythmus"_s);
+        QCOMPARE(answers[1].kinds, MistakeKinds {MistakeKind::DoubledConsonant});
+    }
+
     // "beginnen" offers the sets; a click or the keyboard chooses one, and
     // the run begins with it.
     void chooserOffersTheSets_data()
