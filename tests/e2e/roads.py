@@ -193,6 +193,12 @@ def road5(arguments):
     expect_certificate(text, range(int(elapsed) - 2, int(elapsed) + 2))
 
 
+# The kinds of mistake as the table's last columns name them, in order.
+MISTAKE_KINDS = ["Groß- und Kleinschreibung", "das oder dass", "s, ss oder ß", "doppelter Mitlaut", "Dehnung",
+                 "Auslaut", "ä oder e, äu oder eu", "Fremdwort", "getrennt oder zusammen", "Zeichensetzung",
+                 "Buchstabe fehlt", "Buchstabe zu viel", "Buchstaben vertauscht", "sonstiger Fehler"]
+
+
 def road_results(arguments):
     """Road 1 with --results and the third sentence of Stage A answered
     wrong: the folder holds the run's own files, which the teacher's
@@ -226,10 +232,18 @@ def road_results(arguments):
     subprocess.run([arguments.program, "--auswertung", str(folder)], env=teacher, check=True,
                    stdout=subprocess.DEVNULL)
     with (folder / "ergebnisse.csv").open(encoding="utf-8-sig", newline="") as table:
-        rows = list(csv.DictReader(table, delimiter=";", strict=True))
+        reader = csv.DictReader(table, delimiter=";", strict=True)
+        rows = list(reader)
+        header = reader.fieldnames
     if len(rows) != 1:
         raise RoadFailure(f"ergebnisse.csv has {len(rows)} rows, not 1")
     row = rows[0]
+    # After every column of before, the kinds of mistake, each with its count.
+    if header[header.index("Konto") + 1:] != MISTAKE_KINDS:
+        raise RoadFailure(f"ergebnisse.csv: the columns after Konto are {header[header.index('Konto') + 1:]}")
+    made = [kind for kind in MISTAKE_KINDS if row[kind] != "0"]
+    if not made or any(row[kind] != "1" for kind in made):
+        raise RoadFailure(f"ergebnisse.csv: one wrong answer, kinds {[(k, row[k]) for k in MISTAKE_KINDS]}")
     expected = {"Name": NAME, "Datum": today_short_german(), "A Durchgänge": "1", "A Punkte": "14", "A3": "0",
                 "A4": "1", "B Punkte": "14", "C Punkte": "15", "D Punkte": "14", "D14": "1",
                 "Konto": pwd.getpwuid(os.geteuid()).pw_name}
@@ -246,6 +260,10 @@ def road_results(arguments):
     statements = [json.loads(line) for line in statement_files[0].read_text(encoding="utf-8").splitlines()]
     if len(statements) != 15 + 14 + 15 + 14 + 1:
         raise RoadFailure(f"{len(statements)} statements, not {15 + 14 + 15 + 14 + 1}")
+    wrong_answers = [s for s in statements if s["result"].get("success") is False]
+    if len(wrong_answers) != 1 or wrong_answers[0]["result"].get("extensions", {}).get(
+            "https://example.org/melvaro2/fehlerarten") != made:
+        raise RoadFailure(f"the wrong answer's statement does not name its kinds {made}: {wrong_answers}")
     if {s["context"]["registration"] for s in statements} != {row["Lauf"]}:
         raise RoadFailure("the statements do not share the run's registration")
     if statements[-1]["verb"]["id"] != "http://adlnet.gov/expapi/verbs/completed" \
