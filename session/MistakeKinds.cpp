@@ -27,7 +27,7 @@ constexpr int ruleCost(MistakeKind kind)
 }
 
 // Far beyond any word or gap; a longer answer is compared as a whole.
-constexpr qsizetype MostCells = 64 * 1024;
+constexpr qsizetype MostCells = 16 * 1024;
 
 bool isVowel(QChar c)
 {
