@@ -177,8 +177,7 @@ QStringList MistakeKinds::names() const
 
 MistakeKinds classify(QStringView rightForm, QStringView wrongForm)
 {
-    const QStringView rightTrimmed = rightForm.trimmed();
-    const QString right = rightTrimmed.toString().normalized(QString::NormalizationForm_C);
+    const QString right = rightForm.trimmed().toString().normalized(QString::NormalizationForm_C);
     QString wrong = wrongForm.trimmed().toString().normalized(QString::NormalizationForm_C);
     MistakeKinds kinds;
     if (right == wrong)
@@ -263,8 +262,8 @@ MistakeKinds classify(QStringView rightForm, QStringView wrongForm)
         i = step.fromRight;
         j = step.fromWrong;
     }
-    // Forms that differ only where the comparison cannot see (a letter in
-    // another composition) still differ.
+    // Two forms that differ are a mistake, whatever step the alignment
+    // took.
     if (kinds.empty())
         kinds.add(MistakeKind::Other);
     return kinds;
