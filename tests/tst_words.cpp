@@ -498,6 +498,9 @@ private Q_SLOTS:
     // The checker tells a list from a set and names a list's faults by line.
     void checkerReadsAList()
     {
+#if !defined(MELVARO_PROGRAM)
+        QSKIP("runs the Linux build's program");
+#else
         QTemporaryDir folder;
         const QString good = folder.filePath(u"liste.txt"_s);
         const QString bad = folder.filePath(u"fehler.txt"_s);
@@ -511,6 +514,7 @@ private Q_SLOTS:
         QCOMPARE(checked.output,
             bad + u": ein Fehler\nZeile 2: in einer Zeile steht genau ein Wort, hier stehen mehrere\n    zwei Wörter\n"_s);
         QVERIFY(!WordList::looksLikeList("# Eine Übung\nTitel: Wörter\n\nTeil C:\n*Fahrrad/Farrad*\n"_ba));
+#endif
     }
 
     // The list's words join the box once: not again at the next start,
