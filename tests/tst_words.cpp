@@ -336,6 +336,52 @@ private Q_SLOTS:
         QCOMPARE(title.tabStops(), (std::vector<QWidget*> {title.Button1, title.Button2}));
     }
 
+    // A das/dass sentence is asked so that the page never shows the answer:
+    // where the comma was the mistake it stays in the gap, else the
+    // sentence carries it and the pupil types the word.
+    void commaOfASentence_data()
+    {
+        QTest::addColumn<QString>("right");
+        QTest::addColumn<QString>("wrong");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("judgedRight");
+        const QString comma = u"Dieses Schicksal, .... wollten wir mal korrigieren."_s;
+        const QString bare = u"Dieses Schicksal .... wollten wir mal korrigieren."_s;
+        QTest::newRow("comma left out, typed with it")
+            << u", das"_s << u"das"_s << bare + u" (nicht „das“)"_s << u",das"_s << true;
+        QTest::newRow("comma left out, typed without")
+            << u", das"_s << u"das"_s << bare + u" (nicht „das“)"_s << u"das"_s << false;
+        QTest::newRow("comma put in")
+            << u"das"_s << u", das"_s << bare + u" (nicht „, das“)"_s << u"das"_s << true;
+        QTest::newRow("word wrong, comma in the sentence")
+            << u", das"_s << u"dass"_s << comma + u" (nicht „dass“)"_s << u"das"_s << true;
+    }
+    void commaOfASentence()
+    {
+        QFETCH(QString, right);
+        QFETCH(QString, wrong);
+        QFETCH(QString, shown);
+        QFETCH(QString, typed);
+        QFETCH(bool, judgedRight);
+        QTemporaryDir folder;
+        const WordKey key {right, u"Dieses Schicksal"_s, u"wollten wir mal korrigieren."_s};
+        WordKeeper::Read read {.events = {{.at = onDay(0), .kind = Kind::Added, .key = key, .form = wrong}}};
+        Clock clock;
+        Road road({}, Building::allFirst,
+            {.words = std::make_shared<WordKeeper>(
+                 WordBoxPlace {.folder = folder.path()}, read, clock.services())});
+        QVERIFY(road.pupil.start());
+        road.pupil.click(findScreen<Title>(road.program)->Button2);
+        WordPractice& page = *findScreen<WordPractice>(road.program);
+        QVERIFY(road.expectOnTop(&page));
+        QCOMPARE(page.Label3->caption(), shown);
+        road.pupil.type(typed);
+        road.pupil.key(Qt::Key_Return);
+        QCOMPARE(page.Label4->caption().startsWith(u"Richtig!"_s), judgedRight);
+        QCOMPARE(page.Edit1->text(), right == u", das"_s && wrong == u"dass"_s ? u"das"_s : right);
+    }
+
     // A road with chosen wrong answers fills the box; the next start offers
     // exactly those words, due at once; each answered right comes back a
     // day later, one answered wrong at the next start.

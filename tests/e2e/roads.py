@@ -348,8 +348,9 @@ def road_words(arguments):
         for number, word in enumerate(added, start=1):
             session.wait_until(lambda: not screens.SHOWS[1](session.frame()), f"word {number}")
             session.screenshot(f"words-asked-{number}.png")
-            # A das/dass form's comma belongs to the sentence.
-            session.type(word.lstrip(",").strip())
+            # The sentence was answered without its comma ("das" for
+            # ", das"): the comma is asked with the word.
+            session.type(word)
             session.key("Return")
             time.sleep(0.3)
             session.screenshot(f"words-judged-{number}.png")
