@@ -183,11 +183,6 @@ int classOverviewWindow()
     return made.status;
 }
 
-// This program has no dictation page yet: a set with a dictation is not
-// played without it.
-const QString NoDictationYet
-    = u"die Übung hat ein Diktat, und Diktate kann dieses Programm noch nicht spielen"_s;
-
 // A set with faults is never played: the box names the file and its first
 // faults, and the program ends.
 QString refusal(const QString& file, const std::vector<SetError>& errors)
@@ -219,10 +214,7 @@ std::vector<ExerciseSet> setsIn(const QString& folder)
             break;
         }
         SetFormat::Read read = checkSetFile(file.filePath());
-        if (read.errors.empty() && read.set.dictation)
-            errors << QDir::toNativeSeparators(file.filePath()) << u": "_s << NoDictationYet
-                   << u" – nicht angeboten\n"_s;
-        else if (read.errors.empty())
+        if (read.errors.empty())
             sets.push_back(std::move(read.set));
         else
             errors << QDir::toNativeSeparators(file.filePath()) << u": "_s << read.errors.front().text()
@@ -261,13 +253,6 @@ std::optional<Offer> chooseExercise(const ExerciseChoice& choice)
         SetFormat::Read read = checkSetFile(choice.file);
         if (!read.errors.empty()) {
             Desktop::notice(title, refusal(choice.file, read.errors), true);
-            return std::nullopt;
-        }
-        if (read.set.dictation) {
-            Desktop::notice(title,
-                u"Die Übung „%1“ kann nicht gespielt werden: %2."_s.arg(
-                    QDir::toNativeSeparators(choice.file), NoDictationYet),
-                true);
             return std::nullopt;
         }
         offer.set = std::move(read.set);

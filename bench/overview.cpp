@@ -69,7 +69,7 @@ RunRecord drawnRun(std::mt19937& random, int number)
     run.begun = start;
     QDateTime at = start;
     std::uniform_int_distribution<int> percent(0, 99);
-    for (Stage stage : AllStages) {
+    for (Stage stage : SetStages) {
         // A third of the runs need a second pass of a stage.
         const int passes = percent(random) < 33 ? 2 : 1;
         for (int pass = 1; pass <= passes; ++pass) {

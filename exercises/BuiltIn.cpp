@@ -356,6 +356,8 @@ QString BuiltIn::questionText(Stage stage, std::int32_t question)
         return Words[row].front().trimmed().toString();
     case Stage::D:
         return FieldRows[row].compared.toString();
+    case Stage::Dictation:
+        break;
     }
     return {};
 }

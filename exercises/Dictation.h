@@ -8,25 +8,17 @@
 // record keeps them.
 #pragma once
 
+#include "session/Session.h"
+
 #include <QString>
 #include <QStringList>
 #include <vector>
 
 namespace Dictation {
 
-enum class Verdict {
-    Right,
-    Wrong, // typed in the place of a word of the sentence, but not as it is written
-    Missing, // a word of the sentence not typed
-    Extra, // a word typed that the sentence does not have there
-};
-
-struct Word {
-    Verdict verdict;
-    QString typed = {}; // as typed; empty where missing
-    QString right = {}; // as the sentence writes it; empty where extra
-    bool operator==(const Word&) const = default;
-};
+// The run's record keeps the words as judged here.
+using Verdict = WordVerdict;
+using Word = JudgedWord;
 
 struct Judged {
     // In the order of the sentence, each extra word where it was typed.

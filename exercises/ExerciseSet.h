@@ -83,7 +83,8 @@ struct ExerciseSet {
     // change it.
     QString id = {};
     std::optional<SetItem> practice = {};
-    std::array<std::optional<SetStage>, 4> stages = {};
+    // A to D; the dictation's place stays empty, its content is `dictation`.
+    std::array<std::optional<SetStage>, AllStages.size()> stages = {};
     std::int32_t gradeDivisor = 0;
     std::optional<SetDictation> dictation = {};
 

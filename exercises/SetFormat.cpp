@@ -449,7 +449,7 @@ private:
     int divisorLine = 0;
     int practiceLine = 0; // the heading
     int practiceItemLines = 0;
-    std::array<std::optional<StageState>, 4> stages;
+    std::array<std::optional<StageState>, AllStages.size()> stages;
     std::optional<DictationState> dictation;
     QStringList meaningfulLines; // for the id
 };
@@ -1052,6 +1052,9 @@ bool Parser::itemText(int number, const SetItem& item)
             return false;
         }
         return true;
+    case Stage::Dictation:
+        // The dictation's lines are sentences, read as its own section.
+        return false;
     }
     return false;
 }
@@ -1068,7 +1071,7 @@ void Parser::finish()
         error(practiceLine, u"die Probe hat keine Frage"_s);
     bool anyStage = false;
     std::int32_t questions = 0;
-    for (const Stage stage : AllStages) {
+    for (const Stage stage : SetStages) {
         std::optional<StageState>& state = stages[std::size_t(stage)];
         if (!state)
             continue;
@@ -1295,7 +1298,7 @@ QString setSummary(const ExerciseSet& set)
         lines << u"Probe: eine Frage"_s << questionLine(std::nullopt, *set.practice);
     else
         lines << u"Probe: keine"_s;
-    for (const Stage stage : AllStages) {
+    for (const Stage stage : SetStages) {
         const QString name = sectionName(Section::of(stage));
         const std::optional<SetStage>& part = set.stage(stage);
         if (!part) {
@@ -1407,7 +1410,7 @@ PlayedExercise playedExercise(const ExerciseSet& set)
     PlayedExercise played {.title = set.title, .id = set.id, .rules = {}, .questions = {}};
     played.rules.gradeDivisor = set.gradeDivisor;
     played.practice = set.practice.has_value();
-    for (Stage stage : AllStages) {
+    for (Stage stage : SetStages) {
         const std::optional<SetStage>& part = set.stage(stage);
         StageRule& rule = played.rules.stages[std::size_t(stage)];
         rule = {
@@ -1424,10 +1427,19 @@ PlayedExercise playedExercise(const ExerciseSet& set)
                 break;
             case Stage::C:
             case Stage::D:
+            case Stage::Dictation:
                 questions << item.right();
                 break;
             }
         }
+    }
+    // The dictation's questions are its sentences, as they are written.
+    if (set.dictation) {
+        const std::vector<DictationSentence>& sentences = set.dictation->sentences;
+        played.rules.stages[std::size_t(Stage::Dictation)]
+            = {.questions = std::int32_t(sentences.size()), .passMark = set.dictation->passMark};
+        for (const DictationSentence& sentence : sentences)
+            played.questions[std::size_t(Stage::Dictation)] << sentence.text;
     }
     return played;
 }

@@ -19,8 +19,8 @@ namespace SetFormat {
 constexpr qsizetype MaxFileBytes = 1024 * 1024;
 
 // A dictation of more sentences would not keep one pass short.
-constexpr int MaxSentences = 15;
-constexpr int MaxPlays = 99;
+constexpr int MaxSentences = SetLimits::MostSentences;
+constexpr int MaxPlays = SetLimits::MostPlays;
 
 // All but one, at least one.
 constexpr std::int32_t defaultPassMark(std::size_t items)

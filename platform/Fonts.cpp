@@ -225,6 +225,8 @@ QFont Fonts::resolve(const FontSpec& wanted)
         font.setFamilies(System::arialFamilies());
     font.setPixelSize(pixels);
     font.setBold(wanted.bold);
+    font.setUnderline(wanted.underline);
+    font.setStrikeOut(wanted.strikeOut);
     font.setStyleHint(QFont::SansSerif);
     font.setHintingPreference(System::textHinting());
     // The bitmap face's bold is its regular glyphs drawn heavier, each one

@@ -22,6 +22,10 @@ struct FontSpec {
     int height = -11;
     bool bold = false;
     TColor colour = clWindowText;
+    // A dictation's correction marks its words so that they read in black
+    // and white.
+    bool underline = false;
+    bool strikeOut = false;
 };
 
 namespace Fonts {

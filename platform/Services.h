@@ -7,6 +7,8 @@
 // its own.
 #pragma once
 
+#include "Speech.h"
+
 #include "Disk.h"
 
 #include <QDateTime>
@@ -39,6 +41,9 @@ struct Services {
     std::function<QDateTime()> now = {};
     // Where results are written; the real disk unless a test stands in.
     std::shared_ptr<Disk> disk = std::make_shared<Disk>();
+    // Opens the voice and the player of a dictation, once a run plays one:
+    // Speech::open() unless a test stands in; never null.
+    std::function<std::unique_ptr<Speech>()> openSpeech = [] { return Speech::open(); };
 
     // The real ones. Defined in the desktop's part of the platform
     // (platform/Desktop.cpp): the system's beep is a call into Qt Widgets,

@@ -244,27 +244,31 @@ void drawRows(Page& page, const Exercise& exercise, const ClassFigures& figures)
     const QFont small = page.font(7);
     const QFont smallBold = page.font(7, true);
     page.heading(u"Jede Schülerin, jeder Schüler (mit den Durchgängen je Teil)"_s);
-    constexpr std::array<double, 10> Columns {0, 170, 230, 270, 330, 360, 390, 420, 450, Right - Margin};
+    const RunRules& rules = exercise.played().rules;
     // Where a run had accommodations, a column names them: the name and
-    // the login give it room.
-    constexpr std::array<double, 11> AccommodatedColumns {
-        0, 110, 155, 194, 245, 265, 285, 305, 325, 375, Right - Margin};
+    // the login give it room. A set's dictation has a column of its own
+    // before the login.
     const bool accommodated
         = std::ranges::any_of(exercise.runs(), [](const RunSummary& run) { return run.given.any(); });
+    const bool dictation = rules.plays(Stage::Dictation);
+    const std::vector<double> Columns = accommodated
+        ? (dictation ? std::vector<double> {0, 110, 155, 194, 245, 265, 285, 305, 325, 355, 405, Right - Margin}
+                     : std::vector<double> {0, 110, 155, 194, 245, 265, 285, 305, 325, 375, Right - Margin})
+        : (dictation ? std::vector<double> {0, 170, 230, 270, 330, 360, 390, 420, 450, 490, Right - Margin}
+                     : std::vector<double> {0, 170, 230, 270, 330, 360, 390, 420, 450, Right - Margin});
     const auto cellsAt = [&](const QStringList& cells, const QFont& font) {
-        const auto columns
-            = [&](std::size_t i) { return accommodated ? AccommodatedColumns[i] : Columns[i]; };
         for (qsizetype i = 0; i < cells.size(); ++i)
-            page.text(Margin + columns(std::size_t(i)), page.y, cells[i], font,
-                columns(std::size_t(i) + 1) - columns(std::size_t(i)) - 4);
+            page.text(Margin + Columns[std::size_t(i)], page.y, cells[i], font,
+                Columns[std::size_t(i) + 1] - Columns[std::size_t(i)] - 4);
         page.y += 10;
     };
-    QStringList titles {
-        u"Name"_s, u"Datum"_s, u"Minuten"_s, u"Note"_s, u"A"_s, u"B"_s, u"C"_s, u"D"_s, u"Konto"_s};
+    QStringList titles {u"Name"_s, u"Datum"_s, u"Minuten"_s, u"Note"_s, u"A"_s, u"B"_s, u"C"_s, u"D"_s};
+    if (dictation)
+        titles << stageLetter(Stage::Dictation);
+    titles << u"Konto"_s;
     if (accommodated)
         titles << u"Nachteilsausgleich"_s;
     cellsAt(titles, smallBold);
-    const RunRules& rules = exercise.played().rules;
     for (const std::size_t index : figures.byName) {
         const RunSummary& run = exercise.runs()[index];
         if (page.y + 10 > Bottom) {
@@ -282,6 +286,8 @@ void drawRows(Page& page, const Exercise& exercise, const ClassFigures& figures)
         // A stage the exercise leaves out has no passes to count; one the
         // run never finished, none yet.
         for (Stage stage : AllStages) {
+            if (stage == Stage::Dictation && !dictation)
+                continue;
             const std::int32_t passes = run.passes[std::size_t(stage)];
             cells << (!rules.plays(stage) ? u"–"_s : passes > 0 ? QString::number(passes) : QString());
         }

@@ -6,6 +6,8 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <cmath>
+#include <algorithm>
+#include <array>
 #include <variant>
 
 using namespace Qt::Literals::StringLiterals;
@@ -23,6 +25,31 @@ std::optional<Stage> stageNamed(const QString& name)
             return stage;
     }
     return std::nullopt;
+}
+
+// A dictated word's verdict as the record names it.
+struct VerdictName {
+    WordVerdict verdict;
+    QString name;
+};
+const std::array<VerdictName, 4> VerdictNames {{
+    {WordVerdict::Right, u"richtig"_s},
+    {WordVerdict::Wrong, u"falsch"_s},
+    {WordVerdict::Missing, u"fehlt"_s},
+    {WordVerdict::Extra, u"zu viel"_s},
+}};
+
+QString verdictName(WordVerdict verdict)
+{
+    return std::ranges::find(VerdictNames, verdict, &VerdictName::verdict)->name;
+}
+
+std::optional<WordVerdict> verdictNamed(const QJsonValue& value)
+{
+    const auto named = std::ranges::find(VerdictNames, value.toString(), &VerdictName::name);
+    if (!value.isString() || named == VerdictNames.end())
+        return std::nullopt;
+    return named->verdict;
 }
 
 QString timeText(const QDateTime& at)
@@ -230,6 +257,14 @@ QByteArray write(const RunRecord& run, bool answerTimes)
             given[u"fehlerarten"_s] = QJsonArray::fromStringList(answer.kinds.names());
         if (!answer.right && !answer.rightForm.isEmpty())
             given[u"richtigeForm"_s] = answer.rightForm;
+        if (answer.stage == Stage::Dictation) {
+            QJsonArray words;
+            for (const JudgedWord& word : answer.words)
+                words.append(QJsonObject {{u"urteil"_s, verdictName(word.verdict)},
+                    {u"getippt"_s, word.typed}, {u"richtig"_s, word.right}});
+            given[u"abgespielt"_s] = answer.plays;
+            given[u"wörter"_s] = words;
+        }
         answers.append(given);
     }
     QJsonArray verdicts;
@@ -310,9 +345,26 @@ Read read(const QByteArray& bytes)
         const std::variant<MistakeKinds, QString> kinds = kindsOf(value.toObject());
         if (const QString* why = std::get_if<QString>(&kinds))
             return refused(*why);
-        run.answers.push_back(
-            {*stage, *pass, *question, value[u"antwort"_s].toString(), value[u"richtig"_s].toBool(), at,
-                std::get<MistakeKinds>(kinds), value[u"richtigeForm"_s].toString()});
+        GivenAnswer given {*stage, *pass, *question, value[u"antwort"_s].toString(), value[u"richtig"_s].toBool(),
+            at, std::get<MistakeKinds>(kinds), value[u"richtigeForm"_s].toString()};
+        if (*stage == Stage::Dictation) {
+            const std::optional<std::int32_t> plays = count(value[u"abgespielt"_s]);
+            const QJsonValue words = value[u"wörter"_s];
+            if (!plays || !words.isArray() || words.toArray().size() > LongestTypedText)
+                return refused(
+                    u"ein Satz des Diktats nennt nicht, wie oft er abgespielt wurde, oder seine Wörter "
+                    u"nicht als Liste"_s);
+            for (const QJsonValue& word : words.toArray()) {
+                const std::optional<WordVerdict> verdict = verdictNamed(word[u"urteil"_s]);
+                if (!word.isObject() || !verdict || !text(word[u"getippt"_s], LongestTypedText)
+                    || !text(word[u"richtig"_s], SetLimits::LongestLine))
+                    return refused(u"ein Wort eines Satzes des Diktats ist unvollständig oder zu lang"_s);
+                given.words.push_back(
+                    {*verdict, word[u"getippt"_s].toString(), word[u"richtig"_s].toString()});
+            }
+            given.plays = *plays;
+        }
+        run.answers.push_back(std::move(given));
     }
     if (!record[u"urteile"_s].isArray())
         return refused(u"„urteile“ fehlt oder ist keine Liste"_s);

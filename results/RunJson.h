@@ -6,6 +6,9 @@
 //    "antworten": [{"teil": "A", "durchgang": 1, "frage": 3,
 //                   "antwort": text, "richtig": bool, "zeit": time,
 //                   "fehlerarten": [name, ...], "richtigeForm": text}, ...],
+//    a dictated sentence's answer also with "abgespielt": 2 (how often
+//    it was played to its end) and "wörter": [{"urteil": "richtig" |
+//    "falsch" | "fehlt" | "zu viel", "getippt": text, "richtig": text}, ...],
 //    "urteile": [{"teil": "A", "durchgang": 1, "punkte": 14,
 //                 "bestanden": bool}, ...],
 //    "ergebnis": {"sekunden": 300, "zeit": time}}

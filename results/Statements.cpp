@@ -22,12 +22,13 @@ struct StageActivity {
 };
 
 // What the pupil does in each stage: choose an option, drop a tile, choose
-// a spelling, type a word.
-const std::array<StageActivity, 4> StageActivities {{
+// a spelling, type a word, write a dictated sentence.
+const std::array<StageActivity, AllStages.size()> StageActivities {{
     {u"das, dass oder daß"_s, u"choice"_s},
     {u"Wörter in die Lücken"_s, u"choice"_s},
     {u"Fremdwörter"_s, u"choice"_s},
     {u"Wörter verbessern"_s, u"fill-in"_s},
+    {u"Diktat"_s, u"fill-in"_s},
 }};
 
 QJsonObject languageMap(const QString& text)

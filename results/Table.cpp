@@ -35,11 +35,15 @@ QStringList header(const PlayedExercise& exercise)
         names << stageLetter(stage) + u" Durchgänge"_s << stageLetter(stage) + u" Punkte"_s;
     for (Stage stage : played) {
         const QStringList& texts = exercise.questions[std::size_t(stage)];
+        // A dictated sentence's cell holds its mistakes.
+        const QString name = stage == Stage::Dictation ? u"Diktat Fehler "_s : stageLetter(stage);
         for (int question = 1; question <= exercise.rules.of(stage).questions; ++question) {
             const QString text = texts.value(question - 1);
-            names << stageLetter(stage) + QString::number(question) + (text.isEmpty() ? text : u' ' + text);
+            names << name + QString::number(question) + (text.isEmpty() ? text : u' ' + text);
         }
     }
+    if (exercise.rules.plays(Stage::Dictation))
+        names << u"Diktat falsche Wörter"_s;
     names << u"Lauf"_s << u"Konto"_s;
     // After every column a teacher's sheet may read by its place.
     for (const KindRow& row : KindTable)
@@ -57,9 +61,39 @@ QString questionCell(const RunRecord& run, Stage stage, int pass, bool judged, i
     const auto last = std::ranges::find_if(answers.rbegin(), answers.rend(), [&](const GivenAnswer& answer) {
         return answer.stage == stage && answer.pass == pass && answer.question == question;
     });
+    if (stage == Stage::Dictation) {
+        if (last == answers.rend())
+            return QString();
+        if (last->words.empty())
+            return u"nicht gehört"_s;
+        return QString::number(std::ranges::count_if(
+            last->words, [](const JudgedWord& word) { return word.verdict != WordVerdict::Right; }));
+    }
     if (last == answers.rend())
         return judged ? u"0"_s : QString();
     return last->right ? u"1"_s : u"0"_s;
+}
+
+// The words of the dictation's pass that are not right: wrong, missing or
+// extra, over all its sentences.
+qsizetype wrongWords(const RunRecord& run, int pass)
+{
+    qsizetype wrong = 0;
+    const int sentences = run.exercise.rules.of(Stage::Dictation).questions;
+    std::vector<bool> counted(std::size_t(std::max(sentences, 0)) + 1);
+    // Each sentence's last answer in the pass.
+    for (auto answer = run.answers.rbegin(); answer != run.answers.rend(); ++answer) {
+        if (answer->stage != Stage::Dictation || answer->pass != pass || answer->question < 1
+            || answer->question > sentences)
+            continue;
+        const auto index = std::size_t(answer->question);
+        if (counted[index])
+            continue;
+        counted[index] = true;
+        wrong += std::ranges::count_if(
+            answer->words, [](const JudgedWord& word) { return word.verdict != WordVerdict::Right; });
+    }
+    return wrong;
 }
 
 // A run that never reached the result screen has no figures and no grade:
@@ -83,7 +117,7 @@ QStringList fields(const RunRecord& run)
     std::array<const PassVerdict*, AllStages.size()> last {};
     for (const PassVerdict& verdict : run.verdicts)
         last[std::size_t(verdict.stage)] = &verdict;
-    std::array<int, AllStages.size()> latestAnswered {1, 1, 1, 1};
+    std::array<int, AllStages.size()> latestAnswered {1, 1, 1, 1, 1};
     for (const GivenAnswer& answer : run.answers)
         latestAnswered[std::size_t(answer.stage)]
             = std::max(latestAnswered[std::size_t(answer.stage)], answer.pass);
@@ -97,6 +131,14 @@ QStringList fields(const RunRecord& run)
         for (int question = 1; question <= run.exercise.rules.of(stage).questions; ++question)
             cells << questionCell(run, stage, verdict ? verdict->pass : latestAnswered[std::size_t(stage)],
                 verdict != nullptr, question);
+    }
+    if (run.exercise.rules.plays(Stage::Dictation)) {
+        const PassVerdict* verdict = last[std::size_t(Stage::Dictation)];
+        const int pass = verdict ? verdict->pass : latestAnswered[std::size_t(Stage::Dictation)];
+        const bool any = std::ranges::any_of(run.answers, [&](const GivenAnswer& answer) {
+            return answer.stage == Stage::Dictation && answer.pass == pass;
+        });
+        cells << (any ? QString::number(wrongWords(run, pass)) : QString());
     }
     cells << runIdText(run.id) << run.account;
     // The wrong answers of every pass that fell on each kind of mistake.

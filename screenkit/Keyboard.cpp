@@ -105,6 +105,11 @@ bool Keyboard::key(const QKeyEvent& event, Screen& screen)
 {
     if (drag.lifted())
         return carryingKey(event, screen);
+    if (event.key() == Qt::Key_F9 && screen.OnReadAloudKey) {
+        if (!event.isAutoRepeat())
+            desk.dispatch(screen.OnReadAloudKey);
+        return true;
+    }
     if (isTab(event) && drag.held()) {
         // As it cancels a keyboard drag: the focus stays.
         drag.letGo();

@@ -168,6 +168,11 @@ void Screen::describeField(TEdit& field, const QString& description)
     field.setAccessibleDescription(description);
 }
 
+void Screen::describeLabel(TLabel& label, const QString& description)
+{
+    label.setAccessibleDescription(description);
+}
+
 std::vector<TLabel*> Screen::shownOptions() const
 {
     std::vector<TLabel*> shown;

@@ -41,6 +41,8 @@ public:
 
     // Runs inside ShowScreen when the screen goes from hidden to visible.
     std::function<void()> OnShowHandler;
+    // F9 on the screen: read aloud what it asks; nothing where it has none.
+    std::function<void()> OnReadAloudKey;
 
     // Self-sizing labels measure their texts once their screen first comes
     // to the top of a desk on display, or is prepared ahead: measuring is
@@ -79,6 +81,8 @@ public:
     void nameField(TEdit& field, TLabel& label);
     // What a screen reader says of a field besides its name.
     void describeField(TEdit& field, const QString& description);
+    // What a screen reader says of a label besides its caption.
+    void describeLabel(TLabel& label, const QString& description);
     const std::vector<TLabel*>& dropTargets() const { return gaps; }
 
     // The keyboard's highlight among the shown options, from the top of the

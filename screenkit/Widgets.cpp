@@ -247,6 +247,15 @@ void TLabel::setCaption(const QString& caption)
     update();
 }
 
+void TLabel::setFontSpec(const FontSpec& font)
+{
+    designFont = Fonts::resolve(font);
+    textColour = Colour(font.colour);
+    fitToDesk();
+    adjustToText();
+    update();
+}
+
 void TLabel::setTop(int top)
 {
     design.moveTop(top);

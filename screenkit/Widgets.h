@@ -197,6 +197,8 @@ public:
 
     QString caption() const { return text(); }
     void setCaption(const QString& caption);
+    // Sets the text in another font, where a page marks its words.
+    void setFontSpec(const FontSpec& font);
     void setTop(int top);
     QColor colour() const { return fill; }
     void setColour(TColor colour);

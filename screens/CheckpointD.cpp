@@ -27,9 +27,15 @@ void CheckpointD::Button1Click()
 {
     Session& session = program.session;
     if (session.judgePass(Stage::D)) {
-        // Passed: the points stay as they are.
-        program.desk.ShowScreen(program.result());
+        // Passed: on the result screen the points stay as they are; a set's
+        // dictation begins its own.
+        Screen& next = program.screenAfter(Stage::D);
+        program.desk.ShowScreen(next);
         program.desk.CloseScreen(*this);
+        if (&next != &program.result()) {
+            session.Score = 0;
+            program.beginPassOn(next);
+        }
         return;
     }
     program.desk.ShowScreen(stage);

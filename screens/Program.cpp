@@ -6,6 +6,8 @@
 #include "CheckpointB.h"
 #include "CheckpointC.h"
 #include "CheckpointD.h"
+#include "DictationCheckpoint.h"
+#include "DictationPage.h"
 #include "Instructions.h"
 #include "NameEntry.h"
 #include "Practice.h"
@@ -94,6 +96,10 @@ void Program::buildRoad()
     screens.checkpointC = create<CheckpointC>(*screens.stageC);
     screens.stageD = create<StageD>(set.stage(Stage::D), layout.d);
     screens.checkpointD = create<CheckpointD>(*screens.stageD);
+    if (set.dictation) {
+        screens.dictation = create<DictationPage>(*set.dictation);
+        screens.dictationCheckpoint = create<DictationCheckpoint>(*screens.dictation);
+    }
     screens.result = create<Result>();
     screens.certificate
         = shown(new Certificate(desk, session, *screens.title, [this] { return keeper.get(); }));
@@ -101,10 +107,15 @@ void Program::buildRoad()
         screens.certificate->startWith(session.name());
     desk.ShowScreen(*screens.title);
     if (building == Building::titleFirst)
-        // While the pupil reads the title.
-        desk.prepareAhead({screens.instructions, screens.practice, screens.stageA, screens.checkpointA,
-            screens.stageB, screens.checkpointB, screens.stageC, screens.checkpointC, screens.stageD,
-            screens.checkpointD, screens.result, screens.certificate});
+    // While the pupil reads the title.
+    {
+        std::vector<Screen*> ahead {screens.instructions, screens.practice, screens.stageA,
+            screens.checkpointA, screens.stageB, screens.checkpointB, screens.stageC, screens.checkpointC,
+            screens.stageD, screens.checkpointD, screens.result, screens.certificate};
+        if (screens.dictation)
+            ahead.insert(ahead.end() - 2, {screens.dictation, screens.dictationCheckpoint});
+        desk.prepareAhead(ahead);
+    }
 }
 
 // The screens are children of the desk and go with it.
@@ -282,6 +293,8 @@ void Program::beginPassOn(Screen& shown)
         screens.stageB->passBegins();
     if (&shown == screens.stageD)
         screens.stageD->focusFirstField();
+    if (screens.dictation && &shown == screens.dictation)
+        screens.dictation->passBegins();
 }
 
 Screen& Program::title() const
@@ -296,14 +309,15 @@ Screen& Program::instructions() const
 
 Screen& Program::stage(Stage stage) const
 {
-    const std::array<Screen*, 4> stages {screens.stageA, screens.stageB, screens.stageC, screens.stageD};
+    const std::array<Screen*, AllStages.size()> stages {
+        screens.stageA, screens.stageB, screens.stageC, screens.stageD, screens.dictation};
     return *stages[std::size_t(stage)];
 }
 
 Screen& Program::checkpoint(Stage stage) const
 {
-    const std::array<Screen*, 4> checkpoints {
-        screens.checkpointA, screens.checkpointB, screens.checkpointC, screens.checkpointD};
+    const std::array<Screen*, AllStages.size()> checkpoints {screens.checkpointA, screens.checkpointB,
+        screens.checkpointC, screens.checkpointD, screens.dictationCheckpoint};
     return *checkpoints[std::size_t(stage)];
 }
 

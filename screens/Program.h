@@ -9,7 +9,8 @@
 //
 // The road: title -> instructions -> practice -> stage A / checkpoint A ->
 // stage B / checkpoint B -> stage C / checkpoint C -> stage D /
-// checkpoint D -> result -> certificate. The title stays beneath all of
+// checkpoint D -> a set's dictation / its checkpoint -> result ->
+// certificate. The title stays beneath all of
 // them; closing it ends the run. Where sets are offered or the name is
 // asked before the run, "beginnen" shows the set's choice, then the name
 // screen, before the instructions. The screens after the title are built
@@ -37,6 +38,8 @@ class StageC;
 class CheckpointC;
 class StageD;
 class CheckpointD;
+class DictationPage;
+class DictationCheckpoint;
 class Result;
 class Certificate;
 class SetChooser;
@@ -168,6 +171,9 @@ private:
         CheckpointC* checkpointC = nullptr;
         StageD* stageD = nullptr;
         CheckpointD* checkpointD = nullptr;
+        // Null unless the set has a dictation.
+        DictationPage* dictation = nullptr;
+        DictationCheckpoint* dictationCheckpoint = nullptr;
         Result* result = nullptr;
         Certificate* certificate = nullptr;
         // Null unless sets are offered.

@@ -18,8 +18,15 @@ constexpr std::int32_t LargestGradeDivisor = 999;
 
 // How many items a stage may hold: Stage B and D show all of theirs on one
 // page; Stage A and C show one at a time.
+// A dictation's sentences, one pass of them kept short, and how often the
+// set may let each be played.
+constexpr std::int32_t MostSentences = 15;
+constexpr std::int32_t MostPlays = 99;
+
 constexpr std::int32_t mostItems(Stage stage)
 {
+    if (stage == Stage::Dictation)
+        return MostSentences;
     return stage == Stage::B || stage == Stage::D ? 14 : 40;
 }
 

@@ -13,14 +13,20 @@
 #include <limits>
 #include <optional>
 
-enum class Stage { A, B, C, D };
+// The four graded stages, and a set's dictation after them: its sentences
+// are its questions, a sentence without a mistake its point.
+enum class Stage { A, B, C, D, Dictation };
 
-inline constexpr std::array AllStages {Stage::A, Stage::B, Stage::C, Stage::D};
+// The road's stages in their order.
+inline constexpr std::array AllStages {Stage::A, Stage::B, Stage::C, Stage::D, Stage::Dictation};
+// The stages a set names as its Teile; the dictation is a section of its own.
+inline constexpr std::array SetStages {Stage::A, Stage::B, Stage::C, Stage::D};
 
-// The stage's letter as tables, files and statements name it, "A" to "D".
+// The stage's name as tables, files and statements give it, "A" to "D" and
+// "Diktat".
 inline QString stageLetter(Stage stage)
 {
-    return QString(QChar(u'A' + int(stage)));
+    return stage == Stage::Dictation ? QStringLiteral("Diktat") : QString(QChar(u'A' + int(stage)));
 }
 
 struct StageRule {
@@ -28,12 +34,14 @@ struct StageRule {
     std::int32_t passMark; // the fewest points that lead on to the next stage
 };
 
-// One row per stage, A to D.
-inline constexpr std::array<StageRule, 4> StageRules {{
+// One row per stage, A to D and the dictation, which the built-in exercise
+// does not play.
+inline constexpr std::array<StageRule, AllStages.size()> StageRules {{
     {15, 14},
     {14, 13},
     {15, 14},
     {14, 13},
+    {0, 0},
 }};
 
 constexpr const StageRule& ruleOf(Stage stage)
@@ -71,7 +79,7 @@ inline constexpr std::array<Grade, 8> GradeScale {{
 // grade divisor.
 struct RunRules {
     // A stage with no questions is not played.
-    std::array<StageRule, 4> stages = StageRules;
+    std::array<StageRule, AllStages.size()> stages = StageRules;
     std::int32_t gradeDivisor = GradeDivisor;
 
     const StageRule& of(Stage stage) const { return stages[std::size_t(stage)]; }
@@ -115,7 +123,7 @@ struct PlayedExercise {
     // A set's questions as a teacher's overview names them, each with its
     // right answer, per stage; empty for the built-in exercise, whose screens
     // name their own.
-    std::array<QStringList, 4> questions = {};
+    std::array<QStringList, AllStages.size()> questions = {};
 
     bool builtIn() const { return id.isEmpty(); }
     // As the certificate, the run's record, its statements and the

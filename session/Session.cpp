@@ -27,6 +27,25 @@ void Session::recordAnswer(Stage stage, std::int32_t question, const QString& re
     tellChanged();
 }
 
+void Session::recordDictated(
+    std::int32_t question, const QString& typed, std::vector<JudgedWord> words, std::int32_t plays)
+{
+    const bool right = !words.empty() && std::ranges::all_of(words, [](const JudgedWord& word) {
+        return word.verdict == WordVerdict::Right;
+    });
+    run.answers.push_back({.stage = Stage::Dictation,
+        .pass = passUnderWay[std::size_t(Stage::Dictation)],
+        .question = question,
+        .response = typed,
+        .right = right,
+        .at = now(),
+        .plays = plays,
+        .words = std::move(words)});
+    if (answered)
+        answered(run.answers.back());
+    tellChanged();
+}
+
 void Session::beginPass(Stage stage)
 {
     std::int32_t& pass = passUnderWay[std::size_t(stage)];
@@ -35,9 +54,10 @@ void Session::beginPass(Stage stage)
         ++pass;
 }
 
-bool Session::judgePass(Stage stage)
+bool Session::judgePass(Stage stage, std::int32_t notAsked)
 {
-    const bool passed = rules().passes(stage, Score);
+    const std::int32_t passMark = std::max<std::int32_t>(0, rules().of(stage).passMark - notAsked);
+    const bool passed = Score >= passMark;
     std::int32_t& pass = passUnderWay[std::size_t(stage)];
     run.verdicts.push_back({.stage = stage, .pass = pass, .points = Score, .passed = passed});
     ++pass;

@@ -26,6 +26,21 @@ inline QString runIdText(const QUuid& id)
     return id.toString(QUuid::WithoutBraces);
 }
 
+// A word of a dictated sentence as it was judged.
+enum class WordVerdict {
+    Right,
+    Wrong, // typed in the place of a word of the sentence, but not as it is written
+    Missing, // a word of the sentence not typed
+    Extra, // a word typed that the sentence does not have there
+};
+
+struct JudgedWord {
+    WordVerdict verdict;
+    QString typed = {}; // as typed; empty where missing
+    QString right = {}; // as the sentence writes it; empty where extra
+    bool operator==(const JudgedWord&) const = default;
+};
+
 struct GivenAnswer {
     Stage stage;
     std::int32_t pass; // 1 for the stage's first pass
@@ -36,6 +51,11 @@ struct GivenAnswer {
     // A wrong answer's kinds of mistake and the form it should have been.
     MistakeKinds kinds = {};
     QString rightForm = {};
+    // A dictated sentence: how often it was played to its end, and its
+    // words as judged (none where it could not be played and was not
+    // written).
+    std::int32_t plays = 0;
+    std::vector<JudgedWord> words = {};
 };
 
 // Each stage's questions, from 1, as a run sorts its wrong answers.
@@ -127,6 +147,10 @@ public:
 
     // An answer of the stage's pass under way.
     void recordAnswer(Stage stage, std::int32_t question, const QString& response, bool right);
+    // A sentence of the dictation's pass under way: as typed, its words as
+    // judged, how often it was played.
+    void recordDictated(
+        std::int32_t question, const QString& typed, std::vector<JudgedWord> words, std::int32_t plays);
     // The stage begins its questions again from the first. A pass that
     // holds answers but no verdict was left by a close request and begun
     // again from the title: its answers stay that pass's, and the next
@@ -137,7 +161,9 @@ public:
     // Score reaches the stage's pass mark; passing the last stage the run
     // plays takes the figures. The next answer of the stage
     // belongs to its next pass.
-    bool judgePass(Stage stage);
+    // Questions the pass could not ask (a dictated sentence no voice could
+    // read) lower the pass mark by as many, never below none.
+    bool judgePass(Stage stage, std::int32_t notAsked = 0);
 
     std::int32_t passesJudged(Stage stage) const { return run.passesJudged(stage); }
 
@@ -203,6 +229,6 @@ private:
     RunRecord run {.id = id};
     ExerciseKey answerKey;
     // The number of each stage's pass under way, from 1.
-    std::array<std::int32_t, AllStages.size()> passUnderWay {1, 1, 1, 1};
+    std::array<std::int32_t, AllStages.size()> passUnderWay {1, 1, 1, 1, 1};
     RunState current = RunState::NotBegun;
 };

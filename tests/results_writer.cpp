@@ -23,7 +23,7 @@ void oneRun(const QString& folder, const QString& name)
     bool failed = false;
     results.failed = [&failed](const QString&) { failed = true; };
     session.begin();
-    for (Stage stage : AllStages) {
+    for (Stage stage : SetStages) {
         for (int pass = 1; pass <= 2; ++pass) {
             session.Score = 0;
             for (int question = 1; question <= ruleOf(stage).questions; ++question) {

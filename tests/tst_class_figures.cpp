@@ -312,7 +312,7 @@ private Q_SLOTS:
         QCOMPARE(run.secondsPerQuestion, 8); // 44 / 5, not / 44
         QCOMPARE(run.grade(), &GradeScale[2]);
         QCOMPARE(run.day, begun.date());
-        QCOMPARE(run.passes, (std::array<std::int32_t, 4> {2, 0, 1, 0}));
+        QCOMPARE(run.passes, (std::array<std::int32_t, AllStages.size()> {2, 0, 1, 0, 0}));
         const ClassFigures figures = ClassOverview::figuresOf(set.rules, {run});
         QCOMPARE(listed(figures), (QStringList {u"A1 0/1 „Rytmus“ 1×"_s, u"A2 1/1"_s, u"C1 1/1"_s}));
         QCOMPARE(figures.secondPasses.size(), std::size_t(2));

@@ -46,7 +46,7 @@ bool keepFinishedRun(const QString& folder, const PlayedExercise& exercise, cons
     RunRecord run {.id = QUuid::createUuid(), .exercise = exercise};
     const QDateTime at(QDate(2026, 12, 16), QTime(8, 0), QTimeZone(3600));
     run.begun = at;
-    for (Stage stage : AllStages) {
+    for (Stage stage : SetStages) {
         const StageRule& rule = exercise.rules.of(stage);
         for (int question = 1; question <= rule.questions; ++question)
             run.answers.push_back({stage, 1, question, u"richtig"_s, true, at});

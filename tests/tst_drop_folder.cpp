@@ -38,7 +38,7 @@ RunRecord finishedRun(const QString& name)
     RunRecord run {.id = QUuid::createUuid()};
     const QDateTime at(QDate(2026, 12, 16), QTime(8, 0), QTimeZone(3600));
     run.begun = at;
-    for (Stage stage : AllStages) {
+    for (Stage stage : SetStages) {
         const StageRule& rule = run.exercise.rules.of(stage);
         for (int question = 1; question <= rule.questions; ++question)
             run.answers.push_back({stage, 1, question, u"daß"_s, !(stage == Stage::A && question == 3), at});

@@ -89,7 +89,7 @@ private Q_SLOTS:
             QVERIFY2(found->right == expected.right, qPrintable(where));
         }
         // Each pass answers every question once, in order, wrong ones first.
-        for (Stage stage : AllStages) {
+        for (Stage stage : SetStages) {
             for (int pass = 1; pass <= 2; ++pass) {
                 QList<int> questions;
                 int wrong = 0;
@@ -121,7 +121,7 @@ private Q_SLOTS:
             QCOMPARE(verdicts[i].points, points);
             QCOMPARE(verdicts[i].passed, passed);
         }
-        for (Stage stage : AllStages)
+        for (Stage stage : SetStages)
             QCOMPARE(session.passesJudged(stage), 2);
     }
 

@@ -18,6 +18,8 @@
 #include "screens/CheckpointB.h"
 #include "screens/CheckpointC.h"
 #include "screens/CheckpointD.h"
+#include "screens/DictationCheckpoint.h"
+#include "screens/DictationPage.h"
 #include "screens/Instructions.h"
 #include "screens/NameEntry.h"
 #include "screens/Practice.h"
@@ -149,6 +151,21 @@ struct SetRoad : Road {
             pupil.click(findScreen<StageD>(program)->Button1);
             return checkpoint(findScreen<CheckpointD>(program), findScreen<CheckpointD>(program)->Button1);
         }
+        case Stage::Dictation: {
+            auto* page = findScreen<DictationPage>(program);
+            for (std::size_t i = 0; i < set.dictation->sentences.size(); ++i) {
+                if (QApplication::focusWidget() != page->Edit1)
+                    return failStep(u"sentence %1 does not come up with the focus in the field"_s.arg(i + 1));
+                const QString& sentence = set.dictation->sentences[i].text;
+                if (!pupil.type(int(i) < wrong ? sentence.toLower() : sentence))
+                    return false;
+                pupil.key(Qt::Key_Return);
+                clock.tick(secondsPerAnswer);
+                pupil.click(page->Button1);
+            }
+            return checkpoint(
+                findScreen<DictationCheckpoint>(program), findScreen<DictationCheckpoint>(program)->Button1);
+        }
         }
         return false;
     }
@@ -276,6 +293,8 @@ private Q_SLOTS:
                 return builtIn.stageC(wrong);
             case Stage::D:
                 return builtIn.stageD(wrong);
+            case Stage::Dictation:
+                break;
             }
             return false;
         });

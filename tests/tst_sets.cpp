@@ -209,7 +209,7 @@ private Q_SLOTS:
             shown << option->caption();
         QCOMPARE(set.practice->forms, shown);
 
-        for (const Stage stage : AllStages) {
+        for (const Stage stage : SetStages) {
             QCOMPARE(std::int32_t(set.stage(stage)->items.size()), ruleOf(stage).questions);
             QCOMPARE(set.stage(stage)->passMark, ruleOf(stage).passMark);
         }
@@ -323,7 +323,7 @@ private Q_SLOTS:
         QCOMPARE(file.practice->before, builtIn.practice->before);
         QCOMPARE(file.practice->forms, builtIn.practice->forms);
         QCOMPARE(file.practice->after, builtIn.practice->after);
-        for (const Stage stage : AllStages) {
+        for (const Stage stage : SetStages) {
             QVERIFY(file.stage(stage) && builtIn.stage(stage));
             const SetStage& read = *file.stage(stage);
             const SetStage& built = *builtIn.stage(stage);
