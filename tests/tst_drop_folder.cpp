@@ -84,6 +84,49 @@ QByteArray changed(const QString& key, const QJsonValue& value)
     return QJsonDocument(record).toJson(QJsonDocument::Compact);
 }
 
+// A run of a set with one Teil and a dictation of two sentences, with a
+// value of the dictated sentence's answer changed by hand: at `key`
+// (`abgespielt`), or inside its first word (`wörter/urteil`).
+QByteArray dictationChanged(const QString& key, const QJsonValue& value)
+{
+    RunRecord run {.id = QUuid::createUuid()};
+    const QDateTime at(QDate(2026, 12, 16), QTime(8, 0), QTimeZone(3600));
+    run.begun = at;
+    run.exercise = {.title = u"Diktat"_s, .id = u"0123456789abcdef"_s};
+    run.exercise.rules.gradeDivisor = 3;
+    run.exercise.rules.stages = {};
+    run.exercise.rules.stages[std::size_t(Stage::A)] = {1, 1};
+    run.exercise.rules.stages[std::size_t(Stage::Dictation)] = {2, 1};
+    run.exercise.questions[std::size_t(Stage::A)] = QStringList {u"Er [dass] es"_s};
+    run.exercise.questions[std::size_t(Stage::Dictation)]
+        = QStringList {u"Der Hund bellt."_s, u"Wir gehen."_s};
+    run.answers.push_back({Stage::A, 1, 1, u"dass"_s, true, at});
+    run.answers.push_back({Stage::Dictation, 1, 1, u"Der Hunt bellt."_s, false, at, 2,
+        {{WordVerdict::Right, u"Der"_s, u"Der"_s}, {WordVerdict::Wrong, u"Hunt"_s, u"Hund"_s},
+            {WordVerdict::Right, u"bellt."_s, u"bellt."_s}}});
+    run.answers.push_back({Stage::Dictation, 1, 2, QString(), false, at, 0, {}});
+    QJsonObject record = recordOf(run);
+    QJsonArray answers = record[u"antworten"_s].toArray();
+    QJsonObject dictated = answers[1].toObject();
+    const QString outer = key.section(u'/', 0, 0);
+    const QString inner = key.section(u'/', 1);
+    if (inner.isEmpty()) {
+        if (value.isUndefined())
+            dictated.remove(outer);
+        else
+            dictated[outer] = value;
+    } else {
+        QJsonArray words = dictated[outer].toArray();
+        QJsonObject first = words[0].toObject();
+        first[inner] = value;
+        words[0] = first;
+        dictated[outer] = words;
+    }
+    answers[1] = dictated;
+    record[u"antworten"_s] = answers;
+    return QJsonDocument(record).toJson(QJsonDocument::Compact);
+}
+
 bool put(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
@@ -238,6 +281,37 @@ private Q_SLOTS:
         QTest::newRow("an exercise's title that is a number")
             << changed(u"übung"_s, 2) << u"der Titel der Übung ist kein Text"_s;
     }
+
+    // A dictated sentence's plays and words are read only as the program
+    // writes them.
+    void aDictatedSentenceIsCheckedAsItIsRead_data()
+    {
+        QTest::addColumn<QByteArray>("record");
+        QTest::addColumn<QString>("reason"); // empty: it is read
+        const QString dictated = u"ein Satz des Diktats nennt nicht"_s;
+        const QString word = u"ein Wort eines Satzes des Diktats"_s;
+        QTest::newRow("as written") << dictationChanged(u"abgespielt"_s, 2) << QString();
+        QTest::newRow("no plays") << dictationChanged(u"abgespielt"_s, QJsonValue::Undefined) << dictated;
+        QTest::newRow("plays of one and a half") << dictationChanged(u"abgespielt"_s, 1.5) << dictated;
+        QTest::newRow("negative plays") << dictationChanged(u"abgespielt"_s, -1) << dictated;
+        QTest::newRow("plays as a text") << dictationChanged(u"abgespielt"_s, u"2"_s) << dictated;
+        QTest::newRow("words that are no list") << dictationChanged(u"wörter"_s, u"Der"_s) << dictated;
+        QTest::newRow("no words") << dictationChanged(u"wörter"_s, QJsonValue::Undefined) << dictated;
+        QTest::newRow("a word that is a number") << dictationChanged(u"wörter"_s, QJsonArray {1}) << word;
+        QTest::newRow("a verdict of another name") << dictationChanged(u"wörter/urteil"_s, u"halb"_s) << word;
+        QTest::newRow("a verdict that is a number") << dictationChanged(u"wörter/urteil"_s, 0) << word;
+        QTest::newRow("a typed word that is a list")
+            << dictationChanged(u"wörter/getippt"_s, QJsonArray {}) << word;
+        QTest::newRow("a typed word one longer than a field takes")
+            << dictationChanged(u"wörter/getippt"_s, QString(RunJson::LongestTypedText + 1, u'x')) << word;
+        QTest::newRow("a right form longer than a line")
+            << dictationChanged(u"wörter/richtig"_s, QString(SetLimits::LongestLine + 1, u'x')) << word;
+        QTest::newRow("more words than a field holds") << dictationChanged(
+            u"wörter"_s, QJsonArray::fromStringList(QStringList(RunJson::LongestTypedText + 1, u"x"_s)))
+                                                       << dictated;
+    }
+
+    void aDictatedSentenceIsCheckedAsItIsRead() { aRecordOfAnotherShapeIsRefused(); }
 
     void aRecordOfAnotherShapeIsRefused()
     {

@@ -563,20 +563,18 @@ def sets(arguments):
         session.screenshot("refused.png", session.imported_frame())
         session.key("Return")
         expect_exit_status(session, 1)
-    # Nor is a set with a dictation, until the program has its page.
+    # A set with a dictation is played: its title screen comes up.
     with Session(arguments.display, arguments.out) as session:
         session.start_program([arguments.program, "--uebung", str(REPOSITORY / "uebungen" / "diktat.txt")])
-        session.screenshot("refused-dictation.png", session.imported_frame())
-        session.key("Return")
-        expect_exit_status(session, 1)
+        screens.wait_for(session, 1)
+        session.key("alt+F4")
+        expect_exit_status(session)
 
     config = fresh_folder(out / "config")
     (config / "Melvaro2").mkdir()
     (config / "Melvaro2" / "Melvaro2.conf").write_text(f"[uebung]\nordner={REPOSITORY / 'uebungen'}\n")
-    # A set with a dictation is not offered until the program has its page.
     titles = [line.split(":", 1)[1].strip() for path in sorted((REPOSITORY / "uebungen").glob("*.txt"))
-              for line in path.read_text(encoding="utf-8").splitlines() if line.startswith("Titel:")
-              and "Diktat:" not in path.read_text(encoding="utf-8").splitlines()]
+              for line in path.read_text(encoding="utf-8").splitlines() if line.startswith("Titel:")]
     with Session(arguments.display, arguments.out) as session:
         session.start_accessibility_bus()
         session.start_program([arguments.program], XDG_CONFIG_HOME=str(config))
