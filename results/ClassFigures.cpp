@@ -30,6 +30,8 @@ struct Tally {
     std::int32_t asked = 0;
     std::int32_t rightFirst = 0;
     std::map<QString, std::int32_t> wrong; // by the answer, in Unicode order
+    // A dictated sentence's misspelt words: by the word, then by its form.
+    std::map<QString, std::map<QString, std::int32_t>> misspelt;
 };
 
 std::vector<QuestionFigures> hardestFirst(const RunRules& rules, const std::vector<RunSummary>& runs)
@@ -43,10 +45,16 @@ std::vector<QuestionFigures> hardestFirst(const RunRules& rules, const std::vect
             // A run of another exercise's shape has no place here.
             if (answer.question < 1 || std::size_t(answer.question) > ofStage.size())
                 continue;
+            // A sentence no voice could play was not asked.
+            if (!answer.dictated)
+                continue;
             Tally& tally = ofStage[std::size_t(answer.question - 1)];
             ++tally.asked;
             if (answer.right)
                 ++tally.rightFirst;
+            else if (answer.stage == Stage::Dictation)
+                for (const RunSummary::FirstAnswer::Misspelt& word : answer.misspelt)
+                    ++tally.misspelt[word.right][word.typed];
             else
                 ++tally.wrong[answer.response.trimmed()];
         }
@@ -65,6 +73,21 @@ std::vector<QuestionFigures> hardestFirst(const RunRules& rules, const std::vect
             if (most != tally.wrong.end()) {
                 question.mostWrong = most->first;
                 question.mostWrongCount = most->second;
+            }
+            // The word misspelt by the most runs, then its most frequent form.
+            std::int32_t mostRuns = 0;
+            for (const auto& [word, forms] : tally.misspelt) {
+                std::int32_t runs = 0;
+                for (const auto& form : forms)
+                    runs += form.second;
+                if (runs <= mostRuns)
+                    continue;
+                mostRuns = runs;
+                const auto form
+                    = std::ranges::max_element(forms, {}, [](const auto& wrong) { return wrong.second; });
+                question.mostWrongWord = word;
+                question.mostWrong = form->first;
+                question.mostWrongCount = form->second;
             }
             questions.push_back(std::move(question));
         }
@@ -135,9 +158,19 @@ RunSummary RunSummary::of(const RunRecord& run)
     for (const GivenAnswer& answer : run.answers) {
         if (answer.question < 1 || answer.question > run.exercise.rules.of(answer.stage).questions)
             continue;
-        if (seen.insert({answer.stage, answer.question}).second)
-            summary.first.push_back(
-                {answer.stage, answer.question, answer.right, shownPart(answer.response)});
+        if (seen.insert({answer.stage, answer.question}).second) {
+            RunSummary::FirstAnswer first {answer.stage, answer.question, answer.right, shownPart(answer.response)};
+            if (answer.stage == Stage::Dictation) {
+                first.dictated = !answer.words.empty();
+                for (const JudgedWord& word : answer.words) {
+                    if (first.misspelt.size() == RunSummary::MostMisspelt)
+                        break;
+                    if (word.verdict == WordVerdict::Wrong || word.verdict == WordVerdict::Missing)
+                        first.misspelt.push_back({shownPart(word.right), shownPart(word.typed)});
+                }
+            }
+            summary.first.push_back(std::move(first));
+        }
         if (answer.right)
             continue;
         const QString right = shownPart(answer.rightForm);

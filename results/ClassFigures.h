@@ -36,7 +36,18 @@ struct RunSummary {
         std::int32_t question;
         bool right;
         QString response;
+        // A dictated sentence: whether it was played and written, and its
+        // first words not written as the sentence has them, each with the
+        // form typed (empty where it was missing).
+        bool dictated = true;
+        struct Misspelt {
+            QString right;
+            QString typed;
+        };
+        std::vector<Misspelt> misspelt = {};
     };
+    // Of a dictated sentence's words, those the overview keeps.
+    static constexpr std::size_t MostMisspelt = 10;
     std::vector<FirstAnswer> first;
     // The wrong answers of every pass, per kind of mistake, in the table's
     // order.
@@ -72,6 +83,9 @@ struct QuestionFigures {
     // count is 0 where no answer was wrong.
     QString mostWrong;
     std::int32_t mostWrongCount = 0;
+    // A dictated sentence: the word most often misspelt in it, and
+    // mostWrong its most frequent wrong form (empty: it was left out).
+    QString mostWrongWord = {};
 
     double share() const { return asked > 0 ? double(rightFirst) / asked : 0; }
 };

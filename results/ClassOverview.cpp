@@ -173,8 +173,8 @@ void drawQuestions(
     for (const QuestionFigures& question : figures.hardestFirst) {
         page.room(RowHeight);
         const double top = page.y;
-        page.text(Margin, top, stageLetter(question.stage) + QString::number(question.number), smallBold,
-            LabelWidth);
+        const QString label = question.stage == Stage::Dictation ? u"Satz "_s : stageLetter(question.stage);
+        page.text(Margin, top, label + QString::number(question.number), smallBold, LabelWidth);
         if (question.share() > 0)
             page.box(barLeft, top + 1, BarWidth * question.share(), RowHeight - 2.5, BarFill);
         page.box(barLeft, top + 1, BarWidth, RowHeight - 2.5, Qt::NoBrush);
@@ -184,7 +184,14 @@ void drawQuestions(
             : texts ? texts(question.stage, question.number)
                     : QString();
         page.text(textLeft, top, text, small, TextWidth);
-        if (question.mostWrongCount > 0)
+        if (question.mostWrongCount > 0 && !question.mostWrongWord.isEmpty())
+            page.text(wrongLeft, top,
+                (question.mostWrong.isEmpty()
+                        ? u"„%1“ fehlt"_s.arg(question.mostWrongWord)
+                        : u"„%1“ statt „%2“"_s.arg(question.mostWrong, question.mostWrongWord))
+                    + u" %1×"_s.arg(question.mostWrongCount),
+                small, Right - wrongLeft);
+        else if (question.mostWrongCount > 0)
             page.text(wrongLeft, top,
                 u"„%1“ %2×"_s.arg(question.mostWrong, QString::number(question.mostWrongCount)), small,
                 Right - wrongLeft);

@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QMessageAuthenticationCode>
 #include <QUuid>
+#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -123,20 +124,33 @@ QJsonObject answered(const Session& session, const GivenAnswer& answer, const QS
     const QString text = exercise.questions[std::size_t(answer.stage)].value(answer.question - 1);
     if (!text.isEmpty())
         definition[u"description"_s] = languageMap(text);
+    // A dictated sentence is its one right response.
+    if (answer.stage == Stage::Dictation && !text.isEmpty())
+        definition[u"correctResponsesPattern"_s] = QJsonArray {text};
     const QJsonObject question {{u"objectType"_s, u"Activity"_s},
         {u"id"_s, stageIri(exercise, answer.stage) + u"/frage-"_s + QString::number(answer.question)},
         {u"definition"_s, definition}};
     QJsonObject result {{u"success"_s, answer.right}, {u"response"_s, answer.response}};
+    QJsonObject extensions {{ProgramIri + u"/durchgang"_s, answer.pass}};
+    QJsonObject resultExtensions;
     // What kinds of mistake a wrong answer is, by the names of the program's
     // table.
     if (!answer.right && !answer.kinds.empty())
-        result[u"extensions"_s] = QJsonObject {
-            {ProgramIri + u"/fehlerarten"_s, QJsonArray::fromStringList(answer.kinds.names())}};
+        resultExtensions[ProgramIri + u"/fehlerarten"_s] = QJsonArray::fromStringList(answer.kinds.names());
+    // A dictated sentence: how often it was played, and its words not
+    // written as it has them.
+    if (answer.stage == Stage::Dictation) {
+        extensions[ProgramIri + u"/abgespielt"_s] = answer.plays;
+        resultExtensions[ProgramIri + u"/falsche-woerter"_s] = qint64(std::ranges::count_if(
+            answer.words, [](const JudgedWord& word) { return word.verdict != WordVerdict::Right; }));
+    }
+    if (!resultExtensions.isEmpty())
+        result[u"extensions"_s] = resultExtensions;
     const QJsonObject context {
         {u"contextActivities"_s,
             QJsonObject {{u"parent"_s, QJsonArray {stageActivity(exercise, answer.stage)}},
                 {u"grouping"_s, QJsonArray {exerciseActivity(exercise)}}}},
-        {u"extensions"_s, QJsonObject {{ProgramIri + u"/durchgang"_s, answer.pass}}}};
+        {u"extensions"_s, extensions}};
     return statement(
         session, pseudonym, answer.at, verb(u"answered"_s, u"beantwortete"_s), question, result, context);
 }

@@ -324,6 +324,59 @@ private Q_SLOTS:
             std::size_t(5));
     }
 
+    // A dictated sentence is listed with the word its runs misspelt most and
+    // that word's most frequent wrong form; one that could not be played
+    // was not asked.
+    void aDictationsSentencesNameTheirMostMisspeltWords()
+    {
+        PlayedExercise set {.title = u"Diktat"_s, .id = u"0123456789abcdef"_s};
+        set.rules.stages = {};
+        set.rules.stages[std::size_t(Stage::A)] = {1, 1};
+        set.rules.stages[std::size_t(Stage::Dictation)] = {2, 1};
+        const QDateTime at(QDate(2026, 12, 16), QTime(8, 0));
+        using W = JudgedWord;
+        const W der {WordVerdict::Right, u"Der"_s, u"Der"_s};
+        const W bellt {WordVerdict::Right, u"bellt."_s, u"bellt."_s};
+        const W wir {WordVerdict::Right, u"Wir"_s, u"Wir"_s};
+        const W gehen {WordVerdict::Right, u"gehen."_s, u"gehen."_s};
+        const auto wrong = [](const QString& typed, const QString& right) {
+            return W {WordVerdict::Wrong, typed, right};
+        };
+        const std::vector<std::array<std::vector<W>, 2>> sentences {
+            {{{der, wrong(u"Hunt"_s, u"Hund"_s), bellt}, {wir, gehen}}},
+            {{{der, wrong(u"Hunt"_s, u"Hund"_s), wrong(u"belt."_s, u"bellt."_s)},
+                {wir, {WordVerdict::Missing, {}, u"gehen."_s}}}},
+            {{{der, wrong(u"Hunnd"_s, u"Hund"_s), bellt}, {}}}, // the second could not be played
+        };
+        std::vector<RunSummary> runs;
+        for (const auto& written : sentences) {
+            RunRecord record {.exercise = set, .begun = at};
+            for (std::size_t i = 0; i < written.size(); ++i) {
+                const bool right = !written[i].empty() && std::ranges::all_of(written[i], [](const W& w) {
+                    return w.verdict == WordVerdict::Right;
+                });
+                record.answers.push_back(
+                    {Stage::Dictation, 1, std::int32_t(i + 1), u"…"_s, right, at, 1, written[i]});
+            }
+            runs.push_back(RunSummary::of(record));
+        }
+        const ClassFigures figures = ClassOverview::figuresOf(set.rules, runs);
+        QCOMPARE(figures.hardestFirst.size(), std::size_t(2));
+        const ClassOverview::QuestionFigures& first = figures.hardestFirst[0];
+        QCOMPARE(first.number, 1);
+        QCOMPARE(first.asked, 3);
+        QCOMPARE(first.rightFirst, 0);
+        QCOMPARE(first.mostWrongWord, u"Hund"_s);
+        QCOMPARE(first.mostWrong, u"Hunt"_s);
+        QCOMPARE(first.mostWrongCount, 2);
+        const ClassOverview::QuestionFigures& second = figures.hardestFirst[1];
+        QCOMPARE(second.asked, 2);
+        QCOMPARE(second.rightFirst, 1);
+        QCOMPARE(second.mostWrongWord, u"gehen."_s);
+        QCOMPARE(second.mostWrong, QString()); // left out
+        QCOMPARE(second.mostWrongCount, 1);
+    }
+
     // The head's counts and the rows' order: names by German order, case
     // aside and numbers as numbers; runs of one name and those without one,
     // which follow, by their accounts.

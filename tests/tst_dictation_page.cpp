@@ -12,6 +12,7 @@
 #include "exercises/SetFormat.h"
 #include "platform/Speech.h"
 #include "results/RunJson.h"
+#include "results/Statements.h"
 #include "screens/CheckpointA.h"
 #include "screens/DictationCheckpoint.h"
 #include "screens/DictationPage.h"
@@ -23,6 +24,8 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QDialog>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QLabel>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -186,6 +189,14 @@ private Q_SLOTS:
         QVERIFY(!dictated[0].right);
         QCOMPARE(dictated[0].words[2], (JudgedWord {WordVerdict::Wrong, u"belt"_s, u"bellt"_s}));
         QVERIFY(dictated[1].right);
+
+        // Its statement: a fill-in with the sentence as the right response.
+        const QJsonObject statement = Statements::answered(road.program.session, dictated[0]);
+        const QJsonObject definition = statement[u"object"_s][u"definition"_s].toObject();
+        QCOMPARE(definition[u"interactionType"_s].toString(), u"fill-in"_s);
+        QCOMPARE(definition[u"correctResponsesPattern"_s].toArray(), QJsonArray {u"Der Hund bellt laut."_s});
+        QCOMPARE(statement[u"result"_s][u"response"_s].toString(), u"Der Hund belt laut."_s);
+        QCOMPARE(statement[u"result"_s][u"extensions"_s].toObject().begin()->toInt(), 1);
 
         // Read back from the run's file as it was written.
         const RunJson::Read back = RunJson::read(RunJson::write(run));
