@@ -167,9 +167,10 @@ void DictationPage::play(bool slowly)
     const DictationSentence& sentence = content.sentences[std::size_t(current)];
     const int index = current;
     QPointer<DictationPage> page(this);
+    // Comes from the event loop, a handler of its own.
     const auto done = [page, index](const Speech::Ending& ending) {
         if (page)
-            page->playEnded(index, ending.played, ending.failure);
+            page->desk.dispatch([&] { page->playEnded(index, ending.played, ending.failure); });
     };
     // The teacher's recording is the sentence at the pace of a dictation:
     // both buttons play it.
