@@ -259,8 +259,9 @@ void drawRows(Page& page, const Exercise& exercise, const ClassFigures& figures)
         = std::ranges::any_of(exercise.runs(), [](const RunSummary& run) { return run.given.any(); });
     const bool dictation = rules.plays(Stage::Dictation);
     const std::vector<double> Columns = accommodated
-        ? (dictation ? std::vector<double> {0, 110, 155, 194, 245, 265, 285, 305, 325, 355, 405, Right - Margin}
-                     : std::vector<double> {0, 110, 155, 194, 245, 265, 285, 305, 325, 375, Right - Margin})
+        ? (dictation
+                ? std::vector<double> {0, 110, 155, 194, 245, 265, 285, 305, 325, 355, 405, Right - Margin}
+                : std::vector<double> {0, 110, 155, 194, 245, 265, 285, 305, 325, 375, Right - Margin})
         : (dictation ? std::vector<double> {0, 170, 230, 270, 330, 360, 390, 420, 450, 490, Right - Margin}
                      : std::vector<double> {0, 170, 230, 270, 330, 360, 390, 420, 450, Right - Margin});
     const auto cellsAt = [&](const QStringList& cells, const QFont& font) {

@@ -5,9 +5,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
-#include <cmath>
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <variant>
 
 using namespace Qt::Literals::StringLiterals;
