@@ -563,9 +563,49 @@ def sets(arguments):
         session.screenshot("refused.png", session.imported_frame())
         session.key("Return")
         expect_exit_status(session, 1)
-    # A set with a dictation is played: its title screen comes up.
+    # A set with a dictation is played with the keys alone: Stage D's word
+    # typed, then the dictation's sentence (no sound here: a box says so
+    # and goes), checked with Enter and read by a screen reader word by
+    # word with its verdicts.
+    dictated = fresh_folder(out / "diktat") / "diktat.txt"
+    dictated.write_text("Titel: Ein Satz\nTeil D:\nTakt und Tempo: *Rhythmus/RYTMUS*\n"
+                        "Diktat:\nDer Hund bellt.\n", encoding="utf-8")
     with Session(arguments.display, arguments.out) as session:
-        session.start_program([arguments.program, "--uebung", str(REPOSITORY / "uebungen" / "diktat.txt")])
+        session.start_accessibility_bus()
+        session.start_program([arguments.program, "--uebung", str(dictated)])
+        screens.wait_for(session, 1)
+        session.key("Return")  # "beginnen"
+        screens.wait_for(session, 2)
+        session.key("Return")  # the instructions' "weiter"
+        wait_to_hear(session, lambda objects: any(o["name"].strip() == "Takt und Tempo:" for o in objects), "Stage D")
+        session.type("Rhythmus")
+        session.key("Tab", "Tab", "Return")  # past the score field to "weiter"
+        wait_to_hear(session, lambda objects: any(o["name"].startswith("Nun mal sehen") for o in objects),
+                     "the checkpoint after Stage D")
+        session.key("Return")
+
+        def field_named(objects):
+            return any(o["name"] == "Satz 1 von 1" and "focused" in o["states"] for o in objects)
+
+        def box_gone():
+            objects = heard(session)
+            if any(o["role"] == "dialog" or o["role"] == "alert" for o in objects):
+                session.key("Return")
+            return field_named(objects) or None
+
+        session.wait_until(box_gone, "the dictation's field, named and focused", timeout=15, interval=0.3)
+        session.type("Der Hunt bellt.")
+        session.key("Return")  # "prüfen"
+        expected = [("Der", "richtig"), ("Hunt", "falsch, richtig ist: Hund"), ("Hund", "so wird es geschrieben"),
+                    ("bellt.", "richtig")]
+
+        def corrected(objects):
+            return all(any(o["name"] == name and o["description"] == description for o in objects)
+                       for name, description in expected)
+
+        wait_to_hear(session, corrected, f"the correction read word by word: {expected}")
+        session.screenshot("dictation-checked.png", session.imported_frame())
+        session.key("alt+F4")
         screens.wait_for(session, 1)
         session.key("alt+F4")
         expect_exit_status(session)
