@@ -159,7 +159,8 @@ RunSummary RunSummary::of(const RunRecord& run)
         if (answer.question < 1 || answer.question > run.exercise.rules.of(answer.stage).questions)
             continue;
         if (seen.insert({answer.stage, answer.question}).second) {
-            RunSummary::FirstAnswer first {answer.stage, answer.question, answer.right, shownPart(answer.response)};
+            RunSummary::FirstAnswer first {
+                answer.stage, answer.question, answer.right, shownPart(answer.response)};
             if (answer.stage == Stage::Dictation) {
                 first.dictated = !answer.words.empty();
                 for (const JudgedWord& word : answer.words) {

@@ -345,8 +345,9 @@ Read read(const QByteArray& bytes)
         const std::variant<MistakeKinds, QString> kinds = kindsOf(value.toObject());
         if (const QString* why = std::get_if<QString>(&kinds))
             return refused(*why);
-        GivenAnswer given {*stage, *pass, *question, value[u"antwort"_s].toString(), value[u"richtig"_s].toBool(),
-            at, std::get<MistakeKinds>(kinds), value[u"richtigeForm"_s].toString()};
+        GivenAnswer given {*stage, *pass, *question, value[u"antwort"_s].toString(),
+            value[u"richtig"_s].toBool(), at, std::get<MistakeKinds>(kinds),
+            value[u"richtigeForm"_s].toString()};
         if (*stage == Stage::Dictation) {
             const std::optional<std::int32_t> plays = count(value[u"abgespielt"_s]);
             const QJsonValue words = value[u"wörter"_s];

@@ -355,8 +355,14 @@ private Q_SLOTS:
                 const bool right = !written[i].empty() && std::ranges::all_of(written[i], [](const W& w) {
                     return w.verdict == WordVerdict::Right;
                 });
-                record.answers.push_back(
-                    {Stage::Dictation, 1, std::int32_t(i + 1), u"…"_s, right, at, 1, written[i]});
+                record.answers.push_back({.stage = Stage::Dictation,
+                    .pass = 1,
+                    .question = std::int32_t(i + 1),
+                    .response = u"…"_s,
+                    .right = right,
+                    .at = at,
+                    .plays = 1,
+                    .words = written[i]});
             }
             runs.push_back(RunSummary::of(record));
         }

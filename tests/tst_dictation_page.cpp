@@ -196,7 +196,12 @@ private Q_SLOTS:
         QCOMPARE(definition[u"interactionType"_s].toString(), u"fill-in"_s);
         QCOMPARE(definition[u"correctResponsesPattern"_s].toArray(), QJsonArray {u"Der Hund bellt laut."_s});
         QCOMPARE(statement[u"result"_s][u"response"_s].toString(), u"Der Hund belt laut."_s);
-        QCOMPARE(statement[u"result"_s][u"extensions"_s].toObject().begin()->toInt(), 1);
+        const QJsonObject extensions = statement[u"result"_s][u"extensions"_s].toObject();
+        const QStringList keys = extensions.keys();
+        const auto wrongWords = std::ranges::find_if(
+            keys, [](const QString& key) { return key.endsWith(u"/falsche-woerter"_s); });
+        QVERIFY(wrongWords != keys.end());
+        QCOMPARE(extensions[*wrongWords].toInt(), 1);
 
         // Read back from the run's file as it was written.
         const RunJson::Read back = RunJson::read(RunJson::write(run));

@@ -101,10 +101,21 @@ QByteArray dictationChanged(const QString& key, const QJsonValue& value)
     run.exercise.questions[std::size_t(Stage::Dictation)]
         = QStringList {u"Der Hund bellt."_s, u"Wir gehen."_s};
     run.answers.push_back({Stage::A, 1, 1, u"dass"_s, true, at});
-    run.answers.push_back({Stage::Dictation, 1, 1, u"Der Hunt bellt."_s, false, at, 2,
-        {{WordVerdict::Right, u"Der"_s, u"Der"_s}, {WordVerdict::Wrong, u"Hunt"_s, u"Hund"_s},
+    run.answers.push_back({.stage = Stage::Dictation,
+        .pass = 1,
+        .question = 1,
+        .response = u"Der Hunt bellt."_s,
+        .right = false,
+        .at = at,
+        .plays = 2,
+        .words = {{WordVerdict::Right, u"Der"_s, u"Der"_s}, {WordVerdict::Wrong, u"Hunt"_s, u"Hund"_s},
             {WordVerdict::Right, u"bellt."_s, u"bellt."_s}}});
-    run.answers.push_back({Stage::Dictation, 1, 2, QString(), false, at, 0, {}});
+    run.answers.push_back({.stage = Stage::Dictation,
+        .pass = 1,
+        .question = 2,
+        .response = QString(),
+        .right = false,
+        .at = at});
     QJsonObject record = recordOf(run);
     QJsonArray answers = record[u"antworten"_s].toArray();
     QJsonObject dictated = answers[1].toObject();
