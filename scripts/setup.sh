@@ -14,6 +14,8 @@ MELVARO_PACKAGES=(
     # through speech-dispatcher.
     qt6-speech-dev qt6-declarative-dev qt6-multimedia-dev
     qt6-speech-speechd-plugin speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
+    # The German dictionary the checker looks a set's words up in, through libhunspell
+    libhunspell-dev hunspell-de-de
 )
 MELVARO_TEST_PACKAGES=(
     xvfb xdotool xclip x11-apps x11-utils x11-xkb-utils imagemagick openbox dbus

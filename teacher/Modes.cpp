@@ -2,9 +2,11 @@
 #include "Modes.h"
 
 #include "exercises/BuiltIn.h"
+#include "exercises/DictionaryNotes.h"
 #include "exercises/SetFormat.h"
 #include "exercises/WordList.h"
 #include "platform/Disk.h"
+#include "platform/GermanDictionary.h"
 #include "platform/Speech.h"
 #include "platform/TextFile.h"
 #include "results/ClassTable.h"
@@ -18,6 +20,26 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
+// The dictionary's hints for what `notesOf` finds in it, or the one line
+// that says there is none on this computer; a build without the dictionary
+// (the Windows build) says nothing.
+template <typename NotesOf> std::vector<SetError> dictionaryNotes(NotesOf notesOf)
+{
+    GermanDictionary::Opened opened = GermanDictionary::open();
+    if (auto* dictionary = std::get_if<std::unique_ptr<GermanDictionary>>(&opened))
+        return notesOf(**dictionary);
+    if (const QString* missing = std::get_if<QString>(&opened))
+        return {{0, *missing, {}}};
+    return {};
+}
+
+void printNotes(std::vector<SetError> notes, QTextStream& out)
+{
+    std::ranges::stable_sort(notes, {}, &SetError::line);
+    for (const SetError& note : notes)
+        out << u"Hinweis: "_s << note.text() << u'\n';
+}
+
 // A class's word list, which --pruefen tells from a set by its lack of a
 // set's headings.
 int checkWordList(const WordList::Read& read, const QString& name, QTextStream& out)
@@ -27,6 +49,10 @@ int checkWordList(const WordList::Read& read, const QString& name, QTextStream& 
             << (read.words.size() == 1 ? u"Eine Liste mit einem Lernwort."_s
                                        : u"Eine Liste mit %1 Lernwörtern."_s.arg(read.words.size()))
             << u'\n';
+        printNotes(dictionaryNotes([&](const GermanDictionary& dictionary) {
+            return DictionaryNotes::ofList(read.words, dictionary);
+        }),
+            out);
         return 0;
     }
     out << name << u": "_s
@@ -51,11 +77,12 @@ int TeacherModes::checkSet(const QString& path, const QString& shown, QTextStrea
     const SetFormat::Read read = checkSetFile(path);
     if (read.errors.empty()) {
         out << name << u": in Ordnung\n"_s << setSummary(read.set) << u'\n';
+        std::vector<SetError> notes = dictionaryNotes(
+            [&](const GermanDictionary& dictionary) { return DictionaryNotes::ofSet(read.set, dictionary); });
         // Only a set whose dictation needs the voice asks for it.
-        if (needsVoice(read.set)) {
-            for (const SetError& note : speechNotes(read.set, Speech::open()->noVoice()))
-                out << u"Hinweis: "_s << note.text() << u'\n';
-        }
+        if (needsVoice(read.set))
+            std::ranges::move(speechNotes(read.set, Speech::open()->noVoice()), std::back_inserter(notes));
+        printNotes(std::move(notes), out);
         return 0;
     }
     // A file that is no set at all (binary, say) could fill a terminal.

@@ -1,0 +1,27 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "GermanDictionary.h"
+
+#include "Modules.h"
+
+#include <QFileInfo>
+
+using namespace Qt::Literals::StringLiterals;
+
+GermanDictionary::Opened GermanDictionary::open()
+{
+    // Hunspell reads a missing or unreadable file as an empty dictionary and
+    // would then reject every word.
+    for (const QString& ending : {u".aff"_s, u".dic"_s}) {
+        const QFileInfo file(QString::fromLatin1(Files) + ending);
+        if (!file.isFile() || !file.isReadable())
+            return u"Kein Wörterbuch: %1 fehlt (Debians Paket hunspell-de-de)"_s.arg(file.filePath());
+    }
+    std::variant<std::unique_ptr<GermanDictionary>, QString> made
+        = Modules::make<GermanDictionary>(u"dictionary"_s);
+    if (auto* dictionary = std::get_if<std::unique_ptr<GermanDictionary>>(&made)) {
+        if (*dictionary)
+            return std::move(*dictionary);
+        return u"Kein Wörterbuch: %1 ließ sich nicht lesen"_s.arg(QString::fromLatin1(Files) + u".dic"_s);
+    }
+    return NoModule {};
+}
