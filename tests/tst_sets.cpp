@@ -9,10 +9,12 @@
 #include "Reference.h"
 #include "SetFixtures.h"
 #include "exercises/BuiltIn.h"
+#include "exercises/DictionaryNotes.h"
 #include "exercises/PageGeometry.h"
 #include "exercises/SetFormat.h"
 #include "exercises/SetWidths.h"
 #include "platform/Fonts.h"
+#include "platform/GermanDictionary.h"
 #include "screens/Practice.h"
 #include "screens/StageA.h"
 #include "screens/StageB.h"
@@ -36,6 +38,23 @@
 #endif
 
 using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// A dictionary of the few words a case names.
+class FewWords final : public GermanDictionary {
+public:
+    explicit FewWords(QStringList words)
+        : words(std::move(words))
+    {
+    }
+    bool knows(const QString& word) const override { return words.contains(word); }
+
+private:
+    QStringList words;
+};
+
+}
 
 namespace {
 
@@ -480,6 +499,93 @@ private Q_SLOTS:
                 u"Notenteiler: 2\nHinweis: Zeile 5: der Satz hat keine Aufnahme, und dieser Rechner kann "
                 u"ihn nicht vorlesen: Die Sprachausgabe des Rechners antwortet nicht.\n"_s),
             qPrintable(printed));
+#endif
+    }
+
+    // The words a form is looked up by.
+    void wordsOfForms()
+    {
+        QCOMPARE(DictionaryNotes::wordsOf(u", dass"_s), QStringList {u"dass"_s});
+        QCOMPARE(DictionaryNotes::wordsOf(u"Rad- und  Fußweg"_s),
+            (QStringList {u"Rad-"_s, u"und"_s, u"Fußweg"_s}));
+        QCOMPARE(DictionaryNotes::wordsOf(u"»Haus«! (geht’s)"_s), (QStringList {u"Haus"_s, u"geht’s"_s}));
+        QCOMPARE(DictionaryNotes::wordsOf(u"– 3 ..."_s), QStringList {});
+    }
+
+    // The dictionary's hints: a right form it does not know in every Teil,
+    // word by word, and a misspelled form of one word it knows in Teil C
+    // alone.
+    void dictionaryHints_data()
+    {
+        QTest::addColumn<QByteArray>("set");
+        QTest::addColumn<QStringList>("hints");
+        QTest::newRow("every form known") << Head + "Teil C:\n*Rhythmus/Rytmus/Rhytmus*\n" << QStringList {};
+        QTest::newRow("an unknown right form in each Teil")
+            << "Titel: T\nProbe:\nWelche? *Rythmus/Rytmus*\nTeil A:\nSie sieht *das/dass* Haus.\n"
+               "Teil B:\nEr hat *Rythmus/Rytmus* im Blut.\nTeil C:\n*Kontrast/Kontrasst/Kontrahst*\n"
+               "Teil D:\nIm Blut: *Rythmus/RYTMUS*\n"_qba
+            << QStringList {u"Zeile 3: »Rythmus« steht nicht im Wörterbuch"_s,
+                   u"Zeile 5: »das« steht nicht im Wörterbuch"_s,
+                   u"Zeile 7: »Rythmus« steht nicht im Wörterbuch"_s,
+                   u"Zeile 11: »Rythmus« steht nicht im Wörterbuch"_s};
+        QTest::newRow("each word of a right form, once")
+            << Head + "Teil B:\nEr ist *jeden Montag Abend Abend/jeden Montagabend* da.\n"
+            << QStringList {u"Zeile 5: »Abend« steht nicht im Wörterbuch"_s};
+        QTest::newRow("known misspelled forms")
+            << Head
+                + "Teil B:\nEr *weiß/weis* es.\nTeil C:\n*Kontrast/Kontrakt/Kontrasst*\n*am besten/am "
+                  "Besten/Am besten*\n"
+            << QStringList {u"Zeile 7: »Kontrakt« ist laut Wörterbuch richtig geschrieben"_s};
+    }
+    void dictionaryHints()
+    {
+        QFETCH(QByteArray, set);
+        QFETCH(QStringList, hints);
+        const SetFormat::Read read = SetFormat::parse(set);
+        QVERIFY2(read.errors.empty(), qPrintable(texts(read.errors).join(u'\n')));
+        const FewWords dictionary(
+            {u"dass"_s, u"Rhythmus"_s, u"Kontrast"_s, u"Kontrakt"_s, u"weiß"_s, u"weis"_s, u"jeden"_s,
+                u"Montag"_s, u"Montagabend"_s, u"am"_s, u"besten"_s, u"Besten"_s, u"Am"_s});
+        QCOMPARE(texts(DictionaryNotes::ofSet(read.set, dictionary)), hints);
+    }
+
+    // The checker with Debian's dictionary: its hints in the order of their
+    // lines with the note of a dictation, after the summary; a class's list
+    // gets them too.
+    void checkerDictionaryHints()
+    {
+#if !defined(MELVARO_PROGRAM)
+        QSKIP("runs the Linux build's program");
+#else
+        QTemporaryDir folder;
+        const auto run = [&](const QString& name, const QByteArray& text) {
+            QFile file(folder.filePath(name));
+            if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
+                return QString();
+            file.close();
+            QProcess checker;
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(u"SPEECHD_ADDRESS"_s, u"unix_socket:"_s + folder.filePath(u"niemand.sock"_s));
+            checker.setProcessEnvironment(environment);
+            checker.start(QStringLiteral(MELVARO_PROGRAM), {u"--pruefen"_s, file.fileName()});
+            if (!checker.waitForFinished(120000) || checker.exitCode() != 0)
+                return QString();
+            return QString::fromUtf8(checker.readAllStandardOutput());
+        };
+        const QString set = run(u"satz.txt"_s,
+            Head
+                + "Teil B:\nEr hat *Rythmus/Rytmus* im Blut.\nEr *weiß/weis* es.\nTeil C:\n"
+                  "*Kontrast/Kontrakt/Kontrasst*\n*Rhythmus/Rytmus/Rhytmus*\nDiktat:\nDie Katze schläft.\n");
+        QVERIFY2(set.endsWith(u"Notenteiler: 6\n"
+                              "Hinweis: Zeile 5: »Rythmus« steht nicht im Wörterbuch\n"
+                              "Hinweis: Zeile 8: »Kontrakt« ist laut Wörterbuch richtig geschrieben\n"
+                              "Hinweis: Zeile 11: der Satz hat keine Aufnahme, und dieser Rechner kann ihn "
+                              "nicht vorlesen: Die Sprachausgabe des Rechners antwortet nicht.\n"_s),
+            qPrintable(set));
+        const QString list = run(u"liste.txt"_s, "Haus\nRythmus\nFahrrad\n");
+        QVERIFY2(list.endsWith(u"Eine Liste mit 3 Lernwörtern.\n"
+                               "Hinweis: Zeile 2: »Rythmus« steht nicht im Wörterbuch\n"_s),
+            qPrintable(list));
 #endif
     }
 

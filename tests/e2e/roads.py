@@ -893,7 +893,7 @@ def package(arguments):
     # the installed program loads from its own library folder; a statement
     # waiting in the outbox makes it load the network module at the start.
     modules = {path.name for path in (root / "usr/lib").rglob("melvaro2-*.so")}
-    if modules != {"melvaro2-network.so", "melvaro2-print.so", "melvaro2-speech.so"}:
+    if modules != {"melvaro2-dictionary.so", "melvaro2-network.so", "melvaro2-print.so", "melvaro2-speech.so"}:
         raise RoadFailure(f"the package installs the modules {sorted(modules)}")
     with Session(arguments.display, out) as session:
         outbox = session.work / "data/Melvaro2/outbox"
