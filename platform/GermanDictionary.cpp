@@ -9,6 +9,9 @@ using namespace Qt::Literals::StringLiterals;
 
 GermanDictionary::Opened GermanDictionary::open()
 {
+#if !defined(MELVARO_HAVE_DICTIONARY)
+    return NoModule {};
+#else
     // Hunspell reads a missing or unreadable file as an empty dictionary and
     // would then reject every word.
     for (const QString& ending : {u".aff"_s, u".dic"_s}) {
@@ -18,10 +21,10 @@ GermanDictionary::Opened GermanDictionary::open()
     }
     std::variant<std::unique_ptr<GermanDictionary>, QString> made
         = Modules::make<GermanDictionary>(u"dictionary"_s);
-    if (auto* dictionary = std::get_if<std::unique_ptr<GermanDictionary>>(&made)) {
-        if (*dictionary)
-            return std::move(*dictionary);
-        return u"Kein Wörterbuch: %1 ließ sich nicht lesen"_s.arg(QString::fromLatin1(Files) + u".dic"_s);
-    }
-    return NoModule {};
+    if (QString* failure = std::get_if<QString>(&made))
+        return u"Kein Wörterbuch: "_s + *failure;
+    if (auto& dictionary = std::get<std::unique_ptr<GermanDictionary>>(made))
+        return std::move(dictionary);
+    return u"Kein Wörterbuch: %1 ließ sich nicht lesen"_s.arg(QString::fromLatin1(Files) + u".dic"_s);
+#endif
 }
