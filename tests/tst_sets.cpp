@@ -558,7 +558,8 @@ private Q_SLOTS:
         QSKIP("runs the Linux build's program");
 #else
         QTemporaryDir folder;
-        const auto run = [&](const QString& name, const QByteArray& text) {
+        const auto run = [&](const QString& name, const QByteArray& text,
+                             const QString& program = QStringLiteral(MELVARO_PROGRAM)) {
             QFile file(folder.filePath(name));
             if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
                 return QString();
@@ -567,7 +568,7 @@ private Q_SLOTS:
             QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
             environment.insert(u"SPEECHD_ADDRESS"_s, u"unix_socket:"_s + folder.filePath(u"niemand.sock"_s));
             checker.setProcessEnvironment(environment);
-            checker.start(QStringLiteral(MELVARO_PROGRAM), {u"--pruefen"_s, file.fileName()});
+            checker.start(program, {u"--pruefen"_s, file.fileName()});
             if (!checker.waitForFinished(120000) || checker.exitCode() != 0)
                 return QString();
             return QString::fromUtf8(checker.readAllStandardOutput());
@@ -586,6 +587,17 @@ private Q_SLOTS:
         QVERIFY2(list.endsWith(u"Eine Liste mit 3 Lernwörtern.\n"
                                "Hinweis: Zeile 2: »Rythmus« steht nicht im Wörterbuch\n"_s),
             qPrintable(list));
+        // A program without the dictionary's module beside it says so once,
+        // before the hints of the lines, and looks nothing up.
+        QVERIFY(QDir(folder.path()).mkdir(u"ohne"_s));
+        const QString alone = folder.filePath(u"ohne/Melvaro2"_s);
+        QVERIFY(QFile::copy(QStringLiteral(MELVARO_PROGRAM), alone));
+        const QString without
+            = run(u"ohne.txt"_s, Head + "Teil B:\nEr hat *Rythmus/Rytmus* im Blut.\n", alone);
+        QVERIFY2(
+            without.contains(u"Notenteiler: 2\nHinweis: Kein Wörterbuch: melvaro2-dictionary.so fehlt in "_s),
+            qPrintable(without));
+        QCOMPARE(without.count(u"Hinweis"_s), 1);
 #endif
     }
 
