@@ -393,6 +393,11 @@ struct Parser {
     QCommandLineOption checkSet {u"pruefen"_s,
         u"Die Übungsdatei oder die Liste von Lernwörtern <Datei> prüfen: jeden Fehler mit seiner Zeile nennen, sonst eine Übersicht; braucht keinen Bildschirm."_s,
         u"Datei"_s};
+    QCommandLineOption convert {u"umwandeln"_s,
+        u"Eine Wortliste (CSV) <Datei> in eine Übungsdatei umwandeln, nach dem Namen der Datei mit .txt oder in das danach genannte Ziel; braucht keinen Bildschirm."_s,
+        u"Datei"_s};
+    QCommandLineOption replaceTarget {
+        u"ersetzen"_s, u"Mit --umwandeln: eine Übungsdatei, die es unter dem Namen schon gibt, ersetzen."_s};
     QCommandLineOption exercise {u"uebung"_s,
         u"Die eigene Übung aus <Datei> spielen statt der eingebauten; mit --pruefen vorher prüfen."_s,
         u"Datei"_s};
@@ -424,6 +429,8 @@ struct Parser {
         parser.addOption(tablesFolder);
         parser.addOption(classTableWindow);
         parser.addOption(checkSet);
+        parser.addOption(convert);
+        parser.addOption(replaceTarget);
         parser.addOption(exercise);
         for (const QCommandLineOption* option : {&tidy, &days, &pupilsRuns, &account, &name, &probe})
             parser.addOption(*option);
@@ -540,6 +547,17 @@ void readRetention(const Parser& p, const Levels& levels, Options& options)
 Options readMode(const Parser& p)
 {
     using Mode = Options::Mode;
+    // --umwandeln alone takes a word after its file: the set to write.
+    if (p.parser.isSet(p.convert) && p.parser.positionalArguments().size() <= 1 && !p.parser.isSet(p.help)
+        && !p.parser.isSet(p.version)) {
+        const QStringList target = p.parser.positionalArguments();
+        return {.mode = Mode::Convert,
+            .convertFile = p.parser.value(p.convert),
+            .convertTarget = target.isEmpty() ? QString() : target[0],
+            .convertReplace = p.parser.isSet(p.replaceTarget)};
+    }
+    if (p.parser.isSet(p.replaceTarget))
+        return {Mode::Mistake, u"--ersetzen gilt nur mit --umwandeln."_s};
     // A word without an option before it is a mistake, not a window.
     if (const QStringList stray = p.parser.positionalArguments(); !stray.isEmpty())
         return {Mode::Mistake,

@@ -29,7 +29,17 @@ struct ExerciseChoice {
 // What a start is to do, from one reading of the command line and, for an
 // exercise, of the settings' levels, before any window can be opened.
 struct Options {
-    enum class Mode { Exercise, Help, Version, ClassTable, ClassTableWindow, CheckSet, Remove, Mistake };
+    enum class Mode {
+        Exercise,
+        Help,
+        Version,
+        ClassTable,
+        ClassTableWindow,
+        CheckSet,
+        Convert,
+        Remove,
+        Mistake
+    };
     Mode mode = Mode::Exercise;
     // The help, the version or the mistake, as it is to be printed.
     QString text = {};
@@ -39,6 +49,11 @@ struct Options {
     QString tablesFolder = {};
     // --pruefen: the set file to check.
     QString setFile = {};
+    // --umwandeln: the teacher's file, the set file to write (empty: the
+    // file's name with .txt) and whether one there is replaced (--ersetzen).
+    QString convertFile = {};
+    QString convertTarget = {};
+    bool convertReplace = false;
     // --aufraeumen (the retention period from --tage, else from the
     // settings' aufbewahrung/tage, a policy's winning) or --loeschen
     // (--konto or --name): the folder of runs and which to delete.

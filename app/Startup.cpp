@@ -15,6 +15,7 @@
 #include "results/WordKeeper.h"
 #include "screens/Program.h"
 #include "screens/SetChooser.h"
+#include "teacher/Convert.h"
 #include "teacher/Modes.h"
 
 #include <QApplication>
@@ -87,6 +88,7 @@ std::optional<int> answerWithoutDisplay(char* argv[], const Start& start)
         return 1;
     case Options::Mode::ClassTable:
     case Options::Mode::CheckSet:
+    case Options::Mode::Convert:
     case Options::Mode::Remove:
         break;
     }
@@ -116,6 +118,20 @@ std::optional<int> answerWithoutDisplay(char* argv[], const Start& start)
     const Arguments& arguments = start.arguments;
     if (options.mode == Options::Mode::CheckSet)
         return TeacherModes::checkSet(options.setFile, arguments.shownIn(options.setFile), out);
+    if (options.mode == Options::Mode::Convert) {
+        QString said;
+        QString skipped;
+        int status = 0;
+        {
+            QTextStream saidStream(&said);
+            QTextStream skippedStream(&skipped);
+            status = Convert::convertFile(options.convertFile, options.convertTarget, options.convertReplace,
+                saidStream, skippedStream);
+        }
+        errors << arguments.shownIn(skipped);
+        out << arguments.shownIn(said);
+        return status;
+    }
     // What it says names a folder in bytes that are not UTF-8 as it reads,
     // not by the way to it.
     QString said;

@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A teacher's word list turned into a set file (`--umwandeln DATEI [ZIEL]`):
+// a CSV as Excel or a spreadsheet saves it (`;`, `,` or tab between the
+// cells; UTF-8 or Windows-1252), one word a row, its right form first and
+// one or more misspelled forms after it. Every row it cannot take is kept
+// in the set as a remark with the reason, so nothing is lost unseen.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+class QTextStream;
+
+namespace Convert {
+
+struct Made {
+    // The set file's text; empty when nothing could be taken.
+    QString text = {};
+    // Each row not taken, as "Zeile N: reason".
+    QStringList leftOut = {};
+    int taken = 0;
+};
+
+// The rows of a word list as a set. A row whose list has a column headed
+// "Beschreibung" (or "Erklärung") and that gives a description and exactly
+// one misspelled form goes to Teil D; every other row to Teil C, which
+// holds a right form and one to three misspelled ones.
+Made fromWordList(const QByteArray& bytes, const QString& sourceName);
+
+// The file at `path` converted and written to `target` (DATEI's name with
+// `.txt` where empty), whole or not at all, replacing a file there only
+// when `replace` is set. `shown` names the files as the teacher typed
+// them. 0 when every row was taken, 1 when some were left out (each said
+// on `errors`), 2 when the file could not be read or the set not written.
+int convertFile(
+    const QString& path, const QString& target, bool replace, QTextStream& out, QTextStream& errors);
+
+}

@@ -1,0 +1,199 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A teacher's word list turned into a set: the cells as Excel and other
+// spreadsheets save them, which row goes to which Teil, every row that
+// cannot be taken kept as a remark and named; and the program's
+// --umwandeln writing the set whole, never over a file unasked and never
+// through a link, its set then accepted by --pruefen.
+#include "Suite.h"
+#include "exercises/SetFormat.h"
+#include "teacher/Convert.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+bool put(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The lines of the set that are no remark and not empty.
+QStringList setLines(const QString& text)
+{
+    QStringList lines;
+    for (const QString& line : text.split(u'\n'))
+        if (!line.isEmpty() && !line.startsWith(u'#'))
+            lines << line;
+    return lines;
+}
+
+ToolOutput run(const QStringList& arguments)
+{
+    return runWithoutDisplay(QStringLiteral(MELVARO_PROGRAM), arguments);
+}
+
+}
+
+class ConvertTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void rowsBecomeTeile_data()
+    {
+        QTest::addColumn<QByteArray>("list");
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<int>("leftOut");
+        QTest::newRow("semicolons, no headings") << QByteArray("Rhythmus;Rytmus;Rhytmus\nKakao;Kackao\n")
+                                                 << QStringList {u"Titel: liste"_s, u"Teil C:"_s,
+                                                        u"*Rhythmus/Rytmus/Rhytmus*"_s, u"*Kakao/Kackao*"_s}
+                                                 << 0;
+        QTest::newRow("commas, cells in quotes")
+            << QByteArray("\"Rhythmus\",\"Ryt\"\"mus\"\n\"km/h, schnell\",kmh\n")
+            << QStringList {u"Titel: liste"_s, u"Teil C:"_s, u"*Rhythmus/Ryt\"mus*"_s,
+                   u"*km//h, schnell/kmh*"_s}
+            << 0;
+        QTest::newRow("tabs, Excel's sep line, padded cells")
+            << QByteArray("sep=\t\nRhythmus\t\tRytmus\t\t\n\t\t\t\n")
+            << QStringList {u"Titel: liste"_s, u"Teil C:"_s, u"*Rhythmus/Rytmus*"_s} << 0;
+        QTest::newRow("a description column: one wrong form to Teil D, more to Teil C")
+            << QByteArray(
+                   "Wort;Beschreibung;falsch;falsch\nÖkologie;Lehre vom Haushalt der Natur;Öckologie;\n"
+                   "Rhythmus;Takt;Rytmus;Rhytmus\n")
+            << QStringList {u"Titel: liste"_s, u"Teil C:"_s, u"*Rhythmus/Rytmus/Rhytmus*"_s, u"Teil D:"_s,
+                   u"Lehre vom Haushalt der Natur: *Ökologie/Öckologie*"_s}
+            << 0;
+        QTest::newRow("rows a set cannot hold")
+            << QByteArray("Maßstab;;\nEins;a;b;c;d\nTag;Tag (e)\n\"offen;x\n;nur falsch\nHaus;haus;Haus\n")
+            << QStringList {u"Titel: liste"_s, u"Teil C:"_s, u"*Haus/haus*"_s} << 5;
+    }
+    void rowsBecomeTeile()
+    {
+        QFETCH(QByteArray, list);
+        QFETCH(QStringList, lines);
+        QFETCH(int, leftOut);
+        const Convert::Made made = Convert::fromWordList(list, u"liste.csv"_s);
+        QCOMPARE(setLines(made.text), lines);
+        QCOMPARE(made.leftOut.size(), leftOut);
+        // Each row left out is a remark of the set with its reason.
+        QCOMPARE(made.text.count(u"# nicht übernommen, Zeile "_s), leftOut);
+        QVERIFY(made.text.startsWith(u"# Umgewandelt aus der Wortliste „liste.csv“"_s));
+        const SetFormat::Read read = SetFormat::parse(made.text.toUtf8());
+        QVERIFY2(read.errors.empty(), qPrintable(read.errors.empty() ? QString() : read.errors[0].text()));
+    }
+
+    // Teil C holds 40 words and Teil D 14; the rest are named, not lost.
+    void fullTeileLeaveRowsOut()
+    {
+        QByteArray list = "Wort;Beschreibung;falsch\n";
+        for (int i = 0; i < 45; ++i)
+            list += "Wort" + QByteArray::number(i) + ";;Wordt" + QByteArray::number(i) + "\n";
+        for (int i = 0; i < 16; ++i)
+            list += "Haus" + QByteArray::number(i) + ";ein Gebäude;haus" + QByteArray::number(i) + "\n";
+        const Convert::Made made = Convert::fromWordList(list, u"viele.csv"_s);
+        QCOMPARE(made.taken, 54);
+        QCOMPARE(made.leftOut.size(), 7);
+        QCOMPARE(made.leftOut[0], u"Zeile 42: Teil C ist voll (höchstens 40 Wörter)"_s);
+        QCOMPARE(made.leftOut[5], u"Zeile 61: Teil D ist voll (höchstens 14 Wörter)"_s);
+    }
+
+    // As Excel saves "CSV (Trennzeichen-getrennt)" on a German Windows:
+    // Windows-1252, CRLF, `;`, a heading row; converted, then checked by
+    // the program's own checker.
+    void excelListIsConvertedAndChecked()
+    {
+        QTemporaryDir dir;
+        const QString list = dir.filePath(u"Wörter 6b.csv"_s);
+        QVERIFY(put(list,
+            "richtig;falsch;falsch;falsch\r\nRhythmus;Rytmus;Rhytmus;\r\n\xd6kologie;\xd6"
+            "ckologie;;\r\n"
+            "Ma\xdfstab;Masstab;Mastab;\r\nStra\xdf"
+            "e;;;\r\n;;;\r\n"));
+        const ToolOutput converted = run({u"--umwandeln"_s, list});
+        QCOMPARE(converted.exitCode, 1);
+        QVERIFY2(converted.output.contains(u"nicht übernommen: Zeile 5: keine falsch geschriebene Form"_s),
+            qPrintable(converted.output));
+        const QString set = dir.filePath(u"Wörter 6b.txt"_s);
+        const QString text = QString::fromUtf8(contents(set));
+        QVERIFY(text.contains(u"*Ökologie/Öckologie*\n"_s));
+        QVERIFY(text.contains(u"*Maßstab/Masstab/Mastab*\n"_s));
+        QVERIFY(text.contains(u"Titel: Wörter 6b\n"_s));
+        const ToolOutput checked = run({u"--pruefen"_s, set});
+        QCOMPARE(checked.exitCode, 0);
+        QVERIFY2(checked.output.contains(u"Teil C: 3 Fragen"_s), qPrintable(checked.output));
+
+        // A second run leaves the set alone unless told to replace it.
+        QVERIFY(put(set, "von Hand geändert\n"));
+        QCOMPARE(run({u"--umwandeln"_s, list}).exitCode, 2);
+        QCOMPARE(contents(set), QByteArray("von Hand geändert\n"));
+        QCOMPARE(run({u"--umwandeln"_s, list, u"--ersetzen"_s}).exitCode, 1);
+        QVERIFY(contents(set).startsWith("# Umgewandelt"));
+
+        // A target named after the list, everything taken.
+        const QString whole = dir.filePath(u"ganz.csv"_s);
+        QVERIFY(put(whole, "Rhythmus;Rytmus\n"));
+        const QString named = dir.filePath(u"neu/../eigene.txt"_s);
+        QVERIFY(QDir(dir.path()).mkdir(u"neu"_s));
+        QCOMPARE(run({u"--umwandeln"_s, whole, named}).exitCode, 0);
+        QCOMPARE(run({u"--pruefen"_s, dir.filePath(u"eigene.txt"_s)}).exitCode, 0);
+    }
+
+    // What cannot be read is refused with status 2 and nothing written.
+    void unreadableListsWriteNothing()
+    {
+        QTemporaryDir dir;
+        const QString huge = dir.filePath(u"huge.csv"_s);
+        QVERIFY(put(huge, QByteArray(2 * 1024 * 1024, 'a')));
+        const QString binary = dir.filePath(u"bild.csv"_s);
+        QVERIFY(put(binary, QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)));
+        const QString other = dir.filePath(u"quiz.docx"_s);
+        QVERIFY(put(other, "PK\x03\x04"));
+        for (const QString& path : {huge, binary, other, dir.filePath(u"fehlt.csv"_s)}) {
+            const ToolOutput output = run({u"--umwandeln"_s, path});
+            QCOMPARE(output.exitCode, 2);
+            QVERIFY(!output.output.isEmpty());
+        }
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 3);
+        QVERIFY(run({u"--umwandeln"_s, huge}).output.contains(u"größer als 1 MB"_s));
+        QVERIFY(
+            run({u"--umwandeln"_s, other}).output.contains(u"dieses Format kann --umwandeln nicht lesen"_s));
+        // --ersetzen without --umwandeln, and two targets, are mistakes.
+        QCOMPARE(run({u"--ersetzen"_s}).exitCode, 1);
+        QCOMPARE(run({u"--umwandeln"_s, huge, u"a.txt"_s, u"b.txt"_s}).exitCode, 1);
+    }
+
+#if !defined(Q_OS_WIN)
+    // A link under the target's name is replaced itself: the file it
+    // leads to, elsewhere, is never written.
+    void linkTargetIsNotFollowed()
+    {
+        QTemporaryDir dir;
+        QTemporaryDir elsewhere;
+        const QString list = dir.filePath(u"liste.csv"_s);
+        QVERIFY(put(list, "Rhythmus;Rytmus\n"));
+        const QString outside = elsewhere.filePath(u"fremd.txt"_s);
+        QVERIFY(put(outside, "fremd\n"));
+        QVERIFY(QFile::link(outside, dir.filePath(u"liste.txt"_s)));
+        QCOMPARE(run({u"--umwandeln"_s, list}).exitCode, 2);
+        QCOMPARE(run({u"--umwandeln"_s, list, u"--ersetzen"_s}).exitCode, 0);
+        QCOMPARE(contents(outside), QByteArray("fremd\n"));
+        QVERIFY(!QFileInfo(dir.filePath(u"liste.txt"_s)).isSymLink());
+        QVERIFY(contents(dir.filePath(u"liste.txt"_s)).contains("*Rhythmus/Rytmus*"));
+    }
+#endif
+};
+
+MELVARO_GUILESS_TEST_MAIN(ConvertTest)
+#include "tst_convert.moc"
