@@ -8,6 +8,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
 #include <QTextStream>
 #include <array>
 #include <optional>
@@ -96,6 +98,17 @@ std::optional<QString> faultIn(const QString& part, const QString& line)
     return read.errors.front().message;
 }
 
+// A text as a remark or the title holds it: a character the set's reader
+// refuses in any line (a control, an unreadable one, a BOM) as `?`.
+QString safely(QString text)
+{
+    for (QChar& c : text)
+        if (c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() <= 0x9F) || c == QChar(0xFFFD)
+            || c == QChar(0xFEFF))
+            c = u'?';
+    return text;
+}
+
 // A description as the text before a gap writes it.
 QString inText(QString text)
 {
@@ -107,6 +120,9 @@ QString inText(QString text)
 Convert::Made Convert::fromWordList(const QByteArray& bytes, const QString& sourceName)
 {
     Made made;
+    // A file with NUL bytes is no text (a picture or a document renamed).
+    if (bytes.contains('\0'))
+        return made;
     const SetFormat::Lines decoded = SetFormat::decodedLines(bytes);
     QStringList lines = decoded.lines;
     int first = 0;
@@ -145,10 +161,11 @@ Convert::Made Convert::fromWordList(const QByteArray& bytes, const QString& sour
 
     QStringList partC;
     QStringList partD;
+    QHash<QString, int> listedInD;
     QStringList remarks;
     const auto leaveOut = [&](int number, const QString& reason, const QString& line) {
         made.leftOut << u"Zeile %1: %2"_s.arg(number).arg(reason);
-        remarks << u"# nicht übernommen, Zeile %1 (%2): %3"_s.arg(number).arg(reason, line);
+        remarks << u"# nicht übernommen, Zeile %1 (%2): %3"_s.arg(number).arg(safely(reason), safely(line));
     };
     for (qsizetype i = first; i < lines.size(); ++i) {
         const int number = int(i) + 1;
@@ -193,12 +210,19 @@ Convert::Made Convert::fromWordList(const QByteArray& bytes, const QString& sour
                     u"Teil D ist voll (höchstens %1 Wörter)"_s.arg(SetLimits::mostItems(Stage::D)), line);
                 continue;
             }
+            // Teil D's list shows each misspelled form once.
+            if (const auto seen = listedInD.constFind(wrong[0]); seen != listedInD.cend()) {
+                leaveOut(number, u"die falsche Form »%1« steht schon in Zeile %2"_s.arg(wrong[0]).arg(*seen),
+                    line);
+                continue;
+            }
             const QString item = u"%1: *%2/%3*"_s.arg(inText(description), inGap(right), inGap(wrong[0]));
             if (const std::optional<QString> fault = faultIn(u"Teil D"_s, item)) {
                 leaveOut(number, *fault, line);
                 continue;
             }
             partD << item;
+            listedInD.insert(wrong[0], number);
             ++made.taken;
             continue;
         }
@@ -231,13 +255,250 @@ Convert::Made Convert::fromWordList(const QByteArray& bytes, const QString& sour
     if (title.isEmpty())
         title = u"Wortliste"_s;
     title = title.left(SetLimits::LongestTitle);
-    QStringList text {u"# Umgewandelt aus der Wortliste „%1“ mit Melvaro2 --umwandeln."_s.arg(sourceName),
-        u"Titel: %1"_s.arg(title)};
+    QStringList text {
+        u"# Umgewandelt aus der Wortliste „%1“ mit Melvaro2 --umwandeln."_s.arg(safely(sourceName)),
+        u"Titel: %1"_s.arg(safely(title))};
     text << remarks;
     if (!partC.isEmpty())
         text << QString() << u"Teil C:"_s << partC;
     if (!partD.isEmpty())
         text << QString() << u"Teil D:"_s << partD;
+    made.text = text.join(u'\n') + u'\n';
+    return made;
+}
+
+namespace {
+
+// A GIFT text with its escapes (\~ \= \# \{ \} \:) as the characters.
+QString unescaped(const QString& text)
+{
+    QString plain;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\\' && i + 1 < text.size()) {
+            ++i;
+            plain += text[i] == u'n' ? QChar(u' ') : text[i];
+        } else
+            plain += text[i];
+    }
+    return plain;
+}
+
+// Where `c` first stands unescaped from `from` on, or -1.
+qsizetype unescapedAt(const QString& text, QChar c, qsizetype from = 0)
+{
+    for (qsizetype i = from; i < text.size(); ++i) {
+        if (text[i] == u'\\')
+            ++i;
+        else if (text[i] == c)
+            return i;
+    }
+    return -1;
+}
+
+// A question's text as Moodle exports it: [html] marks text whose tags
+// and entities are dropped; a picture in it cannot be taken.
+struct Plain {
+    QString text;
+    bool picture = false;
+};
+Plain plainText(QString text, bool html)
+{
+    Plain plain;
+    if (!html) {
+        plain.text = unescaped(text).simplified();
+        return plain;
+    }
+    plain.picture = text.contains(u"<img"_s, Qt::CaseInsensitive);
+    static const QRegularExpression tag(u"<[^>]*>"_s);
+    text = unescaped(text.remove(tag));
+    for (const auto& [entity, c] :
+        std::initializer_list<std::pair<const char16_t*, const char16_t*>> {{u"&nbsp;", u" "},
+            {u"&lt;", u"<"}, {u"&gt;", u">"}, {u"&quot;", u"\""}, {u"&#39;", u"'"}, {u"&amp;", u"&"}})
+        text.replace(QString::fromUtf16(entity), QString::fromUtf16(c));
+    plain.text = text.simplified();
+    return plain;
+}
+
+}
+
+bool Convert::looksLikeGift(const QByteArray& bytes)
+{
+    // A question's answers in braces, as no word list has them.
+    static const QRegularExpression answers(u"\\{\\s*[=~]|\\{\\s*(T|F|TRUE|FALSE)\\s*\\}"_s);
+    return answers.match(QString::fromUtf8(bytes)).hasMatch();
+}
+
+Convert::Made Convert::fromGift(const QByteArray& bytes, const QString& sourceName)
+{
+    Made made;
+    // A file with NUL bytes is no text (a picture or a document renamed).
+    if (bytes.contains('\0'))
+        return made;
+    const QStringList lines = SetFormat::decodedLines(bytes).lines;
+    QStringList partA;
+    QStringList partC;
+    QStringList remarks;
+    const auto leaveOut = [&](int number, const QString& reason, const QString& question) {
+        made.leftOut << u"Zeile %1: %2"_s.arg(number).arg(reason);
+        remarks << u"# nicht übernommen, Zeile %1 (%2): %3"_s.arg(number).arg(
+            safely(reason), safely(question.left(200)));
+    };
+    // The questions, apart by empty lines; Moodle's remarks and categories
+    // belong to none.
+    struct Question {
+        int line = 0;
+        QString text;
+    };
+    std::vector<Question> questions;
+    bool inQuestion = false;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString trimmed = lines[i].trimmed();
+        if (trimmed.isEmpty()) {
+            inQuestion = false;
+            continue;
+        }
+        if (trimmed.startsWith(u"//"_s) || trimmed.startsWith(u"$CATEGORY:"_s))
+            continue;
+        if (!inQuestion)
+            questions.push_back({int(i) + 1, {}});
+        inQuestion = true;
+        questions.back().text += (questions.back().text.isEmpty() ? QString() : u"\n"_s) + trimmed;
+    }
+    for (const Question& question : questions) {
+        QString text = question.text;
+        const QString shownText = text.simplified();
+        // "::Name::" first.
+        if (text.startsWith(u"::"_s)) {
+            const qsizetype end = text.indexOf(u"::"_s, 2);
+            text = end < 0 ? QString() : text.mid(end + 2).trimmed();
+        }
+        bool html = false;
+        static const QRegularExpression format(u"^\\[(html|moodle|plain|markdown)\\]"_s);
+        if (const QRegularExpressionMatch match = format.match(text); match.hasMatch()) {
+            html = match.captured(1) == u"html"_s;
+            text = text.mid(match.capturedLength());
+        }
+        const qsizetype open = unescapedAt(text, u'{');
+        const qsizetype close = open < 0 ? -1 : unescapedAt(text, u'}', open + 1);
+        if (open < 0 || close < 0) {
+            leaveOut(question.line, u"keine Antworten (ein Text ohne Frage)"_s, shownText);
+            continue;
+        }
+        if (unescapedAt(text, u'{', close + 1) >= 0) {
+            leaveOut(question.line, u"mehr als eine Lücke; eine Zeile hat genau eine"_s, shownText);
+            continue;
+        }
+        const Plain before = plainText(text.left(open), html);
+        const Plain after = plainText(text.mid(close + 1), html);
+        if (before.picture || after.picture) {
+            leaveOut(question.line, u"ein Bild; Bilder kann eine Übung nicht zeigen"_s, shownText);
+            continue;
+        }
+        const QString inside = text.mid(open + 1, close - open - 1).trimmed();
+        static const QRegularExpression trueFalse(u"^(T|F|TRUE|FALSE)\\b"_s);
+        if (inside.isEmpty()) {
+            leaveOut(question.line, u"eine Freitext-Frage"_s, shownText);
+            continue;
+        }
+        if (trueFalse.match(inside).hasMatch()) {
+            leaveOut(question.line, u"eine Wahr-falsch-Frage"_s, shownText);
+            continue;
+        }
+        if (inside.startsWith(u'#')) {
+            leaveOut(question.line, u"eine Zahlenfrage"_s, shownText);
+            continue;
+        }
+        // The answers, each after an unescaped = (right) or ~ (wrong).
+        QStringList right;
+        QStringList wrong;
+        QString reason;
+        qsizetype at = 0;
+        while (at < inside.size() && reason.isEmpty()) {
+            const QChar mark = inside[at];
+            if (mark != u'=' && mark != u'~') {
+                reason = u"eine Antwort ohne = oder ~"_s;
+                break;
+            }
+            qsizetype next = inside.size();
+            for (const QChar c : {QChar(u'='), QChar(u'~')})
+                if (const qsizetype found = unescapedAt(inside, c, at + 1); found >= 0 && found < next)
+                    next = found;
+            QString answer = inside.mid(at + 1, next - at - 1);
+            at = next;
+            if (const qsizetype feedback = unescapedAt(answer, u'#'); feedback >= 0)
+                answer = answer.left(feedback);
+            // A weight: 100 % is right, none or a penalty wrong, a share of
+            // the points is what no Teil gives.
+            static const QRegularExpression weight(u"^\\s*%(-?[0-9.]+)%"_s);
+            QChar kind = mark;
+            if (const QRegularExpressionMatch match = weight.match(answer); match.hasMatch()) {
+                const double share = match.captured(1).toDouble();
+                answer = answer.mid(match.capturedLength());
+                if (share >= 100)
+                    kind = u'=';
+                else if (share <= 0)
+                    kind = u'~';
+                else
+                    reason = u"eine Antwort mit Teilpunkten"_s;
+            }
+            if (answer.contains(u"->"_s))
+                reason = u"eine Zuordnungsfrage"_s;
+            const Plain form = plainText(answer, html);
+            if (form.picture)
+                reason = u"ein Bild; Bilder kann eine Übung nicht zeigen"_s;
+            else if (form.text.isEmpty())
+                reason = u"eine leere Antwort"_s;
+            else if (!(kind == u'=' ? right : wrong).contains(form.text))
+                (kind == u'=' ? right : wrong) << form.text;
+        }
+        if (reason.isEmpty() && right.size() > 1)
+            reason = u"%1 richtige Antworten; eine Lücke hat genau eine"_s.arg(right.size());
+        else if (reason.isEmpty() && right.isEmpty())
+            reason = u"keine richtige Antwort"_s;
+        else if (reason.isEmpty() && wrong.isEmpty())
+            reason = u"nur die richtige Form (eine Kurzantwort); die falschen Formen fehlen"_s;
+        else if (reason.isEmpty() && right.size() + wrong.size() > 4)
+            reason = u"%1 Formen; eine Lücke hat höchstens 4"_s.arg(right.size() + wrong.size());
+        if (!reason.isEmpty()) {
+            leaveOut(question.line, reason, shownText);
+            continue;
+        }
+        QStringList forms {inGap(right[0])};
+        for (const QString& form : wrong)
+            forms << inGap(form);
+        const bool alone = before.text.isEmpty() && after.text.isEmpty();
+        const QString gap = u'*' + forms.join(u'/') + u'*';
+        const QString item = alone
+            ? gap
+            : (inText(before.text) + (before.text.isEmpty() ? QString() : u" "_s) + gap
+                + (after.text.isEmpty() || after.text[0].isPunct() ? QString() : u" "_s)
+                + inText(after.text));
+        QStringList& part = alone ? partC : partA;
+        const Stage stage = alone ? Stage::C : Stage::A;
+        const QString name = alone ? u"Teil C"_s : u"Teil A"_s;
+        if (part.size() >= SetLimits::mostItems(stage)) {
+            leaveOut(question.line,
+                u"%1 ist voll (höchstens %2 Fragen)"_s.arg(name).arg(SetLimits::mostItems(stage)), shownText);
+            continue;
+        }
+        if (const std::optional<QString> fault = faultIn(name, item)) {
+            leaveOut(question.line, *fault, shownText);
+            continue;
+        }
+        part << item;
+        ++made.taken;
+    }
+    if (made.taken == 0)
+        return made;
+    const QString title = QFileInfo(sourceName).completeBaseName().trimmed().left(SetLimits::LongestTitle);
+    QStringList text {
+        u"# Umgewandelt aus den GIFT-Fragen „%1“ mit Melvaro2 --umwandeln."_s.arg(safely(sourceName)),
+        u"Titel: %1"_s.arg(safely(title.isEmpty() ? u"Fragen"_s : title))};
+    text << remarks;
+    if (!partA.isEmpty())
+        text << QString() << u"Teil A:"_s << partA;
+    if (!partC.isEmpty())
+        text << QString() << u"Teil C:"_s << partC;
     made.text = text.join(u'\n') + u'\n';
     return made;
 }
@@ -248,26 +509,32 @@ int Convert::convertFile(
     const QString shown = QDir::toNativeSeparators(path);
     const QFileInfo source(path);
     const QString suffix = source.suffix().toLower();
-    if (suffix != u"csv"_s && suffix != u"tsv"_s && suffix != u"txt"_s) {
+    if (suffix != u"csv"_s && suffix != u"tsv"_s && suffix != u"txt"_s && suffix != u"gift"_s) {
         errors
             << shown
-            << u": dieses Format kann --umwandeln nicht lesen; es liest Wortlisten als CSV (.csv, .tsv, .txt)."_s
+            << u": dieses Format kann --umwandeln nicht lesen; es liest Wortlisten als CSV (.csv, .tsv, .txt) und GIFT-Fragen (.gift, .txt)."_s
             << u'\n';
         return 2;
     }
     const TextFile::Read file = TextFile::readAtMost(path, SetFormat::MaxFileBytes, std::chrono::seconds(10));
     if (file.failure || file.tooLarge) {
         errors << shown << u": "_s
-               << (file.tooLarge ? u"die Datei ist größer als 1 MB, so groß ist keine Wortliste."_s
+               << (file.tooLarge ? u"die Datei ist größer als 1 MB, so groß ist keine Liste von Aufgaben."_s
                                  : *file.failure)
                << u'\n';
         return 2;
     }
-    const Made made = fromWordList(file.bytes, source.fileName());
+    if (file.bytes.contains('\0')) {
+        errors << shown << u": die Datei ist keine Textdatei (sie enthält Nullbytes)."_s << u'\n';
+        return 2;
+    }
+    const Made made = suffix == u"gift"_s || (suffix == u"txt"_s && looksLikeGift(file.bytes))
+        ? fromGift(file.bytes, source.fileName())
+        : fromWordList(file.bytes, source.fileName());
     for (const QString& row : made.leftOut)
         errors << shown << u": nicht übernommen: "_s << row << u'\n';
     if (made.taken == 0) {
-        errors << shown << u": kein Wort ließ sich übernehmen; keine Übung geschrieben."_s << u'\n';
+        errors << shown << u": nichts ließ sich übernehmen; keine Übung geschrieben."_s << u'\n';
         return 2;
     }
     QString into = target;
@@ -275,9 +542,12 @@ int Convert::convertFile(
         into = source.path() == u"."_s ? source.completeBaseName() + u".txt"_s
                                        : source.dir().filePath(source.completeBaseName() + u".txt"_s);
     const QString shownInto = QDir::toNativeSeparators(into);
+    // GIFT is often saved as .txt: the set then takes a name of its own.
+    if (target.isEmpty() && QFileInfo(into).absoluteFilePath() == source.absoluteFilePath())
+        into = source.dir().filePath(source.completeBaseName() + u" (Übung).txt"_s);
     if (QFileInfo(into).absoluteFilePath() == source.absoluteFilePath()) {
-        errors << shownInto << u": das Ziel ist die Wortliste selbst; bitte ein anderes Ziel nennen."_s
-               << u'\n';
+        errors << shownInto
+               << u": das Ziel ist die umzuwandelnde Datei selbst; bitte ein anderes Ziel nennen."_s << u'\n';
         return 2;
     }
     const QFileInfo existing(into);
@@ -291,11 +561,10 @@ int Convert::convertFile(
         return 2;
     }
     out << shownInto << u": "_s
-        << (made.taken == 1 ? u"ein Wort übernommen"_s : u"%1 Wörter übernommen"_s.arg(made.taken));
+        << (made.taken == 1 ? u"eine Aufgabe übernommen"_s : u"%1 Aufgaben übernommen"_s.arg(made.taken));
     if (!made.leftOut.isEmpty())
         out << u", "_s
-            << (made.leftOut.size() == 1 ? u"eine Zeile nicht"_s
-                                         : u"%1 Zeilen nicht"_s.arg(made.leftOut.size()));
+            << (made.leftOut.size() == 1 ? u"eine nicht"_s : u"%1 nicht"_s.arg(made.leftOut.size()));
     out << u". Prüfen mit: Melvaro2 --pruefen \""_s << shownInto << u"\"\n"_s;
     return made.leftOut.isEmpty() ? 0 : 1;
 }

@@ -26,7 +26,18 @@ struct Made {
 // "Beschreibung" (or "Erklärung") and that gives a description and exactly
 // one misspelled form goes to Teil D; every other row to Teil C, which
 // holds a right form and one to three misspelled ones.
+// A file with a NUL byte gives nothing.
 Made fromWordList(const QByteArray& bytes, const QString& sourceName);
+
+// GIFT questions as Moodle exports them (remarks, categories, names,
+// [html] texts, feedback after #): a multiple choice with one right answer
+// and one to three wrong ones becomes a line of Teil A where it has text
+// around its gap, of Teil C where the gap stands alone. A short answer
+// (right forms only), a true-false, a matching, a numerical or an essay
+// question, weighted answers, a picture and a second gap are left out.
+Made fromGift(const QByteArray& bytes, const QString& sourceName);
+// Whether a .txt file holds GIFT questions rather than a word list.
+bool looksLikeGift(const QByteArray& bytes);
 
 // The file at `path` converted and written to `target` (DATEI's name with
 // `.txt` where empty), whole or not at all, replacing a file there only

@@ -75,6 +75,12 @@ private Q_SLOTS:
             << QStringList {u"Titel: liste"_s, u"Teil C:"_s, u"*Rhythmus/Rytmus/Rhytmus*"_s, u"Teil D:"_s,
                    u"Lehre vom Haushalt der Natur: *Ökologie/Öckologie*"_s}
             << 0;
+        QTest::newRow("Teil D's list shows each misspelled form once")
+            << QByteArray("richtig;Erklärung;falsch\nwieder;noch "
+                          "einmal;wider\nwider;gegen;wieder\nWider;Wort;wider\n")
+            << QStringList {u"Titel: liste"_s, u"Teil D:"_s, u"noch einmal: *wieder/wider*"_s,
+                   u"gegen: *wider/wieder*"_s}
+            << 1;
         QTest::newRow("rows a set cannot hold")
             << QByteArray("Maßstab;;\nEins;a;b;c;d\nTag;Tag (e)\n\"offen;x\n;nur falsch\nHaus;haus;Haus\n")
             << QStringList {u"Titel: liste"_s, u"Teil C:"_s, u"*Haus/haus*"_s} << 5;
@@ -172,6 +178,90 @@ private Q_SLOTS:
         // --ersetzen without --umwandeln, and two targets, are mistakes.
         QCOMPARE(run({u"--ersetzen"_s}).exitCode, 1);
         QCOMPARE(run({u"--umwandeln"_s, huge, u"a.txt"_s, u"b.txt"_s}).exitCode, 1);
+    }
+
+    // GIFT as Moodle exports a question bank: its remarks and category,
+    // names, [html] texts with entities and escapes, feedback, penalties.
+    void moodleGiftIsConvertedAndChecked()
+    {
+        QTemporaryDir dir;
+        const QString questions = dir.filePath(u"fragen.txt"_s);
+        QVERIFY(put(questions, R"(// question: 0  name: Switch category to $course$/top/Standard für 6b
+$CATEGORY: $course$/top/Standard für 6b
+
+
+// question: 2201  name: dass 1
+::dass 1::[html]<p>Er glaubt, {=dass#Richtig! ~%-50%das#Hier ist es die Konjunktion.} es regnet.</p>
+
+// question: 2202  name: Rhythmus
+::Rhythmus::[html]<p>Welche Schreibweise ist richtig?</p>{
+	=<p>Rhythmus</p>
+	~<p>Rytmus</p>
+	~<p>Rhy&amp;tmus</p>
+}
+
+// question: 2203  name: Kurz
+::Kurz::[html]<p>Schreibe richtig\: Rytmus</p>{
+	=Rhythmus
+}
+
+// question: 2204  name: Bild
+::Bild::[html]<p><img src\="@@PLUGINFILE@@/hund.png"> Was ist das?</p>{
+	=Hund
+	~Hunt
+}
+
+// question: 2205  name: wahr
+::wahr::[html]<p>„dass“ ist eine Konjunktion.</p>{TRUE}
+
+::zwei::Eine Lücke {=Stra\=ße ~Strase} und noch eine {=Haus ~haus}
+
+::beide::{=Straße =Strasse ~Strase}
+
+::teils::{=Straße ~%50%Strasse ~Strase}
+
+::allein::{=Ökologie ~Öckologie ~%0%Ökolohgie}
+)"));
+        const ToolOutput converted = run({u"--umwandeln"_s, questions, dir.filePath(u"set.txt"_s)});
+        QCOMPARE(converted.exitCode, 1);
+        for (const QString& said :
+            {u"Zeile 16: nur die richtige Form (eine Kurzantwort)"_s, u"Zeile 21: ein Bild"_s,
+                u"Zeile 27: eine Wahr-falsch-Frage"_s, u"Zeile 29: mehr als eine Lücke"_s,
+                u"Zeile 31: 2 richtige Antworten"_s, u"Zeile 33: eine Antwort mit Teilpunkten"_s})
+            QVERIFY2(converted.output.contains(u"nicht übernommen: "_s + said), qPrintable(said));
+        const QString text = QString::fromUtf8(contents(dir.filePath(u"set.txt"_s)));
+        QCOMPARE(setLines(text),
+            (QStringList {u"Titel: fragen"_s, u"Teil A:"_s, u"Er glaubt, *dass/das* es regnet."_s,
+                u"Welche Schreibweise ist richtig? *Rhythmus/Rytmus/Rhy&tmus*"_s, u"Teil C:"_s,
+                u"*Ökologie/Öckologie/Ökolohgie*"_s}));
+        QCOMPARE(text.count(u"# nicht übernommen, Zeile "_s), 6);
+        QCOMPARE(run({u"--pruefen"_s, dir.filePath(u"set.txt"_s)}).exitCode, 0);
+    }
+
+    // Broken GIFT: what it cannot read is named, never a crash, and a
+    // file with nothing to take writes nothing.
+    void brokenGiftWritesNothing_data()
+    {
+        QTest::addColumn<QByteArray>("gift");
+        QTest::newRow("unclosed") << QByteArray("Frage {=a ~b\n");
+        QTest::newRow("escape at the end") << QByteArray("Frage {=a ~b\\");
+        QTest::newRow("no answer marks") << QByteArray("Frage {a b}\n");
+        QTest::newRow("name never closed") << QByteArray("::Frage {=a ~b}\n");
+        QTest::newRow("empty answers") << QByteArray("Frage {= ~}\n");
+        QTest::newRow("essay and numbers") << QByteArray("Frage {}\n\nZahl {#3:1}\n");
+    }
+    void brokenGiftWritesNothing()
+    {
+        QFETCH(QByteArray, gift);
+        const Convert::Made made = Convert::fromGift(gift, u"kaputt.gift"_s);
+        QCOMPARE(made.taken, 0);
+        QVERIFY(made.text.isEmpty());
+        QVERIFY(!made.leftOut.isEmpty());
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"kaputt.gift"_s);
+        QVERIFY(put(path, gift));
+        QCOMPARE(run({u"--umwandeln"_s, path}).exitCode, 2);
+        QVERIFY(!QFileInfo::exists(dir.filePath(u"kaputt.txt"_s)));
     }
 
 #if !defined(Q_OS_WIN)
