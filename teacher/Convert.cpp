@@ -11,12 +11,16 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QTextStream>
+#include <QXmlStreamReader>
 #include <array>
 #include <optional>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
+
+// A quiz of a few hundred questions with their pictures.
+constexpr qsizetype MostXmlBytes = 16 * 1024 * 1024;
 
 // Teil C holds a right form and at most three misspelled ones.
 constexpr qsizetype MostWrongForms = 3;
@@ -503,34 +507,284 @@ Convert::Made Convert::fromGift(const QByteArray& bytes, const QString& sourceNa
     return made;
 }
 
+namespace {
+
+struct XmlQuestion {
+    int line = 0;
+    QString type = {};
+    QString name = {};
+    QString text = {};
+    bool textHtml = false;
+    QString single = u"true"_s;
+    std::vector<std::pair<double, QString>> answers = {}; // fraction, text
+};
+
+// A cloze gap's answers: `=` or `%100%` right, `%0%`, a penalty or
+// nothing wrong, feedback after `#`.
+struct Answers {
+    QStringList right;
+    QStringList wrong;
+    QString reason;
+};
+Answers clozeAnswers(const QString& inside)
+{
+    Answers answers;
+    qsizetype at = 0;
+    while (at <= inside.size()) {
+        qsizetype next = unescapedAt(inside, u'~', at);
+        if (next < 0)
+            next = inside.size();
+        QString answer = inside.mid(at, next - at);
+        at = next + 1;
+        double share = 0;
+        static const QRegularExpression weight(u"^\\s*%(-?[0-9.]+)%"_s);
+        if (answer.startsWith(u'=')) {
+            share = 100;
+            answer = answer.mid(1);
+        } else if (const QRegularExpressionMatch match = weight.match(answer); match.hasMatch()) {
+            share = match.captured(1).toDouble();
+            answer = answer.mid(match.capturedLength());
+        }
+        if (const qsizetype feedback = unescapedAt(answer, u'#'); feedback >= 0)
+            answer = answer.left(feedback);
+        const Plain form = plainText(answer, true);
+        if (form.picture)
+            answers.reason = u"ein Bild; Bilder kann eine Übung nicht zeigen"_s;
+        else if (form.text.isEmpty())
+            answers.reason = u"eine leere Antwort"_s;
+        else if (share > 0 && share < 100)
+            answers.reason = u"eine Antwort mit Teilpunkten"_s;
+        else if (!(share >= 100 ? answers.right : answers.wrong).contains(form.text))
+            (share >= 100 ? answers.right : answers.wrong) << form.text;
+    }
+    return answers;
+}
+
+// Why a gap of these answers cannot be taken, or nothing.
+QString gapFault(const Answers& answers, bool typed)
+{
+    if (!answers.reason.isEmpty())
+        return answers.reason;
+    if (answers.right.size() > 1)
+        return u"%1 richtige Antworten; eine Lücke hat genau eine"_s.arg(answers.right.size());
+    if (answers.right.isEmpty())
+        return u"keine richtige Antwort"_s;
+    if (typed && answers.right[0].contains(u'*'))
+        return u"eine Antwort mit Platzhalter (*)"_s;
+    if (answers.wrong.isEmpty())
+        return u"nur die richtige Form (eine Kurzantwort); die falschen Formen fehlen"_s;
+    if (answers.right.size() + answers.wrong.size() > 4)
+        return u"%1 Formen; eine Lücke hat höchstens 4"_s.arg(answers.right.size() + answers.wrong.size());
+    return {};
+}
+
+}
+
+Convert::Made Convert::fromMoodleXml(const QByteArray& bytes, const QString& sourceName, QString* unreadable)
+{
+    Made made;
+    std::vector<XmlQuestion> questions;
+    QXmlStreamReader xml(bytes);
+    // <question type=…> holds <name><text>, <questiontext format=…><text>,
+    // <single> and <answer fraction=…><text>; everything else is skipped.
+    QStringList path;
+    while (!xml.atEnd()) {
+        const QXmlStreamReader::TokenType token = xml.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            const QString name = xml.name().toString();
+            path << name;
+            if (name == u"question"_s && path.size() == 2)
+                questions.push_back({int(xml.lineNumber()), xml.attributes().value(u"type"_s).toString()});
+            else if (questions.empty() || path.size() < 3 || path[1] != u"question"_s)
+                ;
+            else if (name == u"answer"_s && path.size() == 3)
+                questions.back().answers.push_back({xml.attributes().value(u"fraction"_s).toDouble(), {}});
+            else if (name == u"questiontext"_s && path.size() == 3)
+                questions.back().textHtml = xml.attributes().value(u"format"_s) != u"plain_text"_s;
+            else if (name == u"text"_s && path.size() == 4) {
+                const QString text = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+                path.removeLast();
+                XmlQuestion& question = questions.back();
+                if (path[2] == u"name"_s)
+                    question.name = text;
+                else if (path[2] == u"questiontext"_s)
+                    question.text = text;
+                else if (path[2] == u"answer"_s && !question.answers.empty())
+                    question.answers.back().second = text;
+            } else if (name == u"single"_s && path.size() == 3) {
+                questions.back().single = xml.readElementText().trimmed();
+                path.removeLast();
+            }
+        } else if (token == QXmlStreamReader::EndElement && !path.isEmpty())
+            path.removeLast();
+    }
+    if (xml.hasError() || (path.isEmpty() && questions.empty() && !bytes.contains("<quiz"))) {
+        if (unreadable)
+            *unreadable = xml.hasError()
+                ? u"kein lesbares Moodle-XML (Zeile %1: %2)"_s.arg(xml.lineNumber()).arg(xml.errorString())
+                : u"kein Moodle-XML: es fehlt <quiz>"_s;
+        return {};
+    }
+    QStringList partA;
+    QStringList partC;
+    QStringList remarks;
+    for (const XmlQuestion& question : questions) {
+        if (question.type == u"category"_s)
+            continue;
+        const QString shown = question.name.isEmpty() ? plainText(question.text, true).text : question.name;
+        const auto leaveOut = [&](const QString& reason) {
+            made.leftOut << u"Zeile %1: %2"_s.arg(question.line).arg(reason);
+            remarks << u"# nicht übernommen, Zeile %1 (%2): %3"_s.arg(question.line)
+                           .arg(safely(reason), safely(shown.left(200)));
+        };
+        if (question.text.contains(u"<img"_s, Qt::CaseInsensitive)) {
+            leaveOut(u"ein Bild; Bilder kann eine Übung nicht zeigen"_s);
+            continue;
+        }
+        Answers answers;
+        QString before;
+        QString after;
+        bool typed = false;
+        if (question.type == u"multichoice"_s || question.type == u"shortanswer"_s) {
+            typed = question.type == u"shortanswer"_s;
+            if (!typed && question.single != u"true"_s && question.single != u"1"_s) {
+                leaveOut(u"eine Frage mit mehreren richtigen Antworten"_s);
+                continue;
+            }
+            for (const auto& [share, text] : question.answers) {
+                const Plain form = plainText(text, true);
+                if (form.picture)
+                    answers.reason = u"ein Bild; Bilder kann eine Übung nicht zeigen"_s;
+                else if (form.text.isEmpty())
+                    answers.reason = u"eine leere Antwort"_s;
+                else if (share > 0 && share < 100 && !typed)
+                    answers.reason = u"eine Antwort mit Teilpunkten"_s;
+                else if (share > 0 && share < 100)
+                    ;
+                else if (!(share >= 100 ? answers.right : answers.wrong).contains(form.text))
+                    (share >= 100 ? answers.right : answers.wrong) << form.text;
+            }
+            before = plainText(question.text, question.textHtml).text;
+            // A gap marked in the text ("___") is where the forms go.
+            if (const qsizetype blank = before.indexOf(u"___"_s); blank >= 0) {
+                qsizetype end = blank;
+                while (end < before.size() && before[end] == u'_')
+                    ++end;
+                after = before.mid(end).trimmed();
+                before = before.left(blank).trimmed();
+            }
+        } else if (question.type == u"cloze"_s) {
+            static const QRegularExpression gap(u"\\{[0-9]*:([A-Z_]+):((?:[^}\\\\]|\\\\.)*)\\}"_s);
+            QRegularExpressionMatchIterator gaps = gap.globalMatch(question.text);
+            if (!gaps.hasNext()) {
+                leaveOut(u"eine Lückentextfrage ohne Lücke"_s);
+                continue;
+            }
+            const QRegularExpressionMatch match = gaps.next();
+            if (gaps.hasNext()) {
+                leaveOut(u"mehr als eine Lücke; eine Zeile hat genau eine"_s);
+                continue;
+            }
+            const QString kind = match.captured(1);
+            static const QStringList choice {u"MULTICHOICE"_s, u"MC"_s, u"MULTICHOICE_V"_s, u"MCV"_s,
+                u"MULTICHOICE_H"_s, u"MCH"_s, u"MULTICHOICE_S"_s, u"MCS"_s, u"MULTICHOICE_VS"_s, u"MCVS"_s,
+                u"MULTICHOICE_HS"_s, u"MCHS"_s};
+            static const QStringList shortAnswer {
+                u"SHORTANSWER_C"_s, u"SAC"_s, u"MWC"_s, u"SHORTANSWER"_s, u"SA"_s, u"MW"_s};
+            if (!choice.contains(kind) && !shortAnswer.contains(kind)) {
+                leaveOut(u"eine Lücke vom Typ %1"_s.arg(kind));
+                continue;
+            }
+            typed = shortAnswer.contains(kind);
+            answers = clozeAnswers(match.captured(2));
+            before = plainText(question.text.left(match.capturedStart()), question.textHtml).text;
+            after = plainText(question.text.mid(match.capturedEnd()), question.textHtml).text;
+        } else {
+            leaveOut(question.type == u"description"_s ? u"eine Beschreibung, keine Frage"_s
+                                                       : u"eine Frage vom Typ „%1“"_s.arg(question.type));
+            continue;
+        }
+        if (const QString fault = gapFault(answers, typed); !fault.isEmpty()) {
+            leaveOut(fault);
+            continue;
+        }
+        QStringList forms {inGap(answers.right[0])};
+        for (const QString& form : answers.wrong)
+            forms << inGap(form);
+        const bool alone = before.isEmpty() && after.isEmpty();
+        const QString gapText = u'*' + forms.join(u'/') + u'*';
+        const QString item = alone
+            ? gapText
+            : (inText(before) + (before.isEmpty() ? QString() : u" "_s) + gapText
+                + (after.isEmpty() || after[0].isPunct() ? QString() : u" "_s) + inText(after));
+        QStringList& part = alone ? partC : partA;
+        const Stage stage = alone ? Stage::C : Stage::A;
+        const QString name = alone ? u"Teil C"_s : u"Teil A"_s;
+        if (part.size() >= SetLimits::mostItems(stage)) {
+            leaveOut(u"%1 ist voll (höchstens %2 Fragen)"_s.arg(name).arg(SetLimits::mostItems(stage)));
+            continue;
+        }
+        if (const std::optional<QString> fault = faultIn(name, item)) {
+            leaveOut(*fault);
+            continue;
+        }
+        part << item;
+        ++made.taken;
+    }
+    if (made.taken == 0)
+        return made;
+    const QString title = QFileInfo(sourceName).completeBaseName().trimmed().left(SetLimits::LongestTitle);
+    QStringList text {
+        u"# Umgewandelt aus den Moodle-Fragen „%1“ mit Melvaro2 --umwandeln."_s.arg(safely(sourceName)),
+        u"Titel: %1"_s.arg(safely(title.isEmpty() ? u"Fragen"_s : title))};
+    text << remarks;
+    if (!partA.isEmpty())
+        text << QString() << u"Teil A:"_s << partA;
+    if (!partC.isEmpty())
+        text << QString() << u"Teil C:"_s << partC;
+    made.text = text.join(u'\n') + u'\n';
+    return made;
+}
+
 int Convert::convertFile(
     const QString& path, const QString& target, bool replace, QTextStream& out, QTextStream& errors)
 {
     const QString shown = QDir::toNativeSeparators(path);
     const QFileInfo source(path);
     const QString suffix = source.suffix().toLower();
-    if (suffix != u"csv"_s && suffix != u"tsv"_s && suffix != u"txt"_s && suffix != u"gift"_s) {
+    const bool xml = suffix == u"xml"_s;
+    if (suffix != u"csv"_s && suffix != u"tsv"_s && suffix != u"txt"_s && suffix != u"gift"_s && !xml) {
         errors
             << shown
-            << u": dieses Format kann --umwandeln nicht lesen; es liest Wortlisten als CSV (.csv, .tsv, .txt) und GIFT-Fragen (.gift, .txt)."_s
+            << u": dieses Format kann --umwandeln nicht lesen; es liest Wortlisten als CSV (.csv, .tsv, .txt), GIFT-Fragen (.gift, .txt) und Moodle-XML (.xml)."_s
             << u'\n';
         return 2;
     }
-    const TextFile::Read file = TextFile::readAtMost(path, SetFormat::MaxFileBytes, std::chrono::seconds(10));
+    // Moodle's XML carries its pictures inside, in base64.
+    const qsizetype most = xml ? MostXmlBytes : SetFormat::MaxFileBytes;
+    const TextFile::Read file = TextFile::readAtMost(path, most, std::chrono::seconds(10));
     if (file.failure || file.tooLarge) {
         errors << shown << u": "_s
-               << (file.tooLarge ? u"die Datei ist größer als 1 MB, so groß ist keine Liste von Aufgaben."_s
-                                 : *file.failure)
+               << (file.tooLarge
+                          ? u"die Datei ist größer als %1 MB, so groß ist keine Sammlung von Aufgaben."_s.arg(
+                              most / (1024 * 1024))
+                          : *file.failure)
                << u'\n';
         return 2;
     }
-    if (file.bytes.contains('\0')) {
+    if (!xml && file.bytes.contains('\0')) {
         errors << shown << u": die Datei ist keine Textdatei (sie enthält Nullbytes)."_s << u'\n';
         return 2;
     }
-    const Made made = suffix == u"gift"_s || (suffix == u"txt"_s && looksLikeGift(file.bytes))
+    QString unreadable;
+    const Made made = xml ? fromMoodleXml(file.bytes, source.fileName(), &unreadable)
+        : suffix == u"gift"_s || (suffix == u"txt"_s && looksLikeGift(file.bytes))
         ? fromGift(file.bytes, source.fileName())
         : fromWordList(file.bytes, source.fileName());
+    if (!unreadable.isEmpty()) {
+        errors << shown << u": "_s << unreadable << u'\n';
+        return 2;
+    }
     for (const QString& row : made.leftOut)
         errors << shown << u": nicht übernommen: "_s << row << u'\n';
     if (made.taken == 0) {
@@ -541,10 +795,11 @@ int Convert::convertFile(
     if (into.isEmpty())
         into = source.path() == u"."_s ? source.completeBaseName() + u".txt"_s
                                        : source.dir().filePath(source.completeBaseName() + u".txt"_s);
-    const QString shownInto = QDir::toNativeSeparators(into);
     // GIFT is often saved as .txt: the set then takes a name of its own.
     if (target.isEmpty() && QFileInfo(into).absoluteFilePath() == source.absoluteFilePath())
-        into = source.dir().filePath(source.completeBaseName() + u" (Übung).txt"_s);
+        into = source.path() == u"."_s ? source.completeBaseName() + u" (Übung).txt"_s
+                                       : source.dir().filePath(source.completeBaseName() + u" (Übung).txt"_s);
+    const QString shownInto = QDir::toNativeSeparators(into);
     if (QFileInfo(into).absoluteFilePath() == source.absoluteFilePath()) {
         errors << shownInto
                << u": das Ziel ist die umzuwandelnde Datei selbst; bitte ein anderes Ziel nennen."_s << u'\n';

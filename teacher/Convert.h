@@ -39,6 +39,16 @@ Made fromGift(const QByteArray& bytes, const QString& sourceName);
 // Whether a .txt file holds GIFT questions rather than a word list.
 bool looksLikeGift(const QByteArray& bytes);
 
+// Moodle XML as Moodle exports a question bank: a multiple choice with one
+// right answer (fraction 100) and wrong ones, and a cloze question with
+// one MULTICHOICE gap, become lines of Teil A (Teil C where no text stands
+// around the gap; a multiple choice's gap stands at its "___" or after its
+// text). A short answer or a SHORTANSWER gap (right forms only), more than
+// one gap, two right answers, a wildcard, a share of the points, a picture
+// and every other type are left out. `unreadable` is set where the XML
+// is broken or no quiz.
+Made fromMoodleXml(const QByteArray& bytes, const QString& sourceName, QString* unreadable = nullptr);
+
 // The file at `path` converted and written to `target` (DATEI's name with
 // `.txt` where empty), whole or not at all, replacing a file there only
 // when `replace` is set. `shown` names the files as the teacher typed

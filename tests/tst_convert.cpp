@@ -264,6 +264,59 @@ $CATEGORY: $course$/top/Standard für 6b
         QVERIFY(!QFileInfo::exists(dir.filePath(u"kaputt.txt"_s)));
     }
 
+    // Moodle XML as Moodle 4 exports a question bank: a category, a
+    // multiple choice with its gap marked, a cloze question, and what no
+    // Teil takes.
+    void moodleXmlIsConvertedAndChecked()
+    {
+        QTemporaryDir dir;
+        const QString set = dir.filePath(u"set.txt"_s);
+        const ToolOutput converted = run(
+            {u"--umwandeln"_s, QStringLiteral(MELVARO_SOURCE_DIR "/tests/convert/moodle-fragen.xml"), set});
+        QCOMPARE(converted.exitCode, 1);
+        for (const QString& said :
+            {u"Zeile 67: mehr als eine Lücke"_s, u"Zeile 77: eine Antwort mit Platzhalter"_s,
+                u"Zeile 91: eine Frage mit mehreren richtigen Antworten"_s,
+                u"Zeile 104: eine Frage vom Typ „truefalse“"_s})
+            QVERIFY2(converted.output.contains(u"nicht übernommen: "_s + said), qPrintable(converted.output));
+        const QString text = QString::fromUtf8(contents(set));
+        QCOMPARE(setLines(text),
+            (QStringList {u"Titel: moodle-fragen"_s, u"Teil A:"_s, u"Er glaubt, *dass/das* es regnet."_s,
+                u"Die Band spielt im *Rhythmus/Rytmus/Rhytmus*."_s, u"Teil C:"_s,
+                u"*Ökologie/Öckologie*"_s}));
+        QCOMPARE(text.count(u"# nicht übernommen, Zeile "_s), 4);
+        QCOMPARE(run({u"--pruefen"_s, set}).exitCode, 0);
+    }
+
+    // XML that is broken, no quiz, or an entity bomb is refused whole.
+    void brokenXmlIsRefused_data()
+    {
+        QTest::addColumn<QByteArray>("xml");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("broken") << QByteArray("<quiz><question type=\"multichoice\"><name>")
+                                << u"kein lesbares Moodle-XML"_s;
+        QTest::newRow("no quiz") << QByteArray("<html><body>Hallo</body></html>") << u"es fehlt <quiz>"_s;
+        QByteArray bomb = "<?xml version=\"1.0\"?>\n<!DOCTYPE quiz [\n<!ENTITY a \"aaaaaaaaaa\">\n";
+        for (char c = 'b'; c <= 'k'; ++c)
+            bomb += QByteArray("<!ENTITY ") + c + " \""
+                + QByteArray(10, '&').replace("&", QByteArray("&") + char(c - 1) + ";") + "\">\n";
+        bomb += "]>\n<quiz><question "
+                "type=\"multichoice\"><questiontext><text>&k;</text></questiontext></question></quiz>\n";
+        QTest::newRow("entity bomb") << bomb << u"kein lesbares Moodle-XML"_s;
+    }
+    void brokenXmlIsRefused()
+    {
+        QFETCH(QByteArray, xml);
+        QFETCH(QString, said);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"quiz.xml"_s);
+        QVERIFY(put(path, xml));
+        const ToolOutput output = run({u"--umwandeln"_s, path});
+        QCOMPARE(output.exitCode, 2);
+        QVERIFY2(output.output.contains(said), qPrintable(output.output));
+        QVERIFY(!QFileInfo::exists(dir.filePath(u"quiz.txt"_s)));
+    }
+
 #if !defined(Q_OS_WIN)
     // A link under the target's name is replaced itself: the file it
     // leads to, elsewhere, is never written.

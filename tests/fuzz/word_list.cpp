@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Any bytes as a teacher's word list and as GIFT questions: converted
+// Any bytes as a teacher's word list, as GIFT questions and as Moodle XML: converted
 // without a crash, a leak or undefined behaviour; the set made is one the
 // set's reader takes without a fault, and every item left out stands in it
 // as a remark.
@@ -31,5 +31,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     check(Convert::fromWordList(bytes, QStringLiteral("liste.csv")));
     check(Convert::fromGift(bytes, QStringLiteral("fragen.gift")));
+    check(Convert::fromMoodleXml(bytes, QStringLiteral("fragen.xml")));
     return 0;
 }
