@@ -323,6 +323,71 @@ Plain plainText(QString text, bool html)
     return plain;
 }
 
+// What the question readers gather: the lines of Teil A and C, and the
+// questions left out as remarks.
+struct Questions {
+    Convert::Made made = {};
+    QStringList partA = {};
+    QStringList partC = {};
+    QStringList remarks = {};
+
+    void leaveOut(int line, const QString& reason, const QString& shown)
+    {
+        made.leftOut << u"Zeile %1: %2"_s.arg(line).arg(reason);
+        remarks << u"# nicht übernommen, Zeile %1 (%2): %3"_s.arg(line).arg(
+            safely(reason), safely(shown.left(200)));
+    }
+
+    // A gap of the right form and the wrong ones with the text around it:
+    // a line of Teil A, or of Teil C where no text stands around it.
+    void take(int line, const QString& before, const QString& right, const QStringList& wrong,
+        const QString& after, const QString& shown)
+    {
+        QStringList forms {inGap(right)};
+        for (const QString& form : wrong)
+            forms << inGap(form);
+        const bool alone = before.isEmpty() && after.isEmpty();
+        const QString gap = u'*' + forms.join(u'/') + u'*';
+        const QString item = alone
+            ? gap
+            : (inText(before) + (before.isEmpty() ? QString() : u" "_s) + gap
+                + (after.isEmpty() || after[0].isPunct() ? QString() : u" "_s) + inText(after));
+        QStringList& part = alone ? partC : partA;
+        const Stage stage = alone ? Stage::C : Stage::A;
+        const QString name = alone ? u"Teil C"_s : u"Teil A"_s;
+        if (part.size() >= SetLimits::mostItems(stage)) {
+            leaveOut(line, u"%1 ist voll (höchstens %2 Fragen)"_s.arg(name).arg(SetLimits::mostItems(stage)),
+                shown);
+            return;
+        }
+        if (const std::optional<QString> fault = faultIn(name, item)) {
+            leaveOut(line, *fault, shown);
+            return;
+        }
+        part << item;
+        ++made.taken;
+    }
+
+    // The set, its first remark naming the source (`what`, `sourceName`).
+    Convert::Made finish(const QString& what, const QString& sourceName)
+    {
+        if (made.taken == 0)
+            return made;
+        const QString title
+            = QFileInfo(sourceName).completeBaseName().trimmed().left(SetLimits::LongestTitle);
+        QStringList text {
+            u"# Umgewandelt aus %1 „%2“ mit Melvaro2 --umwandeln."_s.arg(what, safely(sourceName)),
+            u"Titel: %1"_s.arg(safely(title.isEmpty() ? u"Fragen"_s : title))};
+        text << remarks;
+        if (!partA.isEmpty())
+            text << QString() << u"Teil A:"_s << partA;
+        if (!partC.isEmpty())
+            text << QString() << u"Teil C:"_s << partC;
+        made.text = text.join(u'\n') + u'\n';
+        return made;
+    }
+};
+
 }
 
 bool Convert::looksLikeGift(const QByteArray& bytes)
@@ -334,19 +399,13 @@ bool Convert::looksLikeGift(const QByteArray& bytes)
 
 Convert::Made Convert::fromGift(const QByteArray& bytes, const QString& sourceName)
 {
-    Made made;
+    Questions taken;
     // A file with NUL bytes is no text (a picture or a document renamed).
     if (bytes.contains('\0'))
-        return made;
+        return {};
     const QStringList lines = SetFormat::decodedLines(bytes).lines;
-    QStringList partA;
-    QStringList partC;
-    QStringList remarks;
-    const auto leaveOut = [&](int number, const QString& reason, const QString& question) {
-        made.leftOut << u"Zeile %1: %2"_s.arg(number).arg(reason);
-        remarks << u"# nicht übernommen, Zeile %1 (%2): %3"_s.arg(number).arg(
-            safely(reason), safely(question.left(200)));
-    };
+    const auto leaveOut
+        = [&](int line, const QString& reason, const QString& shown) { taken.leaveOut(line, reason, shown); };
     // The questions, apart by empty lines; Moodle's remarks and categories
     // belong to none.
     struct Question {
@@ -467,44 +526,9 @@ Convert::Made Convert::fromGift(const QByteArray& bytes, const QString& sourceNa
             leaveOut(question.line, reason, shownText);
             continue;
         }
-        QStringList forms {inGap(right[0])};
-        for (const QString& form : wrong)
-            forms << inGap(form);
-        const bool alone = before.text.isEmpty() && after.text.isEmpty();
-        const QString gap = u'*' + forms.join(u'/') + u'*';
-        const QString item = alone
-            ? gap
-            : (inText(before.text) + (before.text.isEmpty() ? QString() : u" "_s) + gap
-                + (after.text.isEmpty() || after.text[0].isPunct() ? QString() : u" "_s)
-                + inText(after.text));
-        QStringList& part = alone ? partC : partA;
-        const Stage stage = alone ? Stage::C : Stage::A;
-        const QString name = alone ? u"Teil C"_s : u"Teil A"_s;
-        if (part.size() >= SetLimits::mostItems(stage)) {
-            leaveOut(question.line,
-                u"%1 ist voll (höchstens %2 Fragen)"_s.arg(name).arg(SetLimits::mostItems(stage)), shownText);
-            continue;
-        }
-        if (const std::optional<QString> fault = faultIn(name, item)) {
-            leaveOut(question.line, *fault, shownText);
-            continue;
-        }
-        part << item;
-        ++made.taken;
+        taken.take(question.line, before.text, right[0], wrong, after.text, shownText);
     }
-    if (made.taken == 0)
-        return made;
-    const QString title = QFileInfo(sourceName).completeBaseName().trimmed().left(SetLimits::LongestTitle);
-    QStringList text {
-        u"# Umgewandelt aus den GIFT-Fragen „%1“ mit Melvaro2 --umwandeln."_s.arg(safely(sourceName)),
-        u"Titel: %1"_s.arg(safely(title.isEmpty() ? u"Fragen"_s : title))};
-    text << remarks;
-    if (!partA.isEmpty())
-        text << QString() << u"Teil A:"_s << partA;
-    if (!partC.isEmpty())
-        text << QString() << u"Teil C:"_s << partC;
-    made.text = text.join(u'\n') + u'\n';
-    return made;
+    return taken.finish(u"den GIFT-Fragen"_s, sourceName);
 }
 
 namespace {
@@ -582,7 +606,7 @@ QString gapFault(const Answers& answers, bool typed)
 
 Convert::Made Convert::fromMoodleXml(const QByteArray& bytes, const QString& sourceName, QString* unreadable)
 {
-    Made made;
+    Questions taken;
     std::vector<XmlQuestion> questions;
     QXmlStreamReader xml(bytes);
     // <question type=…> holds <name><text>, <questiontext format=…><text>,
@@ -625,18 +649,11 @@ Convert::Made Convert::fromMoodleXml(const QByteArray& bytes, const QString& sou
                 : u"kein Moodle-XML: es fehlt <quiz>"_s;
         return {};
     }
-    QStringList partA;
-    QStringList partC;
-    QStringList remarks;
     for (const XmlQuestion& question : questions) {
         if (question.type == u"category"_s)
             continue;
         const QString shown = question.name.isEmpty() ? plainText(question.text, true).text : question.name;
-        const auto leaveOut = [&](const QString& reason) {
-            made.leftOut << u"Zeile %1: %2"_s.arg(question.line).arg(reason);
-            remarks << u"# nicht übernommen, Zeile %1 (%2): %3"_s.arg(question.line)
-                           .arg(safely(reason), safely(shown.left(200)));
-        };
+        const auto leaveOut = [&](const QString& reason) { taken.leaveOut(question.line, reason, shown); };
         if (question.text.contains(u"<img"_s, Qt::CaseInsensitive)) {
             leaveOut(u"ein Bild; Bilder kann eine Übung nicht zeigen"_s);
             continue;
@@ -708,42 +725,9 @@ Convert::Made Convert::fromMoodleXml(const QByteArray& bytes, const QString& sou
             leaveOut(fault);
             continue;
         }
-        QStringList forms {inGap(answers.right[0])};
-        for (const QString& form : answers.wrong)
-            forms << inGap(form);
-        const bool alone = before.isEmpty() && after.isEmpty();
-        const QString gapText = u'*' + forms.join(u'/') + u'*';
-        const QString item = alone
-            ? gapText
-            : (inText(before) + (before.isEmpty() ? QString() : u" "_s) + gapText
-                + (after.isEmpty() || after[0].isPunct() ? QString() : u" "_s) + inText(after));
-        QStringList& part = alone ? partC : partA;
-        const Stage stage = alone ? Stage::C : Stage::A;
-        const QString name = alone ? u"Teil C"_s : u"Teil A"_s;
-        if (part.size() >= SetLimits::mostItems(stage)) {
-            leaveOut(u"%1 ist voll (höchstens %2 Fragen)"_s.arg(name).arg(SetLimits::mostItems(stage)));
-            continue;
-        }
-        if (const std::optional<QString> fault = faultIn(name, item)) {
-            leaveOut(*fault);
-            continue;
-        }
-        part << item;
-        ++made.taken;
+        taken.take(question.line, before, answers.right[0], answers.wrong, after, shown);
     }
-    if (made.taken == 0)
-        return made;
-    const QString title = QFileInfo(sourceName).completeBaseName().trimmed().left(SetLimits::LongestTitle);
-    QStringList text {
-        u"# Umgewandelt aus den Moodle-Fragen „%1“ mit Melvaro2 --umwandeln."_s.arg(safely(sourceName)),
-        u"Titel: %1"_s.arg(safely(title.isEmpty() ? u"Fragen"_s : title))};
-    text << remarks;
-    if (!partA.isEmpty())
-        text << QString() << u"Teil A:"_s << partA;
-    if (!partC.isEmpty())
-        text << QString() << u"Teil C:"_s << partC;
-    made.text = text.join(u'\n') + u'\n';
-    return made;
+    return taken.finish(u"den Moodle-Fragen"_s, sourceName);
 }
 
 int Convert::convertFile(
