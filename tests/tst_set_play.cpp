@@ -30,6 +30,7 @@
 #include "screens/StageC.h"
 #include "screens/StageD.h"
 #include "screens/Title.h"
+#include "teacher/Convert.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -729,6 +730,18 @@ private Q_SLOTS:
             << QList<int> {int(Stage::A), int(Stage::C)};
         QTest::addRow("B alone") << QByteArray("Titel: t\nTeil B:\nIch *kann/kan* das.\n")
                                  << QList<int> {int(Stage::B)};
+        // Sets as --umwandeln makes them from a teacher's word list and from
+        // Moodle's questions.
+        QTest::addRow("converted word list")
+            << Convert::fromWordList("richtig;Beschreibung;falsch\r\nRhythmus;;Rytmus\r\n"
+                                     "Konzert;Musik;Konzerd\r\n",
+                   u"liste.csv"_s)
+                   .text.toUtf8()
+            << QList<int> {int(Stage::C), int(Stage::D)};
+        QTest::addRow("converted GIFT") << Convert::fromGift(
+            "::a::Er glaubt, {=dass ~das} es regnet.\n\n{=Rhythmus ~Rytmus}\n", u"f.gift"_s)
+                                               .text.toUtf8()
+                                        << QList<int> {int(Stage::A), int(Stage::C)};
     }
     void roadSkipsWhatTheSetLeavesOut()
     {
