@@ -291,11 +291,23 @@ std::optional<QFileDevice::Permissions> newFilePermissions(const QString&)
 
 std::optional<QString> replaceFile(const QString& from, const QString& to)
 {
-    if (MoveFileExW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(from).utf16()),
-            reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(to).utf16()),
-            MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return std::nullopt;
-    return Language::systemReason(int(GetLastError()));
+    // A file another process has open for a moment (the same pupil's
+    // program on a second PC reading the folder, a virus scanner, the
+    // indexer) refuses to be replaced until it is closed: tried again for
+    // half a second, on the writer's thread, before it counts as failed.
+    constexpr int Tries = 20;
+    DWORD error = ERROR_SUCCESS;
+    for (int i = 0; i < Tries; ++i) {
+        if (MoveFileExW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(from).utf16()),
+                reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(to).utf16()),
+                MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            return std::nullopt;
+        error = GetLastError();
+        if (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION && error != ERROR_LOCK_VIOLATION)
+            break;
+        Sleep(25);
+    }
+    return Language::systemReason(int(error));
 }
 
 Moved moveToFreeName(const QString& from, const QString& to)

@@ -228,8 +228,8 @@ private Q_SLOTS:
         one.start(QStringLiteral(MELVARO_WORDS_WRITER), {folder.path(), u"eins"_s, QString::number(Count)});
         other.start(QStringLiteral(MELVARO_WORDS_WRITER), {folder.path(), u"zwei"_s, QString::number(Count)});
         QVERIFY(one.waitForFinished(60000) && other.waitForFinished(60000));
-        QCOMPARE(one.exitCode(), 0);
-        QCOMPARE(other.exitCode(), 0);
+        QVERIFY2(one.exitCode() == 0, one.readAllStandardError().constData());
+        QVERIFY2(other.exitCode() == 0, other.readAllStandardError().constData());
         const WordKeeper::Read read = WordKeeper::readFolder(folder.path());
         QVERIFY(read.damaged.empty() && read.unread.isEmpty());
         const WordBox::Box box = WordBox::replay(read.events);

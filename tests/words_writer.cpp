@@ -22,7 +22,10 @@ int main(int argc, char* argv[])
     const WordBoxPlace place {.folder = arguments[1]};
     WordKeeper keeper(place, WordKeeper::readFolder(place.folder));
     bool failed = false;
-    keeper.failed = [&failed](const QString&) { failed = true; };
+    keeper.failed = [&failed](const QString& text) {
+        std::fprintf(stderr, "%s\n", qPrintable(text));
+        failed = true;
+    };
     const int count = arguments[3].toInt();
     for (int i = 1; i <= count; ++i) {
         keeper.wrongInRun({u"%1-%2"_s.arg(arguments[2]).arg(i)}, u"falsch"_s);
