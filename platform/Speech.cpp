@@ -10,8 +10,8 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// Speech where the module is missing (a Windows build without Qt's speech
-// and multimedia libraries, say): every call fails, on the event loop as
+// Speech where the module is missing (deleted from the program's folder,
+// say): every call fails, on the event loop as
 // the module's would, with the one reason.
 class NoSpeech final : public Speech {
 public:

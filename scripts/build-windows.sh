@@ -180,7 +180,8 @@ stage="$build/Melvaro2-win64"
 rm -rf "$stage"
 mkdir -p "$stage"
 cp "$build/Melvaro2.exe" "$stage/"
-# The parts it loads only when a run prints or sends to a record store.
+# The parts it loads only when a run prints, sends to a record store or
+# speaks.
 cp "$build"/melvaro2-*.dll "$stage/"
 # Windows' printing is part of Qt6PrintSupport.dll itself.
 for plugin in platforms/qwindows.dll styles/qwindowsvistastyle.dll \

@@ -26,9 +26,18 @@ melvaro_wine "$build"
 # One Wine server for all the suites, its services started before them.
 melvaro_wineserver
 melvaro_wine_services
-trap '/usr/lib/wine/wineserver -k || true' EXIT
+# A sound server of the suites' own with a null sink, which Wine's sound
+# driver plays the recordings of the speech suites into; ended by its pid.
+sound=$(mktemp -d)
+XDG_RUNTIME_DIR=$sound pulseaudio --daemonize=yes --exit-idle-time=-1 -n \
+    --load="module-null-sink sink_name=nul" --load=module-native-protocol-unix 2>/dev/null
+end_sound() {
+    [ ! -f "$sound/pulse/pid" ] || kill "$(cat "$sound/pulse/pid")" 2>/dev/null || true
+    rm -rf "$sound"
+}
+trap '/usr/lib/wine/wineserver -k || true; end_sound' EXIT
 
-(cd "$build" && ctest --output-on-failure --parallel 2 --label-regex offscreen)
+(cd "$build" && PULSE_SERVER="unix:$sound/pulse/native" ctest --output-on-failure --parallel 2 --label-regex offscreen)
 
 # The program with Wine's own Windows platform on a real X server, driven
 # from outside as a pupil (tests/e2e): every screen, Stage B with mouse
@@ -53,7 +62,7 @@ common_menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Progra
 user_menu="$WINEPREFIX/drive_c/users/${USER:-$(id -un)}/AppData/Roaming/Microsoft/Windows/Start Menu/Programs"
 shortcuts=("Melvaro 2.lnk" "Melvaro 2 – Auswertung.lnk" "Melvaro 2 – Anleitung für Lehrkräfte.lnk")
 installed="$WINEPREFIX/drive_c/Program Files/Melvaro2"
-installed_files=(Melvaro2.exe Qt6Widgets.dll melvaro2-network.dll melvaro2-print.dll Qt6Network.dll
+installed_files=(Melvaro2.exe Qt6Widgets.dll melvaro2-network.dll melvaro2-print.dll melvaro2-speech.dll Qt6Network.dll
     Qt6PrintSupport.dll platforms/qwindows.dll richtlinien/Melvaro2.admx
     richtlinien/de-DE/Melvaro2.adml richtlinien/en-US/Melvaro2.adml uebungen/standard.txt
     translations/qtbase_de.qm lehrkraefte.txt)

@@ -6,9 +6,14 @@
 // comes again; without a voice and a recording a box says so and the pupil
 // goes on; the number of plays runs out; the keys and what a screen reader
 // reads. A stand-in that speaks nothing only where no voice is the point.
+// On Windows, under Wine, the system's speech: the recording plays, and
+// that Wine has no German voice is told in the box.
 #include "Helpers.h"
 #include "Pupil.h"
+#ifndef Q_OS_WIN
 #include "SoundRoom.h"
+#endif
+#include "Tones.h"
 #include "exercises/SetFormat.h"
 #include "platform/Speech.h"
 #include "results/RunJson.h"
@@ -27,7 +32,6 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -133,17 +137,23 @@ class DictationPageTest : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
+#ifndef Q_OS_WIN
         room = std::make_unique<SoundRoom>();
         QVERIFY2(room->ready(), qPrintable(room->failure));
+#endif
         QVERIFY(folder.isValid());
-        QCOMPARE(QProcess::execute(u"sox"_s,
-                     {u"-n"_s, u"-r"_s, u"22050"_s, u"-c"_s, u"1"_s, u"-b"_s, u"16"_s,
-                         folder.filePath(u"ton.wav"_s), u"synth"_s, u"1"_s, u"sine"_s, u"440"_s, u"vol"_s,
-                         u"0.5"_s}),
-            0);
+        QVERIFY(writeTone(folder.filePath(u"ton.wav"_s), 1));
     }
-    void cleanupTestCase() { room.reset(); }
-    void cleanup() { expectNothingLeftBehind(); }
+    void cleanupTestCase()
+    {
+#ifndef Q_OS_WIN
+        room.reset();
+#endif
+    }
+    void cleanup()
+    {
+        expectNothingLeftBehind();
+    }
 
     // Through the dictation to the result with the real voice and the
     // recording: each sentence is played as it comes up, one mistake
@@ -151,6 +161,9 @@ private Q_SLOTS:
     // keeps what was typed, the words' verdicts and the plays.
     void aDictationPlayedToTheResult()
     {
+#ifdef Q_OS_WIN
+        QSKIP("needs a German voice, which Wine has not (withTheSystemsSpeech)");
+#endif
         DictationRoad road(set(1), [] { return Speech::open(); });
         QVERIFY(road.toTheDictation());
         DictationPage& page = road.page();
@@ -276,6 +289,45 @@ private Q_SLOTS:
         QVERIFY(first.words.empty());
     }
 
+    // With the system's own speech under Wine: the first sentence's
+    // recording plays on the sound device; the second, which only a voice
+    // could read, is told in the box with Wine's reason, the pupil writes
+    // it all the same and goes on to the result.
+    void withTheSystemsSpeech()
+    {
+#ifndef Q_OS_WIN
+        QSKIP("Windows' speech; without a voice on Linux: tst_speech");
+#endif
+        DictationRoad road(set(1), [] { return Speech::open(); });
+        QStringList told;
+        BoxWatcher boxes([&](QDialog& box) {
+            for (QLabel* label : box.findChildren<QLabel*>())
+                told << label->text();
+        });
+        QVERIFY(road.toTheDictation());
+        DictationPage& page = road.page();
+        QVERIFY(QTest::qWaitFor([&] { return page.plays() == 1; }, 20000));
+        QVERIFY(told.isEmpty());
+        QVERIFY(road.write(u"Der Hund bellt laut."_s));
+        QCOMPARE(page.Edit15->text(), u"1"_s);
+        road.pupil.click(page.Button1);
+        QCOMPARE(page.Label2->caption(), u"Satz 2 von 2"_s);
+        QVERIFY(road.toldNotPlayed());
+        QVERIFY2(told.join(u' ').contains(u"Auf diesem Rechner gibt es keine deutsche Stimme."_s),
+            qPrintable(told.join(u'|')));
+        QVERIFY(told.join(u' ').contains(u"zählt nicht als falsch"_s));
+        QVERIFY(road.write(u"Wir fahren morgen zur Schule."_s));
+        road.pupil.click(page.Button1);
+        road.pupil.click(findScreen<DictationCheckpoint>(road.program)->Button1);
+        QCOMPARE(road.program.desk.screenOnTop(), findScreen<Result>(road.program));
+        std::vector<int> plays;
+        for (const GivenAnswer& answer : road.program.session.record().answers) {
+            if (answer.stage == Stage::Dictation)
+                plays.push_back(answer.plays);
+        }
+        QCOMPARE(plays, (std::vector<int> {1, 0}));
+    }
+
     // The plays run out: after as many as the set allows both buttons are
     // disabled and the note says so; F9 plays no more.
     void thePlaysRunOut()
@@ -344,7 +396,9 @@ private:
         return read.set;
     }
 
+#ifndef Q_OS_WIN
     std::unique_ptr<SoundRoom> room;
+#endif
     QTemporaryDir folder;
 };
 
