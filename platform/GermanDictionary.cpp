@@ -3,6 +3,7 @@
 
 #include "Modules.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 using namespace Qt::Literals::StringLiterals;
@@ -15,9 +16,14 @@ GermanDictionary::Opened GermanDictionary::open()
     // Hunspell reads a missing or unreadable file as an empty dictionary and
     // would then reject every word.
     for (const QString& ending : {u".aff"_s, u".dic"_s}) {
-        const QFileInfo file(QString::fromLatin1(Files) + ending);
+        const QFileInfo file(files() + ending);
+#ifdef Q_OS_WIN
+        const QString from = u"es gehört in den Ordner des Programms"_s;
+#else
+        const QString from = u"Debians Paket hunspell-de-de"_s;
+#endif
         if (!file.isFile() || !file.isReadable())
-            return u"Kein Wörterbuch: %1 fehlt (Debians Paket hunspell-de-de)"_s.arg(file.filePath());
+            return u"Kein Wörterbuch: %1 fehlt (%2)"_s.arg(QDir::toNativeSeparators(file.filePath()), from);
     }
     std::variant<std::unique_ptr<GermanDictionary>, QString> made
         = Modules::make<GermanDictionary>(u"dictionary"_s);
@@ -25,6 +31,6 @@ GermanDictionary::Opened GermanDictionary::open()
         return u"Kein Wörterbuch: "_s + *failure;
     if (auto& dictionary = std::get<std::unique_ptr<GermanDictionary>>(made))
         return std::move(dictionary);
-    return u"Kein Wörterbuch: %1 ließ sich nicht lesen"_s.arg(QString::fromLatin1(Files) + u".dic"_s);
+    return u"Kein Wörterbuch: %1 ließ sich nicht lesen"_s.arg(QDir::toNativeSeparators(files() + u".dic"_s));
 #endif
 }

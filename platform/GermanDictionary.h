@@ -6,14 +6,24 @@
 // either; only the checker asks for it.
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 #include <memory>
 #include <variant>
 
 class GermanDictionary {
 public:
-    // Where Debian puts the dictionary: the .aff and .dic beside each other.
-    static constexpr const char* Files = "/usr/share/hunspell/de_DE";
+    // The dictionary's .aff and .dic, beside each other, without their
+    // endings: where Debian puts them, or on Windows in the program's own
+    // folder, where the program ships them. Inline: the module asks too.
+    static QString files()
+    {
+#ifdef Q_OS_WIN
+        return QCoreApplication::applicationDirPath() + QStringLiteral("/de_DE");
+#else
+        return QStringLiteral("/usr/share/hunspell/de_DE");
+#endif
+    }
 
     virtual ~GermanDictionary() = default;
 
@@ -22,7 +32,7 @@ public:
     virtual bool knows(const QString& word) const = 0;
 
     // What opening it gave: the dictionary, or none at all because this
-    // build has no dictionary module (the Windows build), or none with a
+    // build has no dictionary module, or none with a
     // German reason why its files could not be read.
     struct NoModule { };
     using Opened = std::variant<std::unique_ptr<GermanDictionary>, NoModule, QString>;

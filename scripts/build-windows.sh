@@ -25,6 +25,7 @@ MELVARO_WINDOWS_PACKAGES=(
     gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev
     wine wine64 fonts-wine fonts-liberation nsis zip wixl msitools qt6-translations-l10n
+    libhunspell-dev hunspell-de-de
 )
 
 only_qt=0
@@ -103,9 +104,11 @@ if [ "$if_cached" -eq 1 ] && ! qt_cached; then
 fi
 melvaro_install "${MELVARO_WINDOWS_PACKAGES[@]}"
 
-# Debian's source packages through an apt folder of our own, so the
+# Debian's source package $1 at version $2, unpacked into the folder $3
+# (the downloads beside it), through an apt folder of our own, so the
 # machine's own sources and lists stay as they are.
-fetch_sources() {
+debian_source() {
+    local package=$1 version=$2 into=$3
     local apt="$cache_root/apt"
     local codename site
     codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
@@ -119,11 +122,13 @@ fetch_sources() {
     apt_own=(-o "Dir::Etc::SourceList=$apt/sources.list" -o "Dir::Etc::SourceParts=$apt/sources.list.d"
         -o "Dir::State::Lists=$apt/lists" -o "Dir::Cache=$apt/cache")
     apt-get "${apt_own[@]}" update
-    (cd "$work" && apt-get "${apt_own[@]}" source --download-only "qt6-base=$qt_version")
-    local dsc
-    dsc=$(ls "$work"/qt6-base_*.dsc)
-    rm -rf "$work/qtbase"
-    dpkg-source --no-check -x "$dsc" "$work/qtbase"
+    local downloads
+    downloads=$(dirname "$into")
+    mkdir -p "$downloads"
+    (cd "$downloads" && apt-get "${apt_own[@]}" source --download-only "$package=$version")
+    rm -rf "$into"
+    # apt checked the files against the archive's signed lists.
+    dpkg-source --no-check -x "$downloads/${package}_${version#*:}.dsc" "$into"
 }
 
 build_qt() {
@@ -138,7 +143,7 @@ build_qt() {
     if [ ! -f "$work/key" ] || [ "$(cat "$work/key")" != "$qt_key" ]; then
         rm -rf "$work" "$qt" "$cache/key"
         mkdir -p "$work"
-        fetch_sources
+        debian_source qt6-base "$qt_version" "$work/qtbase"
         mkdir -p "$work/build"
         (cd "$work/build" && "$work/qtbase/configure" "${qt_configure[@]}")
         printf '%s' "$qt_key" >"$work/key"
@@ -154,6 +159,15 @@ build_qt() {
 build_qt
 [ "$only_qt" -eq 1 ] && exit 0
 
+# The German dictionary's library, hunspell, from Debian's source of the
+# version this machine has (the build compiles it into the dictionary
+# module); fetched once, about a megabyte.
+hunspell_version=$(dpkg-query -W -f='${source:Version}' libhunspell-dev)
+hunspell="$cache_root/hunspell-$hunspell_version/hunspell"
+if [ ! -f "$hunspell/src/hunspell/hunspell.hxx" ]; then
+    debian_source hunspell "$hunspell_version" "$hunspell"
+fi
+
 # The pictures, recorded from their SVGs where Qt SVG exists: this host.
 host="$MELVARO_SOURCE/build-windows-host"
 pictures="$host/recorded-pictures"
@@ -168,6 +182,7 @@ build="$MELVARO_SOURCE/build-windows"
 cmake -S "$MELVARO_SOURCE" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     "-DCMAKE_TOOLCHAIN_FILE=$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
     -DMELVARO_TESTS=ON -DMELVARO_WERROR=ON "-DMELVARO_RECORDED_PICTURES=$pictures" \
+    "-DMELVARO_HUNSPELL_SOURCE=$hunspell" \
     -DCMAKE_CROSSCOMPILING_EMULATOR=/usr/lib/wine/wine64
 cmake --build "$build" --parallel 2
 
@@ -214,6 +229,11 @@ if [ -f "$stage/Qt6Network.dll" ]; then
 fi
 x86_64-w64-mingw32-strip --strip-unneeded "$stage"/*.exe "$stage"/*.dll "$stage"/*/*.dll
 cp "$MELVARO_SOURCE/LICENSE" "$stage/LICENSE.txt"
+# The checker's German dictionary (igerman98, GPL-2+) and hunspell, built
+# into the dictionary module, each with its licence as Debian states it.
+cp "$build/de_DE.aff" "$build/de_DE.dic" "$stage/"
+cp /usr/share/doc/hunspell-de-de/copyright "$stage/de_DE-lizenz.txt"
+cp "$hunspell/debian/copyright" "$stage/hunspell-lizenz.txt"
 cp -r "$MELVARO_SOURCE/packaging/windows/richtlinien" "$stage/richtlinien"
 # The example sets, beside the program.
 cp -r "$MELVARO_SOURCE/uebungen" "$stage/uebungen"

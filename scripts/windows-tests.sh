@@ -62,7 +62,8 @@ common_menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Progra
 user_menu="$WINEPREFIX/drive_c/users/${USER:-$(id -un)}/AppData/Roaming/Microsoft/Windows/Start Menu/Programs"
 shortcuts=("Melvaro 2.lnk" "Melvaro 2 – Auswertung.lnk" "Melvaro 2 – Anleitung für Lehrkräfte.lnk")
 installed="$WINEPREFIX/drive_c/Program Files/Melvaro2"
-installed_files=(Melvaro2.exe Qt6Widgets.dll melvaro2-network.dll melvaro2-print.dll melvaro2-speech.dll Qt6Network.dll
+installed_files=(Melvaro2.exe Qt6Widgets.dll melvaro2-network.dll melvaro2-print.dll Qt6Network.dll
+    melvaro2-speech.dll melvaro2-dictionary.dll de_DE.aff de_DE.dic de_DE-lizenz.txt
     Qt6PrintSupport.dll platforms/qwindows.dll richtlinien/Melvaro2.admx
     richtlinien/de-DE/Melvaro2.adml richtlinien/en-US/Melvaro2.adml uebungen/standard.txt
     translations/qtbase_de.qm lehrkraefte.txt)

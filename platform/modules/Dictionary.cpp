@@ -6,14 +6,18 @@
 #include <hunspell/hunspell.hxx>
 
 #include <QByteArray>
+#include <QDir>
+#include <QFile>
 #include <string>
+
+using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
 class Hunspelled final : public GermanDictionary {
 public:
     Hunspelled()
-        : hunspell((QByteArray(Files) + ".aff").constData(), (QByteArray(Files) + ".dic").constData())
+        : hunspell(path(u".aff"_s).constData(), path(u".dic"_s).constData())
     {
     }
 
@@ -28,6 +32,19 @@ public:
     bool loaded() const { return hunspell.spell(std::string("und")); }
 
 private:
+    // Hunspell opens its files by their narrow name: on Windows in the
+    // system's code page (German Windows' covers the umlauts of a folder's
+    // name), elsewhere in the file system's encoding.
+    static QByteArray path(const QString& ending)
+    {
+        const QString file = QDir::toNativeSeparators(files() + ending);
+#ifdef Q_OS_WIN
+        return file.toLocal8Bit();
+#else
+        return QFile::encodeName(file);
+#endif
+    }
+
     // spell() keeps no state a caller sees, but is not declared const.
     mutable Hunspell hunspell;
 };
