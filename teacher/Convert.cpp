@@ -3,8 +3,10 @@
 
 #include "exercises/SetFormat.h"
 #include "platform/Disk.h"
+#include "platform/GermanDictionary.h"
 #include "platform/TextFile.h"
 #include "session/Limits.h"
+#include "session/Misspellings.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -119,9 +121,33 @@ QString inText(QString text)
     return text.replace(u'*', u"**"_s);
 }
 
+// The remark above a line whose misspelled forms the rules made, naming
+// each form's rule so that the teacher can strike what does not fit.
+QString madeNote(const std::vector<Misspellings::Made>& made)
+{
+    QStringList forms;
+    for (const Misspellings::Made& form : made)
+        forms << u"»%1« (%2)"_s.arg(safely(form.form), kindName(form.kind));
+    return u"# Falsche Formen nach den Regeln der Fehlerarten gebildet; bitte prüfen und streichen, was nicht passt: "_s
+        + forms.join(u", "_s);
 }
 
-Convert::Made Convert::fromWordList(const QByteArray& bytes, const QString& sourceName)
+QString noRuleFits()
+{
+    return u"nur die richtige Form, und keine Regel der Fehlerarten macht daraus eine falsche, die kein Wort ist"_s;
+}
+
+QStringList formsOf(const std::vector<Misspellings::Made>& made)
+{
+    QStringList forms;
+    for (const Misspellings::Made& form : made)
+        forms << form.form;
+    return forms;
+}
+
+}
+
+Convert::Made Convert::fromWordList(const QByteArray& bytes, const QString& sourceName, const Known& known)
 {
     Made made;
     // A file with NUL bytes is no text (a picture or a document renamed).
@@ -163,8 +189,11 @@ Convert::Made Convert::fromWordList(const QByteArray& bytes, const QString& sour
             descriptionColumn = -1;
     }
 
+    // The lines of each Teil, remarks on made forms among them.
     QStringList partC;
     QStringList partD;
+    int itemsC = 0;
+    int itemsD = 0;
     QHash<QString, int> listedInD;
     QStringList remarks;
     const auto leaveOut = [&](int number, const QString& reason, const QString& line) {
@@ -204,12 +233,27 @@ Convert::Made Convert::fromWordList(const QByteArray& bytes, const QString& sour
                 leaveOut(number, u"die richtige Form fehlt"_s, line);
             continue;
         }
+        // A right form alone gets misspellings by the rules: one for Teil
+        // D's list, up to Teil C's three.
+        std::vector<Misspellings::Made> generated;
         if (wrong.isEmpty()) {
-            leaveOut(number, u"keine falsch geschriebene Form"_s, line);
-            continue;
+            generated = Misspellings::of(right, {}, known, description.isEmpty() ? int(MostWrongForms) : 1);
+            if (generated.empty()) {
+                leaveOut(number, noRuleFits(), line);
+                continue;
+            }
+            wrong = formsOf(generated);
         }
+        const auto add = [&](QStringList& part, const QString& item) {
+            if (!generated.empty()) {
+                part << madeNote(generated);
+                ++made.madeForms;
+            }
+            part << item;
+            ++made.taken;
+        };
         if (!description.isEmpty() && wrong.size() == 1) {
-            if (partD.size() >= SetLimits::mostItems(Stage::D)) {
+            if (itemsD >= SetLimits::mostItems(Stage::D)) {
                 leaveOut(number,
                     u"Teil D ist voll (höchstens %1 Wörter)"_s.arg(SetLimits::mostItems(Stage::D)), line);
                 continue;
@@ -225,9 +269,9 @@ Convert::Made Convert::fromWordList(const QByteArray& bytes, const QString& sour
                 leaveOut(number, *fault, line);
                 continue;
             }
-            partD << item;
+            add(partD, item);
+            ++itemsD;
             listedInD.insert(wrong[0], number);
-            ++made.taken;
             continue;
         }
         if (wrong.size() > MostWrongForms) {
@@ -236,7 +280,7 @@ Convert::Made Convert::fromWordList(const QByteArray& bytes, const QString& sour
                 line);
             continue;
         }
-        if (partC.size() >= SetLimits::mostItems(Stage::C)) {
+        if (itemsC >= SetLimits::mostItems(Stage::C)) {
             leaveOut(
                 number, u"Teil C ist voll (höchstens %1 Wörter)"_s.arg(SetLimits::mostItems(Stage::C)), line);
             continue;
@@ -249,8 +293,8 @@ Convert::Made Convert::fromWordList(const QByteArray& bytes, const QString& sour
             leaveOut(number, *fault, line);
             continue;
         }
-        partC << item;
-        ++made.taken;
+        add(partC, item);
+        ++itemsC;
     }
     if (made.taken == 0)
         return made;
@@ -330,6 +374,9 @@ struct Questions {
     QStringList partA = {};
     QStringList partC = {};
     QStringList remarks = {};
+    Misspellings::Known known = {};
+    int itemsA = 0;
+    int itemsC = 0;
 
     void leaveOut(int line, const QString& reason, const QString& shown)
     {
@@ -341,7 +388,7 @@ struct Questions {
     // A gap of the right form and the wrong ones with the text around it:
     // a line of Teil A, or of Teil C where no text stands around it.
     void take(int line, const QString& before, const QString& right, const QStringList& wrong,
-        const QString& after, const QString& shown)
+        const QString& after, const QString& shown, const std::vector<Misspellings::Made>& generated = {})
     {
         QStringList forms {inGap(right)};
         for (const QString& form : wrong)
@@ -353,9 +400,10 @@ struct Questions {
             : (inText(before) + (before.isEmpty() ? QString() : u" "_s) + gap
                 + (after.isEmpty() || after[0].isPunct() ? QString() : u" "_s) + inText(after));
         QStringList& part = alone ? partC : partA;
+        int& items = alone ? itemsC : itemsA;
         const Stage stage = alone ? Stage::C : Stage::A;
         const QString name = alone ? u"Teil C"_s : u"Teil A"_s;
-        if (part.size() >= SetLimits::mostItems(stage)) {
+        if (items >= SetLimits::mostItems(stage)) {
             leaveOut(line, u"%1 ist voll (höchstens %2 Fragen)"_s.arg(name).arg(SetLimits::mostItems(stage)),
                 shown);
             return;
@@ -364,8 +412,24 @@ struct Questions {
             leaveOut(line, *fault, shown);
             return;
         }
+        if (!generated.empty()) {
+            part << madeNote(generated);
+            ++made.madeForms;
+        }
         part << item;
+        ++items;
         ++made.taken;
+    }
+
+    // A gap of its right form alone: misspellings made by the rules.
+    void takeRightOnly(
+        int line, const QString& before, const QString& right, const QString& after, const QString& shown)
+    {
+        const std::vector<Misspellings::Made> generated = Misspellings::of(right, {}, known);
+        if (generated.empty())
+            leaveOut(line, noRuleFits(), shown);
+        else
+            take(line, before, right, formsOf(generated), after, shown, generated);
     }
 
     // The set, its first remark naming the source (`what`, `sourceName`).
@@ -397,9 +461,9 @@ bool Convert::looksLikeGift(const QByteArray& bytes)
     return answers.match(QString::fromUtf8(bytes)).hasMatch();
 }
 
-Convert::Made Convert::fromGift(const QByteArray& bytes, const QString& sourceName)
+Convert::Made Convert::fromGift(const QByteArray& bytes, const QString& sourceName, const Known& known)
 {
-    Questions taken;
+    Questions taken {.known = known};
     // A file with NUL bytes is no text (a picture or a document renamed).
     if (bytes.contains('\0'))
         return {};
@@ -518,12 +582,14 @@ Convert::Made Convert::fromGift(const QByteArray& bytes, const QString& sourceNa
             reason = u"%1 richtige Antworten; eine Lücke hat genau eine"_s.arg(right.size());
         else if (reason.isEmpty() && right.isEmpty())
             reason = u"keine richtige Antwort"_s;
-        else if (reason.isEmpty() && wrong.isEmpty())
-            reason = u"nur die richtige Form (eine Kurzantwort); die falschen Formen fehlen"_s;
         else if (reason.isEmpty() && right.size() + wrong.size() > 4)
             reason = u"%1 Formen; eine Lücke hat höchstens 4"_s.arg(right.size() + wrong.size());
         if (!reason.isEmpty()) {
             leaveOut(question.line, reason, shownText);
+            continue;
+        }
+        if (wrong.isEmpty()) {
+            taken.takeRightOnly(question.line, before.text, right[0], after.text, shownText);
             continue;
         }
         taken.take(question.line, before.text, right[0], wrong, after.text, shownText);
@@ -595,8 +661,6 @@ QString gapFault(const Answers& answers, bool typed)
         return u"keine richtige Antwort"_s;
     if (typed && answers.right[0].contains(u'*'))
         return u"eine Antwort mit Platzhalter (*)"_s;
-    if (answers.wrong.isEmpty())
-        return u"nur die richtige Form (eine Kurzantwort); die falschen Formen fehlen"_s;
     if (answers.right.size() + answers.wrong.size() > 4)
         return u"%1 Formen; eine Lücke hat höchstens 4"_s.arg(answers.right.size() + answers.wrong.size());
     return {};
@@ -604,9 +668,10 @@ QString gapFault(const Answers& answers, bool typed)
 
 }
 
-Convert::Made Convert::fromMoodleXml(const QByteArray& bytes, const QString& sourceName, QString* unreadable)
+Convert::Made Convert::fromMoodleXml(
+    const QByteArray& bytes, const QString& sourceName, QString* unreadable, const Known& known)
 {
-    Questions taken;
+    Questions taken {.known = known};
     std::vector<XmlQuestion> questions;
     QXmlStreamReader xml(bytes);
     // <question type=…> holds <name><text>, <questiontext format=…><text>,
@@ -725,7 +790,10 @@ Convert::Made Convert::fromMoodleXml(const QByteArray& bytes, const QString& sou
             leaveOut(fault);
             continue;
         }
-        taken.take(question.line, before, answers.right[0], answers.wrong, after, shown);
+        if (answers.wrong.isEmpty())
+            taken.takeRightOnly(question.line, before, answers.right[0], after, shown);
+        else
+            taken.take(question.line, before, answers.right[0], answers.wrong, after, shown);
     }
     return taken.finish(u"den Moodle-Fragen"_s, sourceName);
 }
@@ -760,15 +828,34 @@ int Convert::convertFile(
         errors << shown << u": die Datei ist keine Textdatei (sie enthält Nullbytes)."_s << u'\n';
         return 2;
     }
+    // The dictionary is opened only when a form made needs looking up.
+    std::optional<GermanDictionary::Opened> dictionary;
+    QString noDictionary;
+    const Known known = [&](const QString& word) {
+        if (!dictionary) {
+            dictionary = GermanDictionary::open();
+            if (std::holds_alternative<GermanDictionary::NoModule>(*dictionary))
+                noDictionary = u"Kein Wörterbuch in diesem Programm"_s;
+            else if (const QString* why = std::get_if<QString>(&*dictionary))
+                noDictionary = *why;
+        }
+        const auto* opened = std::get_if<std::unique_ptr<GermanDictionary>>(&*dictionary);
+        return opened && (*opened)->knows(word);
+    };
     QString unreadable;
-    const Made made = xml ? fromMoodleXml(file.bytes, source.fileName(), &unreadable)
+    const Made made = xml ? fromMoodleXml(file.bytes, source.fileName(), &unreadable, known)
         : suffix == u"gift"_s || (suffix == u"txt"_s && looksLikeGift(file.bytes))
-        ? fromGift(file.bytes, source.fileName())
-        : fromWordList(file.bytes, source.fileName());
+        ? fromGift(file.bytes, source.fileName(), known)
+        : fromWordList(file.bytes, source.fileName(), known);
     if (!unreadable.isEmpty()) {
         errors << shown << u": "_s << unreadable << u'\n';
         return 2;
     }
+    if (made.madeForms > 0 && !noDictionary.isEmpty())
+        errors
+            << shown << u": Hinweis: "_s << noDictionary
+            << u"; die gebildeten falschen Formen sind nicht nachgeschlagen und können richtig geschriebene Wörter sein."_s
+            << u'\n';
     for (const QString& row : made.leftOut)
         errors << shown << u": nicht übernommen: "_s << row << u'\n';
     if (made.taken == 0) {

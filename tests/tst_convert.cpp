@@ -82,8 +82,13 @@ private Q_SLOTS:
                    u"gegen: *wider/wieder*"_s}
             << 1;
         QTest::newRow("rows a set cannot hold")
-            << QByteArray("Maßstab;;\nEins;a;b;c;d\nTag;Tag (e)\n\"offen;x\n;nur falsch\nHaus;haus;Haus\n")
+            << QByteArray("42;;\nEins;a;b;c;d\nTag;Tag (e)\n\"offen;x\n;nur falsch\nHaus;haus;Haus\n")
             << QStringList {u"Titel: liste"_s, u"Teil C:"_s, u"*Haus/haus*"_s} << 5;
+        QTest::newRow("right forms alone get misspellings by the rules")
+            << QByteArray("Wort;Beschreibung;falsch\nFahrrad;;\nStraße;Weg in der Stadt;\n")
+            << QStringList {u"Titel: liste"_s, u"Teil C:"_s, u"*Fahrrad/Fahrad/Farrad/Fahrrat*"_s,
+                   u"Teil D:"_s, u"Weg in der Stadt: *Straße/Strasse*"_s}
+            << 0;
     }
     void rowsBecomeTeile()
     {
@@ -95,6 +100,8 @@ private Q_SLOTS:
         QCOMPARE(made.leftOut.size(), leftOut);
         // Each row left out is a remark of the set with its reason.
         QCOMPARE(made.text.count(u"# nicht übernommen, Zeile "_s), leftOut);
+        QCOMPARE(
+            made.text.count(u"# Falsche Formen nach den Regeln der Fehlerarten gebildet"_s), made.madeForms);
         QVERIFY(made.text.startsWith(u"# Umgewandelt aus der Wortliste „liste.csv“"_s));
         const SetFormat::Read read = SetFormat::parse(made.text.toUtf8());
         QVERIFY2(read.errors.empty(), qPrintable(read.errors.empty() ? QString() : read.errors[0].text()));
@@ -126,19 +133,23 @@ private Q_SLOTS:
             "richtig;falsch;falsch;falsch\r\nRhythmus;Rytmus;Rhytmus;\r\n\xd6kologie;\xd6"
             "ckologie;;\r\n"
             "Ma\xdfstab;Masstab;Mastab;\r\nStra\xdf"
-            "e;;;\r\n;;;\r\n"));
+            "e;;;\r\n;;;\r\nEins;a;b;c;d\r\n"));
         const ToolOutput converted = run({u"--umwandeln"_s, list});
         QCOMPARE(converted.exitCode, 1);
-        QVERIFY2(converted.output.contains(u"nicht übernommen: Zeile 5: keine falsch geschriebene Form"_s),
+        QVERIFY2(converted.output.contains(u"nicht übernommen: Zeile 7: 4 falsche Formen"_s),
             qPrintable(converted.output));
         const QString set = dir.filePath(u"Wörter 6b.txt"_s);
         const QString text = QString::fromUtf8(contents(set));
         QVERIFY(text.contains(u"*Ökologie/Öckologie*\n"_s));
         QVERIFY(text.contains(u"*Maßstab/Masstab/Mastab*\n"_s));
         QVERIFY(text.contains(u"Titel: Wörter 6b\n"_s));
+        // Straße's misspellings made by the rules, none the dictionary knows.
+        QVERIFY2(text.contains(u"»Strasse« (s, ss oder ß), »Strase« (s, ss oder ß), »straße« "
+                               "(Groß- und Kleinschreibung)\n*Straße/Strasse/Strase/straße*\n"_s),
+            qPrintable(text));
         const ToolOutput checked = run({u"--pruefen"_s, set});
         QCOMPARE(checked.exitCode, 0);
-        QVERIFY2(checked.output.contains(u"Teil C: 3 Fragen"_s), qPrintable(checked.output));
+        QVERIFY2(checked.output.contains(u"Teil C: 4 Fragen"_s), qPrintable(checked.output));
 
         // A second run leaves the set alone unless told to replace it.
         QVERIFY(put(set, "von Hand geändert\n"));
@@ -224,17 +235,20 @@ $CATEGORY: $course$/top/Standard für 6b
 )"));
         const ToolOutput converted = run({u"--umwandeln"_s, questions, dir.filePath(u"set.txt"_s)});
         QCOMPARE(converted.exitCode, 1);
-        for (const QString& said :
-            {u"Zeile 16: nur die richtige Form (eine Kurzantwort)"_s, u"Zeile 21: ein Bild"_s,
-                u"Zeile 27: eine Wahr-falsch-Frage"_s, u"Zeile 29: mehr als eine Lücke"_s,
-                u"Zeile 31: 2 richtige Antworten"_s, u"Zeile 33: eine Antwort mit Teilpunkten"_s})
+        for (const QString& said : {u"Zeile 21: ein Bild"_s, u"Zeile 27: eine Wahr-falsch-Frage"_s,
+                 u"Zeile 29: mehr als eine Lücke"_s, u"Zeile 31: 2 richtige Antworten"_s,
+                 u"Zeile 33: eine Antwort mit Teilpunkten"_s})
             QVERIFY2(converted.output.contains(u"nicht übernommen: "_s + said), qPrintable(said));
         const QString text = QString::fromUtf8(contents(dir.filePath(u"set.txt"_s)));
         QCOMPARE(setLines(text),
             (QStringList {u"Titel: fragen"_s, u"Teil A:"_s, u"Er glaubt, *dass/das* es regnet."_s,
-                u"Welche Schreibweise ist richtig? *Rhythmus/Rytmus/Rhy&tmus*"_s, u"Teil C:"_s,
+                u"Welche Schreibweise ist richtig? *Rhythmus/Rytmus/Rhy&tmus*"_s,
+                u"Schreibe richtig: Rytmus *Rhythmus/Rythmus/Rhytmus/Rhithmus*"_s, u"Teil C:"_s,
                 u"*Ökologie/Öckologie/Ökolohgie*"_s}));
-        QCOMPARE(text.count(u"# nicht übernommen, Zeile "_s), 6);
+        QCOMPARE(text.count(u"# nicht übernommen, Zeile "_s), 5);
+        QVERIFY(
+            text.contains(u"gebildet; bitte prüfen und streichen, was nicht passt: »Rythmus« (Fremdwort), "
+                          "»Rhytmus« (Fremdwort), »Rhithmus« (Fremdwort)\nSchreibe richtig"_s));
         QCOMPARE(run({u"--pruefen"_s, dir.filePath(u"set.txt"_s)}).exitCode, 0);
     }
 
@@ -315,6 +329,45 @@ $CATEGORY: $course$/top/Standard für 6b
         QCOMPARE(output.exitCode, 2);
         QVERIFY2(output.output.contains(said), qPrintable(output.output));
         QVERIFY(!QFileInfo::exists(dir.filePath(u"quiz.txt"_s)));
+    }
+
+    // Moodle's short answers give the right form alone: the misspelled
+    // forms are made by the rules, with the remark above the line; a gap
+    // with two right answers is still left out.
+    void moodleShortAnswersGetMadeForms_data()
+    {
+        QTest::addColumn<QByteArray>("question");
+        QTest::addColumn<QString>("line");
+        const QByteArray head = "<quiz><question type=\"cloze\"><name><text>x</text></name><questiontext "
+                                "format=\"html\"><text><![CDATA[";
+        const QByteArray tail = "]]></text></questiontext></question></quiz>";
+        QTest::newRow("SHORTANSWER_C gap") << head + "<p>Ich fahre mit dem {1:SHORTANSWER_C:=Fahrrad}.</p>"
+                + tail << u"Ich fahre mit dem *Fahrrad/Fahrad/Farrad/Fahrrat*."_s;
+        QTest::newRow("short answer") << QByteArray(
+            "<quiz><question type=\"shortanswer\"><questiontext "
+            "format=\"html\"><text><![CDATA[<p></p>]]></text></questiontext>"
+            "<answer fraction=\"100\"><text>Straße</text></answer>"
+            "</question></quiz>") << u"*Straße/Strasse/Strase/straße*"_s;
+        QTest::newRow("two right answers")
+            << head + "<p>Die {1:SA:=Straße~=Strasse} ist lang.</p>" + tail << QString();
+    }
+    void moodleShortAnswersGetMadeForms()
+    {
+        QFETCH(QByteArray, question);
+        QFETCH(QString, line);
+        const Convert::Made made = Convert::fromMoodleXml(question, u"kurz.xml"_s);
+        if (line.isEmpty()) {
+            QCOMPARE(
+                made.leftOut, QStringList {u"Zeile 1: 2 richtige Antworten; eine Lücke hat genau eine"_s});
+            return;
+        }
+        QCOMPARE(made.madeForms, 1);
+        const QStringList lines = made.text.split(u'\n');
+        const qsizetype at = lines.indexOf(line);
+        QVERIFY2(at > 0, qPrintable(made.text));
+        QVERIFY2(lines[at - 1].startsWith(u"# Falsche Formen nach den Regeln der Fehlerarten gebildet"_s),
+            qPrintable(made.text));
+        QVERIFY(SetFormat::parse(made.text.toUtf8()).errors.empty());
     }
 
 #if !defined(Q_OS_WIN)

@@ -7,6 +7,8 @@
 #include "Suite.h"
 #include "exercises/BuiltIn.h"
 #include "exercises/SetFormat.h"
+#include "platform/GermanDictionary.h"
+#include "session/Misspellings.h"
 #include "session/MistakeKinds.h"
 
 #include <QFile>
@@ -273,6 +275,80 @@ private Q_SLOTS:
         QFETCH(QString, wrong);
         QFETCH(MistakeKinds, kinds);
         QCOMPARE(shown(classify(right, wrong)), shown(kinds));
+    }
+
+    // Misspellings made from a right form alone: each by one rule, of the
+    // kind that rule names, in the same order every time; never a right
+    // form, an accepted one or one the dictionary knows.
+    void misspellingsFollowOneRule_data()
+    {
+        QTest::addColumn<QString>("right");
+        QTest::addColumn<QStringList>("made");
+        QTest::newRow("Fahrrad") << u"Fahrrad"_s << QStringList {u"Fahrad"_s, u"Farrad"_s, u"Fahrrat"_s};
+        QTest::newRow("Straße") << u"Straße"_s << QStringList {u"Strasse"_s, u"Strase"_s, u"straße"_s};
+        QTest::newRow("Rhythmus") << u"Rhythmus"_s << QStringList {u"Rythmus"_s, u"Rhytmus"_s, u"Rhithmus"_s};
+        QTest::newRow("Ökologie") << u"Ökologie"_s
+                                  << QStringList {u"Öckologie"_s, u"Ökologi"_s, u"Ökollogie"_s};
+        QTest::newRow("Maschine") << u"Maschine"_s
+                                  << QStringList {u"Maschinne"_s, u"Maschiene"_s, u"maschine"_s};
+        QTest::newRow("Revolution") << u"Revolution"_s
+                                    << QStringList {u"Revollution"_s, u"Revoluzion"_s, u"Revoluttion"_s};
+        QTest::newRow("Häuser") << u"Häuser"_s << QStringList {u"Heuser"_s, u"häuser"_s};
+        QTest::newRow("Zucker") << u"Zucker"_s << QStringList {u"Zuker"_s, u"Zukker"_s, u"zucker"_s};
+        QTest::newRow("König") << u"König"_s << QStringList {u"Könnig"_s, u"Könik"_s, u"Könich"_s};
+        QTest::newRow("Computer") << u"Computer"_s
+                                  << QStringList {u"Computter"_s, u"Komputer"_s, u"computer"_s};
+        QTest::newRow("Chef") << u"Chef"_s << QStringList {u"Schef"_s, u"chef"_s};
+        QTest::newRow("Stadt") << u"Stadt"_s << QStringList {u"Statt"_s, u"Stat"_s, u"stadt"_s};
+        QTest::newRow("einigermaßen")
+            << u"einigermaßen"_s << QStringList {u"einigermassen"_s, u"einiggermaßen"_s, u"einiegermaßen"_s};
+        QTest::newRow("Fahrrad fahren")
+            << u"Fahrrad fahren"_s
+            << QStringList {u"Fahrad fahren"_s, u"Farrad fahren"_s, u"Fahrrat fahren"_s};
+        QTest::newRow("empty") << QString() << QStringList {};
+        QTest::newRow("no letter") << u"3"_s << QStringList {};
+    }
+    void misspellingsFollowOneRule()
+    {
+        QFETCH(QString, right);
+        QFETCH(QStringList, made);
+        QStringList forms;
+        for (const Misspellings::Made& form : Misspellings::of(right)) {
+            QCOMPARE(shown(classify(right, form.form)), shown({form.kind}));
+            forms << form.form;
+        }
+        QCOMPARE(forms, made);
+    }
+
+    // Of the forms the rules make, one the teacher accepts and one the
+    // dictionary knows ("Statt" for "Stadt") are left out; with Debian's
+    // dictionary no form made is a word it knows.
+    void misspellingsAreNoRightForms()
+    {
+        const auto forms = [](const std::vector<Misspellings::Made>& made) {
+            QStringList list;
+            for (const Misspellings::Made& form : made)
+                list << form.form;
+            return list;
+        };
+        QCOMPARE(
+            forms(Misspellings::of(u"Straße"_s, {u"Strasse"_s})), (QStringList {u"Strase"_s, u"straße"_s}));
+        const Misspellings::Known knowsStatt = [](const QString& word) { return word == u"Statt"_s; };
+        QCOMPARE(forms(Misspellings::of(u"Stadt"_s, {}, knowsStatt)), (QStringList {u"Stat"_s, u"stadt"_s}));
+        QCOMPARE(Misspellings::of(u"Fahrrad"_s, {}, {}, 1).size(), std::size_t(1));
+
+        GermanDictionary::Opened opened = GermanDictionary::open();
+        auto* dictionary = std::get_if<std::unique_ptr<GermanDictionary>>(&opened);
+        if (!dictionary)
+            QSKIP("no German dictionary here");
+        const Misspellings::Known known = [&](const QString& word) { return (*dictionary)->knows(word); };
+        for (const QString& right : {u"Stadt"_s, u"Fahrrad"_s, u"Bus"_s, u"Ofen"_s, u"Boot"_s, u"Rad"_s,
+                 u"Mine"_s, u"Wal"_s, u"einigermaßen"_s}) {
+            const QStringList made = forms(Misspellings::of(right, {}, known));
+            QVERIFY2(!made.isEmpty(), qPrintable(right));
+            for (const QString& form : made)
+                QVERIFY2(!(*dictionary)->knows(form), qPrintable(right + u" -> "_s + form));
+        }
     }
 
     // A teacher's kinds stand for that form instead of the rule's; any
