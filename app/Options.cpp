@@ -394,7 +394,7 @@ struct Parser {
         u"Die Übungsdatei oder die Liste von Lernwörtern <Datei> prüfen: jeden Fehler mit seiner Zeile nennen, sonst eine Übersicht; braucht keinen Bildschirm."_s,
         u"Datei"_s};
     QCommandLineOption convert {u"umwandeln"_s,
-        u"Eine Wortliste (CSV) oder Fragen aus Moodle (GIFT, Moodle-XML) <Datei> in eine Übungsdatei umwandeln, nach dem Namen der Datei mit .txt oder in das danach genannte Ziel; braucht keinen Bildschirm."_s,
+        u"Eine Wortliste (CSV), Fragen aus Moodle (GIFT, Moodle-XML) oder ein H5P-Paket (.h5p) <Datei> in eine Übungsdatei umwandeln, nach dem Namen der Datei mit .txt oder in das danach genannte Ziel; braucht keinen Bildschirm."_s,
         u"Datei"_s};
     QCommandLineOption replaceTarget {
         u"ersetzen"_s, u"Mit --umwandeln: eine Übungsdatei, die es unter dem Namen schon gibt, ersetzen."_s};

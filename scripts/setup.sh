@@ -16,6 +16,8 @@ MELVARO_PACKAGES=(
     qt6-speech-speechd-plugin speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
     # The German dictionary the checker looks a set's words up in, through libhunspell
     libhunspell-dev hunspell-de-de
+    # Zip archives, for the H5P packages the converter reads
+    libzip-dev
 )
 MELVARO_TEST_PACKAGES=(
     xvfb xdotool xclip x11-apps x11-utils x11-xkb-utils imagemagick openbox dbus

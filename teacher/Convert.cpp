@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Convert.h"
 
+#include "SetText.h"
+
 #include "exercises/SetFormat.h"
 #include "platform/Disk.h"
 #include "platform/GermanDictionary.h"
@@ -18,6 +20,7 @@
 #include <optional>
 
 using namespace Qt::Literals::StringLiterals;
+using namespace SetText;
 
 namespace {
 
@@ -84,65 +87,6 @@ bool isHeading(const QString& cell, std::initializer_list<const char16_t*> names
         if (cell.compare(QString::fromUtf16(name), Qt::CaseInsensitive) == 0)
             return true;
     return false;
-}
-
-// A form as a gap writes it: `*` and `/` doubled.
-QString inGap(QString form)
-{
-    return form.replace(u'*', u"**"_s).replace(u'/', u"//"_s);
-}
-
-// The fault the set's own reader finds in one line of a Teil (a form
-// with a bracket after a space, which names a kind of mistake, say), or
-// nothing: a row that a set could not hold is left out, not written.
-std::optional<QString> faultIn(const QString& part, const QString& line)
-{
-    const SetFormat::Read read
-        = SetFormat::parse((u"Titel: x\n"_s + part + u":\n"_s + line + u'\n').toUtf8());
-    if (read.errors.empty())
-        return std::nullopt;
-    return read.errors.front().message;
-}
-
-// A text as a remark or the title holds it: a character the set's reader
-// refuses in any line (a control, an unreadable one, a BOM) as `?`.
-QString safely(QString text)
-{
-    for (QChar& c : text)
-        if (c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() <= 0x9F) || c == QChar(0xFFFD)
-            || c == QChar(0xFEFF))
-            c = u'?';
-    return text;
-}
-
-// A description as the text before a gap writes it.
-QString inText(QString text)
-{
-    return text.replace(u'*', u"**"_s);
-}
-
-// The remark above a line whose misspelled forms the rules made, naming
-// each form's rule so that the teacher can strike what does not fit.
-QString madeNote(const std::vector<Misspellings::Made>& made)
-{
-    QStringList forms;
-    for (const Misspellings::Made& form : made)
-        forms << u"»%1« (%2)"_s.arg(safely(form.form), kindName(form.kind));
-    return u"# Falsche Formen nach den Regeln der Fehlerarten gebildet; bitte prüfen und streichen, was nicht passt: "_s
-        + forms.join(u", "_s);
-}
-
-QString noRuleFits()
-{
-    return u"nur die richtige Form, und keine Regel der Fehlerarten macht daraus eine falsche, die kein Wort ist"_s;
-}
-
-QStringList formsOf(const std::vector<Misspellings::Made>& made)
-{
-    QStringList forms;
-    for (const Misspellings::Made& form : made)
-        forms << form.form;
-    return forms;
 }
 
 }
@@ -366,91 +310,6 @@ Plain plainText(QString text, bool html)
     plain.text = text.simplified();
     return plain;
 }
-
-// What the question readers gather: the lines of Teil A and C, and the
-// questions left out as remarks.
-struct Questions {
-    Convert::Made made = {};
-    QStringList partA = {};
-    QStringList partC = {};
-    QStringList remarks = {};
-    Misspellings::Known known = {};
-    int itemsA = 0;
-    int itemsC = 0;
-
-    void leaveOut(int line, const QString& reason, const QString& shown)
-    {
-        made.leftOut << u"Zeile %1: %2"_s.arg(line).arg(reason);
-        remarks << u"# nicht übernommen, Zeile %1 (%2): %3"_s.arg(line).arg(
-            safely(reason), safely(shown.left(200)));
-    }
-
-    // A gap of the right form and the wrong ones with the text around it:
-    // a line of Teil A, or of Teil C where no text stands around it.
-    void take(int line, const QString& before, const QString& right, const QStringList& wrong,
-        const QString& after, const QString& shown, const std::vector<Misspellings::Made>& generated = {})
-    {
-        QStringList forms {inGap(right)};
-        for (const QString& form : wrong)
-            forms << inGap(form);
-        const bool alone = before.isEmpty() && after.isEmpty();
-        const QString gap = u'*' + forms.join(u'/') + u'*';
-        const QString item = alone
-            ? gap
-            : (inText(before) + (before.isEmpty() ? QString() : u" "_s) + gap
-                + (after.isEmpty() || after[0].isPunct() ? QString() : u" "_s) + inText(after));
-        QStringList& part = alone ? partC : partA;
-        int& items = alone ? itemsC : itemsA;
-        const Stage stage = alone ? Stage::C : Stage::A;
-        const QString name = alone ? u"Teil C"_s : u"Teil A"_s;
-        if (items >= SetLimits::mostItems(stage)) {
-            leaveOut(line, u"%1 ist voll (höchstens %2 Fragen)"_s.arg(name).arg(SetLimits::mostItems(stage)),
-                shown);
-            return;
-        }
-        if (const std::optional<QString> fault = faultIn(name, item)) {
-            leaveOut(line, *fault, shown);
-            return;
-        }
-        if (!generated.empty()) {
-            part << madeNote(generated);
-            ++made.madeForms;
-        }
-        part << item;
-        ++items;
-        ++made.taken;
-    }
-
-    // A gap of its right form alone: misspellings made by the rules.
-    void takeRightOnly(
-        int line, const QString& before, const QString& right, const QString& after, const QString& shown)
-    {
-        const std::vector<Misspellings::Made> generated = Misspellings::of(right, {}, known);
-        if (generated.empty())
-            leaveOut(line, noRuleFits(), shown);
-        else
-            take(line, before, right, formsOf(generated), after, shown, generated);
-    }
-
-    // The set, its first remark naming the source (`what`, `sourceName`).
-    Convert::Made finish(const QString& what, const QString& sourceName)
-    {
-        if (made.taken == 0)
-            return made;
-        const QString title
-            = QFileInfo(sourceName).completeBaseName().trimmed().left(SetLimits::LongestTitle);
-        QStringList text {
-            u"# Umgewandelt aus %1 „%2“ mit Melvaro2 --umwandeln."_s.arg(what, safely(sourceName)),
-            u"Titel: %1"_s.arg(safely(title.isEmpty() ? u"Fragen"_s : title))};
-        text << remarks;
-        if (!partA.isEmpty())
-            text << QString() << u"Teil A:"_s << partA;
-        if (!partC.isEmpty())
-            text << QString() << u"Teil C:"_s << partC;
-        made.text = text.join(u'\n') + u'\n';
-        return made;
-    }
-};
 
 }
 
@@ -805,29 +664,26 @@ int Convert::convertFile(
     const QFileInfo source(path);
     const QString suffix = source.suffix().toLower();
     const bool xml = suffix == u"xml"_s;
-    if (suffix != u"csv"_s && suffix != u"tsv"_s && suffix != u"txt"_s && suffix != u"gift"_s && !xml) {
+    const bool h5p = suffix == u"h5p"_s;
+    if (suffix != u"csv"_s && suffix != u"tsv"_s && suffix != u"txt"_s && suffix != u"gift"_s && !xml
+        && !h5p) {
         errors
             << shown
-            << u": dieses Format kann --umwandeln nicht lesen; es liest Wortlisten als CSV (.csv, .tsv, .txt), GIFT-Fragen (.gift, .txt) und Moodle-XML (.xml)."_s
+            << u": dieses Format kann --umwandeln nicht lesen; es liest Wortlisten als CSV (.csv, .tsv, .txt), GIFT-Fragen (.gift, .txt), Moodle-XML (.xml) und H5P-Pakete (.h5p)."_s
             << u'\n';
         return 2;
     }
-    // Moodle's XML carries its pictures inside, in base64.
-    const qsizetype most = xml ? MostXmlBytes : SetFormat::MaxFileBytes;
-    const TextFile::Read file = TextFile::readAtMost(path, most, std::chrono::seconds(10));
-    if (file.failure || file.tooLarge) {
-        errors << shown << u": "_s
-               << (file.tooLarge
-                          ? u"die Datei ist größer als %1 MB, so groß ist keine Sammlung von Aufgaben."_s.arg(
-                              most / (1024 * 1024))
-                          : *file.failure)
-               << u'\n';
-        return 2;
-    }
-    if (!xml && file.bytes.contains('\0')) {
-        errors << shown << u": die Datei ist keine Textdatei (sie enthält Nullbytes)."_s << u'\n';
-        return 2;
-    }
+    QString into = target;
+    if (into.isEmpty())
+        into = source.path() == u"."_s ? source.completeBaseName() + u".txt"_s
+                                       : source.dir().filePath(source.completeBaseName() + u".txt"_s);
+    // GIFT is often saved as .txt: the set then takes a name of its own.
+    if (target.isEmpty() && QFileInfo(into).absoluteFilePath() == source.absoluteFilePath())
+        into = source.path() == u"."_s ? source.completeBaseName() + u" (Übung).txt"_s
+                                       : source.dir().filePath(source.completeBaseName() + u" (Übung).txt"_s);
+    // A dictation's recordings go into a folder beside the set, named after it.
+    const QString recordingsFolder = QFileInfo(into).completeBaseName() + u"-aufnahmen"_s;
+
     // The dictionary is opened only when a form made needs looking up.
     std::optional<GermanDictionary::Opened> dictionary;
     QString noDictionary;
@@ -842,14 +698,43 @@ int Convert::convertFile(
         const auto* opened = std::get_if<std::unique_ptr<GermanDictionary>>(&*dictionary);
         return opened && (*opened)->knows(word);
     };
-    QString unreadable;
-    const Made made = xml ? fromMoodleXml(file.bytes, source.fileName(), &unreadable, known)
-        : suffix == u"gift"_s || (suffix == u"txt"_s && looksLikeGift(file.bytes))
-        ? fromGift(file.bytes, source.fileName(), known)
-        : fromWordList(file.bytes, source.fileName(), known);
-    if (!unreadable.isEmpty()) {
-        errors << shown << u": "_s << unreadable << u'\n';
-        return 2;
+
+    Made made;
+    std::vector<Package::File> recordings;
+    if (h5p) {
+        Package package = fromH5pPackage(path, source.fileName(), recordingsFolder, known);
+        if (!package.refused.isEmpty()) {
+            errors << shown << u": "_s << package.refused << u'\n';
+            return 2;
+        }
+        made = std::move(package.made);
+        recordings = std::move(package.recordings);
+    } else {
+        // Moodle's XML carries its pictures inside, in base64.
+        const qsizetype most = xml ? MostXmlBytes : SetFormat::MaxFileBytes;
+        const TextFile::Read file = TextFile::readAtMost(path, most, std::chrono::seconds(10));
+        if (file.failure || file.tooLarge) {
+            errors << shown << u": "_s
+                   << (file.tooLarge
+                              ? u"die Datei ist größer als %1 MB, so groß ist keine Sammlung von Aufgaben."_s
+                                    .arg(most / (1024 * 1024))
+                              : *file.failure)
+                   << u'\n';
+            return 2;
+        }
+        if (!xml && file.bytes.contains('\0')) {
+            errors << shown << u": die Datei ist keine Textdatei (sie enthält Nullbytes)."_s << u'\n';
+            return 2;
+        }
+        QString unreadable;
+        made = xml ? fromMoodleXml(file.bytes, source.fileName(), &unreadable, known)
+            : suffix == u"gift"_s || (suffix == u"txt"_s && looksLikeGift(file.bytes))
+            ? fromGift(file.bytes, source.fileName(), known)
+            : fromWordList(file.bytes, source.fileName(), known);
+        if (!unreadable.isEmpty()) {
+            errors << shown << u": "_s << unreadable << u'\n';
+            return 2;
+        }
     }
     if (made.madeForms > 0 && !noDictionary.isEmpty())
         errors
@@ -862,14 +747,6 @@ int Convert::convertFile(
         errors << shown << u": nichts ließ sich übernehmen; keine Übung geschrieben."_s << u'\n';
         return 2;
     }
-    QString into = target;
-    if (into.isEmpty())
-        into = source.path() == u"."_s ? source.completeBaseName() + u".txt"_s
-                                       : source.dir().filePath(source.completeBaseName() + u".txt"_s);
-    // GIFT is often saved as .txt: the set then takes a name of its own.
-    if (target.isEmpty() && QFileInfo(into).absoluteFilePath() == source.absoluteFilePath())
-        into = source.path() == u"."_s ? source.completeBaseName() + u" (Übung).txt"_s
-                                       : source.dir().filePath(source.completeBaseName() + u" (Übung).txt"_s);
     const QString shownInto = QDir::toNativeSeparators(into);
     if (QFileInfo(into).absoluteFilePath() == source.absoluteFilePath()) {
         errors << shownInto
@@ -882,6 +759,40 @@ int Convert::convertFile(
         return 2;
     }
     Disk disk;
+    if (!recordings.empty()) {
+        // Each into the folder beside the set, never through a link, and
+        // not over a file there unless told.
+        const QString folder = existing.dir().filePath(recordingsFolder);
+        const QFileInfo folderInfo(folder);
+        if (folderInfo.isSymLink() || (folderInfo.exists() && !folderInfo.isDir())) {
+            errors
+                << QDir::toNativeSeparators(folder)
+                << u": dort kann der Ordner für die Aufnahmen nicht stehen (eine Datei oder Verknüpfung)."_s
+                << u'\n';
+            return 2;
+        }
+        for (const Package::File& file : recordings) {
+            const QFileInfo there(QDir(folder).filePath(file.name));
+            if ((there.exists() || there.isSymLink()) && !replace) {
+                errors << QDir::toNativeSeparators(there.filePath())
+                       << u": die Datei gibt es schon; mit --ersetzen wird sie ersetzt."_s << u'\n';
+                return 2;
+            }
+        }
+        if (!folderInfo.exists()) {
+            if (const Disk::Failure failure = disk.makeFolder(folder)) {
+                errors << QDir::toNativeSeparators(folder) << u": "_s << *failure << u'\n';
+                return 2;
+            }
+        }
+        for (const Package::File& file : recordings) {
+            const QString at = QDir(folder).filePath(file.name);
+            if (const Disk::Failure failure = disk.replaceWhole(at, file.bytes)) {
+                errors << QDir::toNativeSeparators(at) << u": "_s << *failure << u'\n';
+                return 2;
+            }
+        }
+    }
     if (const Disk::Failure failure = disk.replaceWhole(into, made.text.toUtf8())) {
         errors << shownInto << u": "_s << *failure << u'\n';
         return 2;
@@ -891,6 +802,10 @@ int Convert::convertFile(
     if (!made.leftOut.isEmpty())
         out << u", "_s
             << (made.leftOut.size() == 1 ? u"eine nicht"_s : u"%1 nicht"_s.arg(made.leftOut.size()));
+    if (!recordings.empty())
+        out << u", "_s
+            << (recordings.size() == 1 ? u"eine Aufnahme"_s : u"%1 Aufnahmen"_s.arg(recordings.size()))
+            << u" in „"_s << recordingsFolder << u"“"_s;
     out << u". Prüfen mit: Melvaro2 --pruefen \""_s << shownInto << u"\"\n"_s;
     return made.leftOut.isEmpty() ? 0 : 1;
 }

@@ -13,6 +13,8 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <vector>
 
 class QTextStream;
 
@@ -63,6 +65,52 @@ bool looksLikeGift(const QByteArray& bytes);
 // out. `unreadable` is set where the XML is broken or no quiz.
 Made fromMoodleXml(const QByteArray& bytes, const QString& sourceName, QString* unreadable = nullptr,
     const Known& known = {});
+
+// A recording a dictation names, as the reader of an H5P package's files
+// finds it: the name the set finds it by (from the set's folder), or why
+// it is left out (not a WAV file the program plays, say).
+struct Recording {
+    QString setName = {};
+    QString reason = {};
+};
+// The recording at `path` in the package's content folder, of type `mime`.
+using Recordings = std::function<Recording(const QString& path, const QString& mime)>;
+
+// An H5P package's content as H5P exports it: `h5pJson` (h5p.json, which
+// names its main library; version numbers may be strings) and
+// `contentJson` (content/content.json). Fill in the blanks (H5P.Blanks:
+// the forms between stars are right answers, `/` gives another, a tip
+// follows `:`) becomes Teil A with misspelled forms made by the rules;
+// drag the words (H5P.DragText) Teil B where a distractor is its gap's
+// misspelled twin (or one is made), Teil A where two or three are; a
+// single choice set (H5P.SingleChoiceSet) and a multiple choice with one
+// right answer (H5P.MultiChoice) Teil A or C; a dictation (H5P.Dictation)
+// the dictation, its recordings found by `recordings`, with Teil B made
+// from its sentences where nothing else gives a Teil; a column
+// (H5P.Column) or a question set (H5P.QuestionSet) what it holds. A gap
+// with two right answers, more than one gap in a sentence and every other
+// type are left out. `unreadable` is set where the JSON is broken or
+// names no content.
+Made fromH5p(const QByteArray& h5pJson, const QByteArray& contentJson, const QString& sourceName,
+    const Known& known = {}, const Recordings& recordings = {}, QString* unreadable = nullptr);
+
+// An H5P package (a zip) read as fromH5p reads its content, its
+// recordings to be written into the folder `folder` beside the set (and
+// named so in it). `refused` says in German why the package is refused
+// whole: it cannot be read, or it names a path outside its folder, holds
+// a link, or is a zip bomb (too many entries, entries larger than their
+// header says, or larger or more packed than any H5P package is).
+struct Package {
+    Made made = {};
+    QString refused = {};
+    struct File {
+        QString name; // in `folder`
+        QByteArray bytes;
+    };
+    std::vector<File> recordings = {};
+};
+Package fromH5pPackage(
+    const QString& path, const QString& sourceName, const QString& folder, const Known& known = {});
 
 // The file at `path` converted and written to `target` (DATEI's name with
 // `.txt` where empty), whole or not at all, replacing a file there only

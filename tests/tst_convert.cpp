@@ -9,6 +9,7 @@
 #include "teacher/Convert.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -43,6 +44,28 @@ QStringList setLines(const QString& text)
 ToolOutput run(const QStringList& arguments)
 {
     return runWithoutDisplay(QStringLiteral(MELVARO_PROGRAM), arguments);
+}
+
+// An H5P package of tests/convert/make_h5p.py: one in H5P's own shape, or
+// a hostile zip.
+bool makePackage(const QString& kind, const QString& path)
+{
+    return runWithoutDisplay(
+               u"python3"_s, {QStringLiteral(MELVARO_SOURCE_DIR "/tests/convert/make_h5p.py"), kind, path})
+               .exitCode
+        == 0
+        && QFileInfo::exists(path);
+}
+
+// Every file under `folder`, as paths from it.
+QStringList filesUnder(const QString& folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QDir(folder).relativeFilePath(it.next());
+    files.sort();
+    return files;
 }
 
 }
@@ -368,6 +391,176 @@ $CATEGORY: $course$/top/Standard für 6b
         QVERIFY2(lines[at - 1].startsWith(u"# Falsche Formen nach den Regeln der Fehlerarten gebildet"_s),
             qPrintable(made.text));
         QVERIFY(SetFormat::parse(made.text.toUtf8()).errors.empty());
+    }
+
+    // A package of each content type as H5P exports it: converted, its
+    // recordings unpacked beside the set, then accepted by --pruefen.
+    void h5pPackagesAreConvertedAndChecked_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QStringList>("leftOut");
+        QTest::addColumn<QStringList>("files");
+        QTest::newRow("fill in the blanks")
+            << u"blanks"_s << 1
+            << QStringList {u"Titel: Übung aus H5P"_s, u"Teil A:"_s,
+                   u"Ich fahre mit dem *Fahrrad/Fahrad/Farrad/fahrrad* zur Schule."_s,
+                   u"Die *Straße/Strasse/Strase/straße* ist lang."_s, u"Er glaubt, *dass/daß* es regnet."_s}
+            << QStringList {u"Frage 3: 2 richtige Antworten"_s,
+                   u"Frage 4: mehr als eine Lücke in einem Satz"_s}
+            << QStringList {u"blanks.h5p"_s, u"blanks.txt"_s};
+        QTest::newRow("drag the words")
+            << u"dragtext"_s << 1
+            << QStringList {u"Titel: Übung aus H5P"_s, u"Teil A:"_s,
+                   u"Die Band spielt im *Rhythmus/Rytmus/Rhytmus*."_s, u"Teil B:"_s,
+                   u"Ich *kann/kan* gut schwimmen."_s, u"Wir fahren mit dem *Fahrrad/Fahrad*."_s}
+            << QStringList {u"Ablenkwörter: »Baum« ist keine Falschschreibung"_s}
+            << QStringList {u"dragtext.h5p"_s, u"dragtext.txt"_s};
+        QTest::newRow("single choice set")
+            << u"singlechoice"_s << 0
+            << QStringList {u"Titel: Übung aus H5P"_s, u"Teil A:"_s,
+                   u"Welche Schreibweise ist richtig? *Rhythmus/Rytmus/Rhytmus*"_s,
+                   u"Er glaubt, *dass/das* es regnet."_s, u"Teil C:"_s, u"*Ökologie/Öckologie*"_s}
+            << QStringList {} << QStringList {u"singlechoice.h5p"_s, u"singlechoice.txt"_s};
+        QTest::newRow("dictation")
+            << u"dictation"_s << 1
+            << QStringList {u"Titel: Übung aus H5P"_s, u"Teil B:"_s,
+                   u"Der Hund *bellt/belt* laut im Garten."_s,
+                   u"Wir fahren morgen mit dem *Fahrrad/Fahrad*."_s, u"Diktat:"_s,
+                   u"Der Hund bellt laut im Garten."_s, u"Aufnahme: dictation-aufnahmen/file-61a0b1c2.wav"_s,
+                   u"Wir fahren morgen mit dem Fahrrad."_s}
+            << QStringList {u"Satz 2: die Aufnahme „audios/file-61a0b1c4.mp3“: die Aufnahme ist eine MP3-Datei"_s}
+            << QStringList {
+                   u"dictation-aufnahmen/file-61a0b1c2.wav"_s, u"dictation.h5p"_s, u"dictation.txt"_s};
+        QTest::newRow("column") << u"column"_s << 1
+                                << QStringList {u"Titel: Übung aus H5P"_s, u"Teil A:"_s,
+                                       u"Ich fahre mit dem *Fahrrad/Fahrad/Farrad/fahrrad* zur Schule."_s,
+                                       u"Die *Straße/Strasse/Strase/straße* ist lang."_s,
+                                       u"Er glaubt, *dass/daß* es regnet."_s,
+                                       u"Die Band spielt im *Rhythmus/Rytmus/Rhytmus*."_s,
+                                       u"Welche Schreibweise ist richtig? *Rhythmus/Rytmus/Rhytmus*"_s,
+                                       u"Er glaubt, *dass/das* es regnet."_s, u"Teil B:"_s,
+                                       u"Ich *kann/kan* gut schwimmen."_s,
+                                       u"Wir fahren mit dem *Fahrrad/Fahrad*."_s, u"Teil C:"_s,
+                                       u"*Ökologie/Öckologie*"_s}
+                                << QStringList {u"Inhalt 1, Frage 3: 2 richtige Antworten"_s,
+                                       u"Inhalt 4: ein Inhalt vom Typ „H5P.Image“"_s}
+                                << QStringList {u"column.h5p"_s, u"column.txt"_s};
+        QTest::newRow("question set")
+            << u"questionset"_s << 0
+            << QStringList {u"Titel: Übung aus H5P"_s, u"Teil A:"_s,
+                   u"Welche Schreibweise ist richtig? *Rhythmus/Rytmus*"_s,
+                   u"Das *Fahrrad/Fahrad/Farrad/fahrrad* ist neu."_s}
+            << QStringList {} << QStringList {u"questionset.h5p"_s, u"questionset.txt"_s};
+    }
+    void h5pPackagesAreConvertedAndChecked()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, status);
+        QFETCH(QStringList, lines);
+        QFETCH(QStringList, leftOut);
+        QFETCH(QStringList, files);
+        QTemporaryDir dir;
+        const QString package = dir.filePath(kind + u".h5p"_s);
+        QVERIFY(makePackage(kind, package));
+        const ToolOutput converted = run({u"--umwandeln"_s, package});
+        QCOMPARE(converted.exitCode, status);
+        for (const QString& said : leftOut)
+            QVERIFY2(converted.output.contains(u"nicht übernommen: "_s + said), qPrintable(converted.output));
+        const QString set = dir.filePath(kind + u".txt"_s);
+        const QString text = QString::fromUtf8(contents(set));
+        QCOMPARE(setLines(text), lines);
+        QVERIFY(text.startsWith(u"# Umgewandelt aus dem H5P-Paket (H5P."_s));
+        QCOMPARE(filesUnder(dir.path()), files);
+        // No German voice is asked for where a sentence has no recording.
+        qputenv("SPEECHD_ADDRESS", (u"unix_socket:"_s + dir.filePath(u"niemand.sock"_s)).toUtf8());
+        const ToolOutput checked = run({u"--pruefen"_s, set});
+        QVERIFY2(checked.exitCode == 0, qPrintable(checked.output));
+        if (kind == u"dictation"_s)
+            QVERIFY2(checked.output.contains(u"Aufnahme „dictation-aufnahmen/file-61a0b1c2.wav“"_s),
+                qPrintable(checked.output));
+        // Converted again, nothing is replaced unless told: not the set and
+        // not a recording.
+        QCOMPARE(run({u"--umwandeln"_s, package}).exitCode, 2);
+        QCOMPARE(run({u"--umwandeln"_s, package, u"--ersetzen"_s}).exitCode, status);
+    }
+
+    // A package that names a path out of its folder, holds a link, is a
+    // bomb or is broken is refused whole within a second or two: status
+    // 2, a German reason, and nothing written, there or anywhere.
+    void hostilePackagesAreRefused_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("a path out of the folder") << u"outside"_s << u"aus dem Ordner hinausführt"_s;
+        QTest::newRow("an absolute path") << u"absolute"_s << u"absoluten Pfad"_s;
+        QTest::newRow("a drive letter") << u"drive"_s << u"Laufwerksbuchstaben"_s;
+        QTest::newRow("backslashes") << u"backslash"_s << u"umgekehrten Schrägstrich"_s;
+        QTest::newRow("a link") << u"link"_s << u"Verknüpfung"_s;
+        QTest::newRow("a bomb") << u"bomb"_s << u"so dicht gepackt wie eine Zip-Bombe"_s;
+        QTest::newRow("a bomb whose header lies") << u"lying"_s << u"größer, als sein Kopf sagt"_s;
+        QTest::newRow("too many entries") << u"many"_s << u"mehr als 5000"_s;
+        QTest::newRow("cut short") << u"broken"_s << u"lässt sich nicht lesen"_s;
+        QTest::newRow("no zip") << u"nozip"_s << u"kein Zip-Archiv"_s;
+        QTest::newRow("no content") << u"nocontent"_s << u"content/content.json fehlt"_s;
+    }
+    void hostilePackagesAreRefused()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, said);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(u"klasse"_s));
+        const QString package = dir.filePath(u"klasse/paket.h5p"_s);
+        QVERIFY(makePackage(kind, package));
+        const ToolOutput converted = run({u"--umwandeln"_s, package});
+        QCOMPARE(converted.exitCode, 2);
+        QVERIFY2(converted.output.contains(said), qPrintable(converted.output));
+        QCOMPARE(filesUnder(dir.path()), QStringList {u"klasse/paket.h5p"_s});
+        QVERIFY(!QFileInfo::exists(u"/tmp/boese.txt"_s));
+    }
+
+    // The content reader alone: version numbers as strings or numbers, a
+    // gap's tip and alternatives, JSON that is broken or names nothing.
+    void h5pContentIsRead_data()
+    {
+        QTest::addColumn<QByteArray>("about");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("made");
+        const QByteArray blanks = R"({"mainLibrary":"H5P.Blanks","title":"Lücken","preloadedDependencies":)"
+                                  R"([{"machineName":"H5P.Blanks","majorVersion":"1","minorVersion":"14"}]})";
+        QTest::newRow("version as strings")
+            << blanks << QByteArray(R"({"questions":["<p>Der *Rhythmus:ein Tipp* ist gut.</p>"]})")
+            << u"# Umgewandelt aus dem H5P-Paket (H5P.Blanks 1.14)"_s;
+        QTest::newRow("version as numbers")
+            << QByteArray(R"({"mainLibrary":"H5P.Blanks","preloadedDependencies":)"
+                          R"([{"machineName":"H5P.Blanks","majorVersion":1,"minorVersion":14}]})")
+            << QByteArray(R"({"questions":["Der <b>*Rhythmus*</b> ist&nbsp;gut."]})")
+            << u"Der *Rhythmus/Rythmus/Rhytmus/Rhithmus* ist gut."_s;
+        QTest::newRow("a tip after the colon")
+            << blanks << QByteArray(R"({"questions":["Der *Rhythmus:ein Tipp* ist gut."]})")
+            << u"Der *Rhythmus/Rythmus/Rhytmus/Rhithmus* ist gut."_s;
+        QTest::newRow("two right answers")
+            << blanks << QByteArray(R"({"questions":["Die *Straße/Strasse* ist lang."]})") << QString();
+        QTest::newRow("broken content") << blanks << QByteArray("{\"questions\":[") << QString();
+        QTest::newRow("no main library") << QByteArray(R"({"title":"x"})") << QByteArray("{}") << QString();
+        QTest::newRow("h5p.json an array") << QByteArray("[1]") << QByteArray("{}") << QString();
+    }
+    void h5pContentIsRead()
+    {
+        QFETCH(QByteArray, about);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, made);
+        QString unreadable;
+        const Convert::Made set = Convert::fromH5p(about, content, u"paket.h5p"_s, {}, {}, &unreadable);
+        if (made.isEmpty()) {
+            QCOMPARE(set.taken, 0);
+            QVERIFY(set.text.isEmpty());
+            QVERIFY(!unreadable.isEmpty() || !set.leftOut.isEmpty());
+            return;
+        }
+        QVERIFY2(set.text.contains(made), qPrintable(set.text));
+        QVERIFY(SetFormat::parse(set.text.toUtf8()).errors.empty());
     }
 
 #if !defined(Q_OS_WIN)
