@@ -2,6 +2,7 @@
 #include "Misspellings.h"
 
 #include <QStringView>
+#include <algorithm>
 #include <array>
 
 using namespace Qt::Literals::StringLiterals;
@@ -40,6 +41,11 @@ struct Change {
     QStringView to;
     Place place = Place::Anywhere;
 };
+
+constexpr qsizetype LongestForm = 40;
+// A form made by one change is nearly always of that change's kind: far
+// more forms tried than this means a text no rule fits.
+constexpr int MostChecks = 16;
 
 // In the order a kind's forms are taken: the commonest mistake first.
 constexpr std::array<Change, 66> Changes {{
@@ -172,6 +178,15 @@ QString changed(const QString& right, qsizetype i, qsizetype length, QStringView
     return form.replace(i, length, put);
 }
 
+// Whether a form is words, as a gap holds them: letters, with spaces,
+// hyphens, apostrophes and punctuation between or around them.
+bool isWords(const QString& form)
+{
+    return std::ranges::any_of(form, [](QChar c) { return c.isLetter(); })
+        && std::ranges::all_of(
+            form, [](QChar c) { return c.isLetter() || c == u' ' || QStringView(u"-'’.,;:!?").contains(c); });
+}
+
 QStringList wordsOf(const QString& form)
 {
     QStringList words;
@@ -194,49 +209,55 @@ std::vector<Misspellings::Made> Misspellings::of(
 {
     const QString right = rightForm.trimmed();
     std::vector<Made> made;
-    if (right.isEmpty() || most <= 0)
+    // A gap holds a word or a few; a longer text is no form to misspell,
+    // and each form tried is aligned with it letter by letter.
+    if (right.isEmpty() || right.size() > LongestForm || most <= 0 || !isWords(right))
         return made;
+    // Checked each by its alignment with the right form, and only so many.
+    int checks = MostChecks;
     const auto fitsAsMisspelling = [&](const QString& form, MistakeKind kind) {
-        if (form == right || accepted.contains(form))
+        if (form == right || accepted.contains(form) || checks <= 0)
             return false;
-        if (classify(right, form) != MistakeKinds {kind})
+        if (known && std::ranges::all_of(wordsOf(form), known))
             return false;
-        if (known) {
-            const QStringList words = wordsOf(form);
-            if (std::ranges::all_of(words, known))
-                return false;
-        }
-        return true;
+        --checks;
+        return classify(right, form) == MistakeKinds {kind};
     };
 
-    // Every form by the table's changes, each kind's in the table's order.
+    // Every form by the table's changes, each kind's in the table's order;
+    // each is checked only when its turn comes, as checking aligns it with
+    // the right form letter by letter.
     const QString small = right.toLower();
+    // toLower() keeps every letter of a German word in its place.
+    if (small.size() != right.size())
+        return made;
     std::vector<std::vector<QString>> byKind(KindTable.size());
     QStringList seen;
     for (const Change& change : Changes) {
         for (qsizetype i = small.indexOf(change.from); i >= 0; i = small.indexOf(change.from, i + 1)) {
-            // toLower() keeps every letter of a German word in its place.
-            if (small.size() != right.size() || !fits(change.place, small, i, change.from.size()))
+            if (!fits(change.place, small, i, change.from.size()))
                 continue;
             const QString form = changed(right, i, change.from.size(), change.to);
-            if (seen.contains(form))
-                continue;
-            seen << form;
-            if (fitsAsMisspelling(form, change.kind))
+            if (!seen.contains(form)) {
+                seen << form;
                 byKind[std::size_t(change.kind)].push_back(form);
+            }
         }
     }
     // One form of each kind in turn, so that they train different rules.
-    for (std::size_t round = 0; int(made.size()) < most; ++round) {
-        bool any = false;
+    std::vector<std::size_t> next(byKind.size());
+    for (bool any = true; any && int(made.size()) < most;) {
+        any = false;
         for (std::size_t kind = 0; kind < byKind.size() && int(made.size()) < most; ++kind) {
-            if (round < byKind[kind].size()) {
-                made.push_back({byKind[kind][round], MistakeKind(kind)});
-                any = true;
+            while (next[kind] < byKind[kind].size()) {
+                const QString& form = byKind[kind][next[kind]++];
+                if (fitsAsMisspelling(form, MistakeKind(kind))) {
+                    made.push_back({form, MistakeKind(kind)});
+                    any = true;
+                    break;
+                }
             }
         }
-        if (!any)
-            break;
     }
     // The case of the first letter only where the rules give too few.
     if (int(made.size()) < most && right[0].isLetter()) {

@@ -28,7 +28,8 @@ using Known = std::function<bool(const QString& word)>;
 // that they train different rules, a capital for a small letter (or the
 // other way round) only where the other rules give too few. None equals
 // `right` or one of `accepted`; where `known` is given, none is a form
-// all of whose words it knows.
+// all of whose words it knows. A right form of more than 40 characters,
+// or with anything but letters, spaces and punctuation, gets none.
 std::vector<Made> of(
     const QString& right, const QStringList& accepted = {}, const Known& known = {}, int most = 3);
 

@@ -307,6 +307,8 @@ private Q_SLOTS:
             << QStringList {u"Fahrad fahren"_s, u"Farrad fahren"_s, u"Fahrrat fahren"_s};
         QTest::newRow("empty") << QString() << QStringList {};
         QTest::newRow("no letter") << u"3"_s << QStringList {};
+        QTest::newRow("no words") << u"<p dir=\"ltr\">Rad"_s << QStringList {};
+        QTest::newRow("longer than a gap holds") << QString(41, u'a') << QStringList {};
     }
     void misspellingsFollowOneRule()
     {
