@@ -5,7 +5,7 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-ZipArchive::Opened ZipArchive::open([[maybe_unused]] const QString& path)
+ZipArchive::Opened ZipArchive::open([[maybe_unused]] const QString& path, [[maybe_unused]] qint64 largest)
 {
 #if !defined(MELVARO_HAVE_ZIP)
     return NoModule {};
@@ -16,7 +16,7 @@ ZipArchive::Opened ZipArchive::open([[maybe_unused]] const QString& path)
     const std::unique_ptr<ZipOpener>& opener = std::get<std::unique_ptr<ZipOpener>>(made);
     if (!opener)
         return u"das Modul für Zip-Archive ließ sich nicht starten"_s;
-    std::variant<std::unique_ptr<ZipArchive>, QString> opened = opener->open(path);
+    std::variant<std::unique_ptr<ZipArchive>, QString> opened = opener->open(path, largest);
     if (QString* failure = std::get_if<QString>(&opened))
         return *failure;
     return std::move(std::get<std::unique_ptr<ZipArchive>>(opened));

@@ -35,20 +35,27 @@ public:
     };
 
     virtual ~ZipArchive() = default;
-    virtual const std::vector<Entry>& entries() const = 0;
+    // How many entries its directory has, before any is looked at.
+    virtual std::size_t count() const = 0;
+    // Every entry, listed when first asked for; empty where the directory
+    // cannot be read.
+    virtual const std::vector<Entry>& entries() = 0;
     // The bytes of entry `index`, read until its end or `most` + 1 bytes.
     virtual Read read(std::size_t index, qint64 most) = 0;
 
     // The archive, or none because this build has no zip module (the
-    // Windows build), or a German reason why it could not be opened.
+    // Windows build), or a German reason why it could not be opened: not
+    // a plain file, larger than `largest` bytes (the library reads its
+    // whole directory first, which grows with the file), or no zip.
     struct NoModule { };
     using Opened = std::variant<std::unique_ptr<ZipArchive>, NoModule, QString>;
-    static Opened open(const QString& path);
+    static Opened open(const QString& path, qint64 largest);
 };
 
 // What the zip module exports: it opens archives.
 class ZipOpener {
 public:
     virtual ~ZipOpener() = default;
-    virtual std::variant<std::unique_ptr<ZipArchive>, QString> open(const QString& path) const = 0;
+    virtual std::variant<std::unique_ptr<ZipArchive>, QString> open(
+        const QString& path, qint64 largest) const = 0;
 };

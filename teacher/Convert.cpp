@@ -180,8 +180,18 @@ Convert::Made Convert::fromWordList(const QByteArray& bytes, const QString& sour
         // A right form alone gets misspellings by the rules: one for Teil
         // D's list, up to Teil C's three.
         std::vector<Misspellings::Made> generated;
+        // Made only where the Teil has room: each form made is aligned with
+        // the right one letter by letter.
+        const Stage stage = description.isEmpty() ? Stage::C : Stage::D;
+        if (wrong.isEmpty() && (stage == Stage::C ? itemsC : itemsD) >= SetLimits::mostItems(stage)) {
+            leaveOut(number,
+                u"Teil %1 ist voll (höchstens %2 Wörter)"_s.arg(QChar(u'A' + int(stage)))
+                    .arg(SetLimits::mostItems(stage)),
+                line);
+            continue;
+        }
         if (wrong.isEmpty()) {
-            generated = Misspellings::of(right, {}, known, description.isEmpty() ? int(MostWrongForms) : 1);
+            generated = Misspellings::of(right, {}, known, stage == Stage::C ? int(MostWrongForms) : 1);
             if (generated.empty()) {
                 leaveOut(number, noRuleFits(), line);
                 continue;

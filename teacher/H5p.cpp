@@ -5,6 +5,7 @@
 #include "SetText.h"
 #include "platform/WaveFile.h"
 #include "platform/ZipArchive.h"
+#include "session/Limits.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -319,6 +320,9 @@ private:
                 taken.takeTwin(line.where, line.before, line.right, line.twins[0], line.after, line.shown);
             } else if (!line.twins.isEmpty()) {
                 taken.take(line.where, line.before, line.right, line.twins, line.after, line.shown);
+            } else if (taken.itemsB >= SetLimits::mostItems(Stage::B)
+                && taken.itemsA >= SetLimits::mostItems(Stage::A)) {
+                taken.leaveOut(line.where, u"Teil A und B sind voll"_s, line.shown);
             } else {
                 const std::vector<Misspellings::Made> made = Misspellings::of(line.right, {}, taken.known, 1);
                 if (made.empty())
@@ -472,6 +476,9 @@ namespace {
 
 // What no H5P package comes near: a package past them is a zip bomb.
 constexpr std::size_t MostEntries = 5000;
+// The zip library reads the whole directory before its entries can be
+// counted: the file's size bounds what that takes.
+constexpr qint64 LargestPackage = 128 * 1024 * 1024;
 constexpr quint64 MostEntryBytes = 512ull * 1024 * 1024;
 constexpr quint64 MostPackageBytes = 2048ull * 1024 * 1024;
 // Text and pictures pack to a tenth at best, silence to a few hundredths;
@@ -514,7 +521,7 @@ Convert::Package Convert::fromH5pPackage(
     const QString& path, const QString& sourceName, const QString& folder, const Known& known)
 {
     Package package;
-    ZipArchive::Opened opened = ZipArchive::open(path);
+    ZipArchive::Opened opened = ZipArchive::open(path, LargestPackage);
     if (std::holds_alternative<ZipArchive::NoModule>(opened)) {
         package.refused
             = u"diese Ausgabe von Melvaro 2 kann keine H5P-Pakete lesen (ihr fehlt die Bibliothek für Zip-Archive)"_s;
@@ -534,9 +541,14 @@ Convert::Package Convert::fromH5pPackage(
     };
 
     // Every entry is looked at before anything is read or written.
+    if (zip.count() > MostEntries)
+        return refuse(u"es hat %1 Einträge, mehr als %2"_s.arg(zip.count()).arg(MostEntries));
     const std::vector<ZipArchive::Entry>& entries = zip.entries();
-    if (entries.size() > MostEntries)
-        return refuse(u"es hat %1 Einträge, mehr als %2"_s.arg(entries.size()).arg(MostEntries));
+    if (entries.size() != zip.count()) {
+        package.refused
+            = u"das H5P-Paket lässt sich nicht lesen: das Verzeichnis des Zip-Archivs ist beschädigt"_s;
+        return package;
+    }
     quint64 total = 0;
     QHash<QString, std::size_t> byName;
     for (std::size_t i = 0; i < entries.size(); ++i) {

@@ -5,6 +5,7 @@
 #include "session/Limits.h"
 
 #include <QFileInfo>
+#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -130,6 +131,17 @@ void Questions::take(int line, const QString& before, const QString& right, cons
 void Questions::takeRightOnly(const QString& where, const QString& before, const QString& right,
     const QString& after, const QString& shown)
 {
+    // Made only where the Teil has room: each form made is aligned with
+    // the right one letter by letter.
+    const bool alone = before.isEmpty() && after.isEmpty();
+    const Stage stage = alone ? Stage::C : Stage::A;
+    if ((alone ? itemsC : itemsA) >= SetLimits::mostItems(stage)) {
+        leaveOut(where,
+            u"Teil %1 ist voll (höchstens %2 Fragen)"_s.arg(QChar(u'A' + int(stage)))
+                .arg(SetLimits::mostItems(stage)),
+            shown);
+        return;
+    }
     const std::vector<Misspellings::Made> generated = Misspellings::of(right, {}, known);
     if (generated.empty())
         leaveOut(where, noRuleFits(), shown);
@@ -164,6 +176,10 @@ void Questions::takeSentence(const QString& where, const QString& sentence, cons
         return;
     }
     QString lines = inText(sentence);
+    if (std::ranges::any_of(recording, [](QChar c) { return c.unicode() < 0x20; })) {
+        leaveOut(where, u"der Name der Aufnahme hat ein Steuerzeichen"_s, sentence);
+        return;
+    }
     if (!recording.isEmpty())
         lines += u"\nAufnahme: "_s + recording;
     const SetFormat::Read read

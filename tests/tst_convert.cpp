@@ -563,6 +563,29 @@ $CATEGORY: $course$/top/Standard für 6b
         QVERIFY(SetFormat::parse(set.text.toUtf8()).errors.empty());
     }
 
+    // A program without the dictionary's module beside it still makes the
+    // misspellings and says once that they were not looked up; without
+    // the zip module it refuses a package.
+    void withoutModulesItSaysSo()
+    {
+        QTemporaryDir dir;
+        const QString alone = dir.filePath(u"Melvaro2"_s);
+        QVERIFY(QFile::copy(QStringLiteral(MELVARO_PROGRAM), alone));
+        const QString list = dir.filePath(u"liste.csv"_s);
+        QVERIFY(put(list, "Straße\nFahrrad\n"));
+        const ToolOutput converted = runWithoutDisplay(alone, {u"--umwandeln"_s, list});
+        QCOMPARE(converted.exitCode, 0);
+        QCOMPARE(converted.output.count(u"Hinweis: Kein Wörterbuch: melvaro2-dictionary.so fehlt"_s), 1);
+        QVERIFY(contents(dir.filePath(u"liste.txt"_s)).contains("*Straße/Strasse/Strase/straße*"));
+        const QString package = dir.filePath(u"paket.h5p"_s);
+        QVERIFY(makePackage(u"blanks"_s, package));
+        const ToolOutput refused = runWithoutDisplay(alone, {u"--umwandeln"_s, package});
+        QCOMPARE(refused.exitCode, 2);
+        QVERIFY2(refused.output.contains(u"das H5P-Paket lässt sich nicht lesen: melvaro2-zip.so fehlt"_s),
+            qPrintable(refused.output));
+        QVERIFY(!QFileInfo::exists(dir.filePath(u"paket.txt"_s)));
+    }
+
 #if !defined(Q_OS_WIN)
     // A link under the target's name is replaced itself: the file it
     // leads to, elsewhere, is never written.

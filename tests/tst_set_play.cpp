@@ -742,6 +742,19 @@ private Q_SLOTS:
             "::a::Er glaubt, {=dass ~das} es regnet.\n\n{=Rhythmus ~Rytmus}\n", u"f.gift"_s)
                                                .text.toUtf8()
                                         << QList<int> {int(Stage::A), int(Stage::C)};
+        // An H5P column of fill in the blanks (its misspellings made by the
+        // rules), drag the words and a single choice set.
+        QTest::addRow("converted H5P") << Convert::fromH5p(
+            R"({"mainLibrary":"H5P.Column","preloadedDependencies":)"
+            R"([{"machineName":"H5P.Column","majorVersion":"1","minorVersion":"16"}]})",
+            R"({"content":[)"
+            R"({"content":{"library":"H5P.Blanks 1.14","params":{"questions":["<p>Das *Fahrrad* ist neu.</p>"]}}},)"
+            R"({"content":{"library":"H5P.DragText 1.10","params":{"textField":"Ich *kann* das.","distractors":"*kan*"}}},)"
+            R"({"content":{"library":"H5P.SingleChoiceSet 1.11","params":{"choices":[{"question":"",)"
+            R"("answers":["<p>Rhythmus</p>","<p>Rytmus</p>"]}]}}}]})",
+            u"spalte.h5p"_s)
+                                              .text.toUtf8()
+                                       << QList<int> {int(Stage::A), int(Stage::B), int(Stage::C)};
     }
     void roadSkipsWhatTheSetLeavesOut()
     {

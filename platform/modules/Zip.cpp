@@ -50,6 +50,20 @@ public:
     LibZipArchive(const LibZipArchive&) = delete;
     LibZipArchive& operator=(const LibZipArchive&) = delete;
 
+    std::size_t count() const override
+    {
+        return std::size_t(std::max<zip_int64_t>(zip_get_num_entries(archive, 0), 0));
+    }
+
+    const std::vector<Entry>& entries() override
+    {
+        if (!listed && !list().isEmpty())
+            entriesListed.clear();
+        listed = true;
+        return entriesListed;
+    }
+
+private:
     // The directory, or why it cannot be read.
     QString list()
     {
@@ -69,13 +83,12 @@ public:
             if (zip_file_get_external_attributes(archive, zip_uint64_t(i), 0, &system, &attributes) == 0
                 && system == ZIP_OPSYS_UNIX)
                 entry.link = ((attributes >> 16) & S_IFMT) == S_IFLNK;
-            listed.push_back(entry);
+            entriesListed.push_back(entry);
         }
         return {};
     }
 
-    const std::vector<Entry>& entries() const override { return listed; }
-
+public:
     Read read(std::size_t index, qint64 most) override
     {
         Read read;
@@ -108,12 +121,14 @@ public:
 
 private:
     zip_t* archive;
-    std::vector<Entry> listed;
+    bool listed = false;
+    std::vector<Entry> entriesListed;
 };
 
 class LibZipOpener final : public ZipOpener {
 public:
-    std::variant<std::unique_ptr<ZipArchive>, QString> open(const QString& path) const override
+    std::variant<std::unique_ptr<ZipArchive>, QString> open(
+        const QString& path, qint64 largest) const override
     {
         // Opened without waiting on a pipe or a device under the name, and
         // read only where it is a plain file.
@@ -125,16 +140,17 @@ public:
             ::close(fd);
             return u"das ist keine gewöhnliche Datei"_s;
         }
+        if (status.st_size > largest) {
+            ::close(fd);
+            return u"die Datei ist größer als %1 MB"_s.arg(largest / (1024 * 1024));
+        }
         int error = 0;
         zip_t* archive = zip_fdopen(fd, ZIP_RDONLY | ZIP_CHECKCONS, &error);
         if (!archive) {
             ::close(fd);
             return reasonOf(error);
         }
-        auto opened = std::make_unique<LibZipArchive>(archive);
-        if (const QString failure = opened->list(); !failure.isEmpty())
-            return failure;
-        return std::unique_ptr<ZipArchive>(std::move(opened));
+        return std::unique_ptr<ZipArchive>(std::make_unique<LibZipArchive>(archive));
     }
 };
 
