@@ -8,6 +8,7 @@ import pwd
 import re
 import shutil
 import subprocess
+import sys
 import time
 from pathlib import Path
 from xml.etree import ElementTree
@@ -893,8 +894,15 @@ def package(arguments):
     # the installed program loads from its own library folder; a statement
     # waiting in the outbox makes it load the network module at the start.
     modules = {path.name for path in (root / "usr/lib").rglob("melvaro2-*.so")}
-    if modules != {"melvaro2-dictionary.so", "melvaro2-network.so", "melvaro2-print.so", "melvaro2-speech.so"}:
+    if modules != {"melvaro2-dictionary.so", "melvaro2-network.so", "melvaro2-print.so", "melvaro2-speech.so",
+                   "melvaro2-zip.so"}:
         raise RoadFailure(f"the package installs the modules {sorted(modules)}")
+    # The zip module, for the converter's H5P packages.
+    h5p = out / "lueckentext.h5p"
+    subprocess.run([sys.executable, str(REPOSITORY / "tests/convert/make_h5p.py"), "singlechoice", str(h5p)], check=True)
+    converted = subprocess.run([str(program), "--umwandeln", str(h5p)], capture_output=True, text=True)
+    if converted.returncode != 0 or not (out / "lueckentext.txt").is_file():
+        raise RoadFailure(f"the installed program converts an H5P package with {converted.returncode}: {converted.stderr}")
     with Session(arguments.display, out) as session:
         outbox = session.work / "data/Melvaro2/outbox"
         outbox.mkdir(parents=True)
