@@ -106,6 +106,17 @@ QDate localDate(const QDateTime& at)
     return at.toLocalTime().date();
 }
 
+QString withoutComma(const QString& form)
+{
+    return form.startsWith(u',') ? form.mid(1).trimmed() : form.trimmed();
+}
+
+bool commaWasTheMistake(const BoxWord& word)
+{
+    return !word.wrong.isEmpty() && word.wrong.trimmed() != word.key.right.trimmed()
+        && withoutComma(word.wrong) == withoutComma(word.key.right);
+}
+
 }
 
 bool BoxEvent::operator<(const BoxEvent& other) const
@@ -269,4 +280,29 @@ std::vector<BoxWord> WordBox::dueWords(const Box& box, const QDate& today, int m
     if (due.size() > std::size_t(std::max(0, most)))
         due.resize(std::size_t(std::max(0, most)));
     return due;
+}
+
+QString WordBox::withCommaSpaced(const QString& typed)
+{
+    return typed.startsWith(u',') ? u", "_s + typed.mid(1).trimmed() : typed;
+}
+
+WordBox::Asking WordBox::askingFor(const BoxWord& word)
+{
+    if (!word.key.sentence())
+        return {word.wrong.isEmpty() ? word.key.right : word.wrong, word.key.right, word.key.right};
+    const bool commaInGap = commaWasTheMistake(word);
+    QString before = word.key.before.trimmed();
+    if (!commaInGap && word.key.right.startsWith(u','))
+        before += u',';
+    const QString after = word.key.after.trimmed();
+    const auto around = [&](const QString& gap) {
+        const bool joined = before.isEmpty() || gap.startsWith(u',');
+        return (joined ? before + gap : before + u' ' + gap)
+            + (after.isEmpty() || after.front().isPunct() ? after : u' ' + after);
+    };
+    const QString wrong = commaInGap ? word.wrong.trimmed() : withoutComma(word.wrong);
+    const QString answer = commaInGap ? word.key.right.trimmed() : withoutComma(word.key.right);
+    return {around(u"...."_s) + (wrong.isEmpty() ? QString() : u" (nicht „%1“)"_s.arg(wrong)), answer,
+        around(answer)};
 }

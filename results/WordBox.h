@@ -110,4 +110,22 @@ bool isDue(const BoxWord& word, const QDate& today);
 // oldest first within one.
 std::vector<BoxWord> dueWords(const Box& box, const QDate& today, int most = MostPerPractice);
 
+// How a word is asked as a typed correction: what the page shows of it
+// (the wrong form the pupil once wrote; a sentence with its gap and the
+// wrong form), what it takes as the answer, and the word or sentence
+// shown corrected. A das/dass form may carry the comma before it
+// (", dass"): the comma belongs to the sentence and the pupil types the
+// word, unless the comma was the mistake ("das" for ", das"): then it
+// stays in the gap, or the page would show the answer and ask for the
+// wrong form.
+struct Asking {
+    QString shown;
+    QString answer;
+    QString corrected;
+};
+Asking askingFor(const BoxWord& word);
+// A typed answer as the box's forms write a comma before the word:
+// ",das" and ", das" alike are ", das".
+QString withCommaSpaced(const QString& typed);
+
 }

@@ -17,54 +17,6 @@ const FontSpec Text {.height = -16};
 constexpr int Left = 160;
 constexpr int Width = 704;
 
-// What the page shows of a word, what it takes as the answer and how it
-// shows it corrected. A das/dass form may carry the comma before it
-// (", dass"): the comma belongs to the sentence, the pupil types the word;
-// but where the comma was the mistake ("das" for ", das"), it stays in
-// the gap, or the page would show the answer and ask for the wrong form.
-struct Asking {
-    QString shown;
-    QString answer;
-    QString corrected;
-};
-
-QString withoutComma(const QString& form)
-{
-    return form.startsWith(u',') ? form.mid(1).trimmed() : form.trimmed();
-}
-
-// A comma typed before the word, with or without the space after it.
-QString withCommaSpaced(const QString& typed)
-{
-    return typed.startsWith(u',') ? u", "_s + typed.mid(1).trimmed() : typed;
-}
-
-bool commaWasTheMistake(const BoxWord& word)
-{
-    return !word.wrong.isEmpty() && word.wrong.trimmed() != word.key.right.trimmed()
-        && withoutComma(word.wrong) == withoutComma(word.key.right);
-}
-
-Asking askingFor(const BoxWord& word)
-{
-    if (!word.key.sentence())
-        return {word.wrong.isEmpty() ? word.key.right : word.wrong, word.key.right, word.key.right};
-    const bool commaInGap = commaWasTheMistake(word);
-    QString before = word.key.before.trimmed();
-    if (!commaInGap && word.key.right.startsWith(u','))
-        before += u',';
-    const QString after = word.key.after.trimmed();
-    const auto around = [&](const QString& gap) {
-        const bool joined = before.isEmpty() || gap.startsWith(u',');
-        return (joined ? before + gap : before + u' ' + gap)
-            + (after.isEmpty() || after.front().isPunct() ? after : u' ' + after);
-    };
-    const QString wrong = commaInGap ? word.wrong.trimmed() : withoutComma(word.wrong);
-    const QString answer = commaInGap ? word.key.right.trimmed() : withoutComma(word.key.right);
-    return {around(u"...."_s) + (wrong.isEmpty() ? QString() : u" (nicht „%1“)"_s.arg(wrong)), answer,
-        around(answer)};
-}
-
 QString wordsText(int count)
 {
     return count == 1 ? u"ein Wort"_s : u"%1 Wörter"_s.arg(count);
@@ -120,7 +72,7 @@ void WordPractice::ask()
         Label2->setCaption(word.key.sentence() ? u"Welches Wort gehört in die Lücke? Schreib es richtig."_s
                 : word.wrong.isEmpty()         ? u"Schreib dieses Wort richtig ab."_s
                                                : u"So hast du das Wort geschrieben. Schreib es richtig."_s);
-        Label3->setCaption(askingFor(word).shown);
+        Label3->setCaption(WordBox::askingFor(word).shown);
         break;
     }
     describeField(*Edit1, Label3->caption());
@@ -135,8 +87,8 @@ void WordPractice::ask()
 void WordPractice::judge()
 {
     const BoxWord& word = words[current];
-    const Asking asking = askingFor(word);
-    const QString typed = withCommaSpaced(typedAnswer(Edit1->text()));
+    const WordBox::Asking asking = WordBox::askingFor(word);
+    const QString typed = WordBox::withCommaSpaced(typedAnswer(Edit1->text()));
     const bool right = isRightAnswer(typed, asking.answer);
     if (right)
         ++sat;
