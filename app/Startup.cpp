@@ -325,6 +325,7 @@ int runProgram(int argc, char* argv[], const std::function<void()>& applicationR
     // answers a close request by closing only its active screen.
     program.desk.OnEnd = [&program, endRun = program.desk.OnEnd] {
         endRun();
+        program.finishPractices(StatementsGrace);
         if (program.keeper)
             program.keeper->finish(StatementsGrace);
         if (program.words)

@@ -145,6 +145,7 @@ void Program::start()
 
 void Program::keepResults(const Destinations& options)
 {
+    results = options;
     keeper = std::make_unique<RunKeeper>(options, session, desk.services);
     if (words)
         hookWords();
@@ -198,6 +199,13 @@ void Program::practiseWords()
     std::vector<BoxWord> due = words->due();
     if (due.empty())
         return;
+    PracticeRun& run = practices.emplace_back(PracticeRun {std::make_unique<Session>(RunKind::WordPractice)});
+    if (results) {
+        run.keeper = std::make_unique<RunKeeper>(
+            *results, *run.session, desk.services, keeper ? keeper->store() : nullptr);
+        run.keeper->failed = [this](const QString& text) { desk.ShowError(text); };
+    }
+    run.session->begin();
     desk.ShowScreen(*screens.wordPractice);
     screens.wordPractice->practise(std::move(due));
 }
@@ -206,6 +214,14 @@ void Program::wordsPractised()
 {
     desk.CloseScreen(*screens.wordPractice);
     screens.title->offerWords(!words->due().empty());
+}
+
+void Program::finishPractices(std::chrono::milliseconds grace)
+{
+    for (const PracticeRun& run : practices) {
+        if (run.keeper)
+            run.keeper->finish(grace);
+    }
 }
 
 void Program::goOnFromTitle()

@@ -94,6 +94,13 @@ void WordPractice::judge()
         ++sat;
     if (program.words)
         program.words->answered(word.key, typed, right);
+    if (Session* practice = program.practice())
+        practice->recordPractised({.right = word.key.right,
+            .before = word.key.before,
+            .after = word.key.after,
+            .wrong = word.wrong,
+            .typed = typed,
+            .correct = right});
     page = Page::judged;
     Edit1->setText(asking.answer);
     Edit1->setReadOnly(true);
@@ -108,6 +115,8 @@ void WordPractice::judge()
 void WordPractice::showEnd()
 {
     page = Page::end;
+    if (Session* practice = program.practice())
+        practice->practiceEnded();
     const int left = program.words ? int(program.words->box().words.size()) : 0;
     Label1->setCaption(u"Fertig!"_s);
     Label2->setCaption(words.size() == 1

@@ -11,6 +11,9 @@
 #include "exercises/WordList.h"
 #include "platform/Disk.h"
 #include "results/ClassTable.h"
+#include "results/RunFiles.h"
+#include "results/RunJson.h"
+#include "results/Statements.h"
 #include "results/WordKeeper.h"
 #include "screens/Instructions.h"
 #include "screens/Practice.h"
@@ -19,6 +22,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -484,6 +489,120 @@ private Q_SLOTS:
         QCOMPARE(practise([](int) { return true; }).size(), 1);
         *clock.time = onDay(3);
         QCOMPARE(practise([](int) { return true; }).size(), 4);
+    }
+
+    // With results kept, each practice is a record of its own kind in a file
+    // of its own, readable by the pupil alone, its words and its end sent
+    // as statements under the practice's own activity; a second practice
+    // is a second record. The teacher's side counts them per pupil, apart
+    // from the exercise's table.
+    void practiceIsRecorded()
+    {
+        QTemporaryDir box;
+        QTemporaryDir results;
+        const WordKey sentence {u", dass"_s, u"Ich weiß"_s, u"du kommst."_s};
+        // Eleven due words: a practice asks ten, the next the eleventh.
+        WordKeeper::Read read {.events = {boxEvent(0, Kind::Added),
+                                   {.at = onDay(0), .kind = Kind::Added, .key = sentence, .form = u"das"_s}}};
+        QStringList others;
+        for (int i = 1; i <= 9; ++i) {
+            others << u"Wort%1"_s.arg(i);
+            read.events.push_back(boxEvent(0, Kind::Added, others.back()));
+        }
+        Clock clock;
+        Road road({}, Building::allFirst,
+            {.words
+                = std::make_shared<WordKeeper>(WordBoxPlace {.folder = box.path()}, read, clock.services())});
+        road.program.keepResults({.folder = results.path()});
+        QVERIFY(road.pupil.start());
+        Title& title = *findScreen<Title>(road.program);
+        WordPractice& page = *findScreen<WordPractice>(road.program);
+        const auto practise = [&](const QStringList& typed) {
+            road.pupil.click(title.Button2);
+            for (const QString& answer : typed) {
+                road.pupil.type(answer);
+                road.pupil.key(Qt::Key_Return);
+                road.pupil.key(Qt::Key_Return);
+            }
+            [&] { QCOMPARE(page.Label1->caption(), u"Fertig!"_s); }();
+            road.pupil.click(page.Button1);
+            return road.program.practice()->id;
+        };
+        const QUuid first = practise(QStringList {u"Wolken"_s, u"das"_s} + others.first(8));
+        const QUuid second = practise({others.last()});
+        QVERIFY(first != second);
+        road.program.finishPractices(std::chrono::seconds(10));
+
+        const RunJson::Read record
+            = RunJson::read(readAll(QDir(results.path()).filePath(RunFiles::recordName(first))));
+        QVERIFY2(record.run, qPrintable(record.failure));
+        QCOMPARE(record.run->kind, RunKind::WordPractice);
+        QVERIFY(record.run->ended && record.run->begun);
+        QCOMPARE(record.run->account, System::loginName());
+        QCOMPARE(record.run->practised.size(), std::size_t(10));
+        const PractisedWord& wolken = record.run->practised[0];
+        QCOMPARE((std::tuple(wolken.right, wolken.wrong, wolken.typed, wolken.correct, wolken.dictated)),
+            std::tuple(u"Wolken"_s, u"Wolkken"_s, u"Wolken"_s, true, false));
+        const PractisedWord& dass = record.run->practised[1];
+        QCOMPARE((std::tuple(dass.right, dass.before, dass.typed, dass.correct)),
+            std::tuple(u", dass"_s, u"Ich weiß"_s, u"das"_s, false));
+        QVERIFY(wolken.at.isValid());
+        const QFileDevice::Permissions owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner
+            | QFileDevice::ReadUser | QFileDevice::WriteUser;
+        QCOMPARE(QFile(QDir(results.path()).filePath(RunFiles::recordName(first))).permissions() & ~owner,
+            QFileDevice::Permissions());
+
+        QList<QJsonObject> statements;
+        for (const QByteArray& line :
+            readAll(QDir(results.path()).filePath(RunFiles::statementsName(first))).split('\n')) {
+            if (!line.isEmpty())
+                statements << QJsonDocument::fromJson(line).object();
+        }
+        QCOMPARE(statements.size(), 11);
+        const QString practiceIri = Statements::ProgramIri + u"/meine-woerter"_s;
+        for (const QJsonObject& statement : statements)
+            QCOMPARE(statement[u"context"_s][u"registration"_s].toString(), runIdText(first));
+        QCOMPARE(statements[0][u"result"_s][u"response"_s].toString(), u"Wolken"_s);
+        QVERIFY(statements[0][u"object"_s][u"id"_s].toString().startsWith(practiceIri + u"/wort-"_s));
+        QVERIFY(statements[0][u"object"_s][u"id"_s] != statements[1][u"object"_s][u"id"_s]);
+        QCOMPARE(statements[1][u"result"_s][u"success"_s].toBool(), false);
+        const QJsonObject completed = statements.back();
+        QCOMPARE(completed[u"verb"_s][u"id"_s].toString(), u"http://adlnet.gov/expapi/verbs/completed"_s);
+        QCOMPARE(completed[u"object"_s][u"id"_s].toString(), practiceIri);
+        QCOMPARE(completed[u"result"_s][u"extensions"_s][Statements::ProgramIri + u"/woerter"_s].toInt(), 10);
+        QCOMPARE(completed[u"result"_s][u"extensions"_s][Statements::ProgramIri + u"/richtig"_s].toInt(), 9);
+        QVERIFY(RunJson::read(readAll(QDir(results.path()).filePath(RunFiles::recordName(second))))
+                    .run->practised.size()
+            == 1);
+
+        // A run of the exercise beside them, which the practices leave alone.
+        Session run;
+        run.playedBy(u"anna"_s);
+        run.begin();
+        run.recordAnswer(Stage::A, 1, u"das"_s, false);
+        write(QDir(results.path()).filePath(RunFiles::recordName(run.id)), RunJson::write(run.record()));
+        Disk disk;
+        QString said;
+        QTextStream errors(&said);
+        const ClassTable::Made made = ClassTable::writeTablesAndOverview(
+            results.path(), results.path(), disk, errors, BuiltIn::questionText);
+        errors.flush();
+        QVERIFY2(said.isEmpty(), qPrintable(said));
+        QCOMPARE(QString::fromUtf8(readAll(QDir(results.path()).filePath(ClassTable::PracticesFileName))),
+            u"Ordner;Konto;Übungen;Wörter geübt;davon richtig;zuletzt geübt\r\n.;%1;2;11;10;%2\r\n"_s.arg(
+                System::loginName(), record.run->begun->date().toString(Qt::ISODate)));
+        QVERIFY(
+            readAll(QDir(results.path()).filePath(ClassTable::PracticesFileName)).startsWith("\xEF\xBB\xBF"));
+        // Neither the finished table nor the unfinished one holds a practice.
+        const QString unfinished
+            = QString::fromUtf8(readAll(QDir(results.path()).filePath(ClassTable::UnfinishedFileName)));
+        QCOMPARE(unfinished.count(u"\r\n"_s), 2);
+        QVERIFY(unfinished.contains(u"anna"_s));
+        QCOMPARE(
+            QString::fromUtf8(readAll(QDir(results.path()).filePath(ClassTable::FileName))).count(u"\r\n"_s),
+            1);
+        QVERIFY(made.summary.contains(u"2 Übungen „meine Wörter üben“"_s));
+        QVERIFY(!QFile::exists(QDir(results.path()).filePath(ClassTable::WordBoxesFileName)));
     }
 
     // A class's list as a teacher may write it, in the encodings of a set.
