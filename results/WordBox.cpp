@@ -282,6 +282,27 @@ std::vector<BoxWord> WordBox::dueWords(const Box& box, const QDate& today, int m
     return due;
 }
 
+std::optional<WordBox::DictatedWord> WordBox::dictatedWord(const JudgedWord& word)
+{
+    if (word.verdict != WordVerdict::Wrong && word.verdict != WordVerdict::Missing)
+        return std::nullopt;
+    const auto bare = [](const QString& text) {
+        qsizetype first = 0;
+        qsizetype last = text.size();
+        while (first < last && (text[first].isPunct() || text[first].isSpace()))
+            ++first;
+        while (last > first && (text[last - 1].isPunct() || text[last - 1].isSpace()))
+            --last;
+        return text.sliced(first, last - first);
+    };
+    const QString right = bare(word.right);
+    const QString written = bare(word.typed);
+    if (right.isEmpty() || right.size() > LongestText
+        || (word.verdict == WordVerdict::Wrong && written == right))
+        return std::nullopt;
+    return DictatedWord {{right}, written.left(LongestText)};
+}
+
 QString WordBox::withCommaSpaced(const QString& typed)
 {
     return typed.startsWith(u',') ? u", "_s + typed.mid(1).trimmed() : typed;

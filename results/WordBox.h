@@ -15,6 +15,8 @@
 // once. This file is the format and the replay, without any disk.
 #pragma once
 
+#include "session/Session.h"
+
 #include <QByteArray>
 #include <QDate>
 #include <QDateTime>
@@ -109,6 +111,17 @@ bool isDue(const BoxWord& word, const QDate& today);
 // At most `most` due words, those of the lowest compartment first, the
 // oldest first within one.
 std::vector<BoxWord> dueWords(const Box& box, const QDate& today, int most = MostPerPractice);
+
+// A word of a dictated sentence as a word of the box, where the pupil got
+// it wrong or left it out: its right form and the form written, without
+// the punctuation at their ends (a sentence's comma or full stop is no
+// part of the word). None for a word right or extra, nor where only the
+// punctuation around it was wrong: that is the sentence's, not the word's.
+struct DictatedWord {
+    WordKey key;
+    QString written;
+};
+std::optional<DictatedWord> dictatedWord(const JudgedWord& word);
 
 // How a word is asked as a typed correction: what the page shows of it
 // (the wrong form the pupil once wrote; a sentence with its gap and the

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The pupil's box of words without a window: how a word of the box is
-// asked and judged.
+// asked and judged, and which of a dictation's words join it.
 #include "Suite.h"
 #include "results/WordBox.h"
 
@@ -60,6 +60,45 @@ private Q_SLOTS:
         QCOMPARE(asking.shown, shown);
         QCOMPARE(asking.answer, answer);
         QCOMPARE(asking.corrected, corrected);
+    }
+
+    // A dictated word the pupil got wrong or left out is a word of the box
+    // without the sentence's punctuation around it; one wrong only in that
+    // punctuation, right or extra is none.
+    void dictatedWord_data()
+    {
+        QTest::addColumn<int>("verdict");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("right");
+        QTest::addColumn<QString>("word"); // empty: none
+        QTest::addColumn<QString>("written");
+        const auto row = [](const char* name, WordVerdict verdict, const QString& typed, const QString& right,
+                             const QString& word, const QString& written) {
+            QTest::newRow(name) << int(verdict) << typed << right << word << written;
+        };
+        row("wrong", WordVerdict::Wrong, u"Hunt"_s, u"Hund"_s, u"Hund"_s, u"Hunt"_s);
+        row("wrong before a full stop", WordVerdict::Wrong, u"belt"_s, u"bellt."_s, u"bellt"_s, u"belt"_s);
+        row("in quotes", WordVerdict::Wrong, u"„Hallo"_s, u"„Halo“,"_s, u"Halo"_s, u"Hallo"_s);
+        row("missing", WordVerdict::Missing, QString(), u"heute,"_s, u"heute"_s, QString());
+        row("only the comma wrong", WordVerdict::Wrong, u"laut"_s, u"laut,"_s, QString(), QString());
+        row("a dash alone", WordVerdict::Missing, QString(), u"–"_s, QString(), QString());
+        row("right", WordVerdict::Right, u"Der"_s, u"Der"_s, QString(), QString());
+        row("extra", WordVerdict::Extra, u"sehr"_s, QString(), QString(), QString());
+    }
+    void dictatedWord()
+    {
+        QFETCH(int, verdict);
+        QFETCH(QString, typed);
+        QFETCH(QString, right);
+        QFETCH(QString, word);
+        QFETCH(QString, written);
+        const std::optional<WordBox::DictatedWord> made
+            = WordBox::dictatedWord({WordVerdict(verdict), typed, right});
+        QCOMPARE(made.has_value(), !word.isEmpty());
+        if (made) {
+            QCOMPARE(made->key, WordKey {word});
+            QCOMPARE(made->written, written);
+        }
     }
 
     // A comma typed before the word is the box's ", das", with or without
