@@ -3,10 +3,65 @@
 // asked and judged, and which of a dictation's words join it.
 #include "Suite.h"
 #include "results/WordBox.h"
+#include "results/WordKeeper.h"
 
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// A box kept by many starts: `journals` journals of three words each, the
+// first of each answered right a day later.
+void writeJournals(const QString& folder, int journals)
+{
+    const QDateTime start(QDate(2026, 9, 7), QTime(8, 0), Qt::UTC);
+    for (int j = 0; j < journals; ++j) {
+        std::vector<BoxEvent> events;
+        for (int w = 0; w < 3; ++w)
+            events.push_back({start.addSecs(j * 60 + w), BoxEvent::Kind::Added,
+                {u"Wort%1-%2"_s.arg(j).arg(w)}, u"falsch"_s});
+        events.push_back({start.addDays(1).addSecs(j), BoxEvent::Kind::Right, {u"Wort%1-0"_s.arg(j)},
+            u"Wort%1-0"_s.arg(j)});
+        QFile file(QDir(folder).filePath(WordKeeper::journalName(QUuid::createUuid())));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(WordBox::journalText(events));
+    }
+}
+
+// The box a folder holds: each word with its compartment and due day.
+QStringList boxIn(const QString& folder)
+{
+    const WordKeeper::Read read = WordKeeper::readFolder(folder);
+    QStringList words;
+    for (const BoxWord& word : WordBox::replay(read.events).words)
+        words << u"%1 %2 %3"_s.arg(word.key.right).arg(word.compartment).arg(word.due.toString(Qt::ISODate));
+    words.sort();
+    if (!read.damaged.empty() || !read.unread.isEmpty())
+        words << u"damaged or unread"_s;
+    return words;
+}
+
+QStringList journalsIn(const QString& folder)
+{
+    return QDir(folder).entryList({u"woerter-*"_s}, QDir::Files | QDir::Hidden | QDir::System);
+}
+
+// words_writer FOLDER PREFIX COUNT [STOP]; its exit code.
+int runWriter(const QStringList& arguments)
+{
+    QProcess writer;
+    writer.start(QStringLiteral(MELVARO_WORDS_WRITER), arguments);
+    if (!writer.waitForFinished(60000))
+        return -1;
+    return writer.exitCode();
+}
+
+}
 
 class TestWordBox : public QObject {
     Q_OBJECT
@@ -99,6 +154,75 @@ private Q_SLOTS:
             QCOMPARE(made->key, WordKey {word});
             QCOMPARE(made->written, written);
         }
+    }
+
+    // A start that reads two or more journals merges them into one; the
+    // box it reads is the box it left.
+    void compactionKeepsTheBox()
+    {
+        QTemporaryDir folder;
+        writeJournals(folder.path(), 5);
+        const QStringList box = boxIn(folder.path());
+        QCOMPARE(box.size(), 15);
+        QCOMPARE(runWriter({folder.path(), u"a"_s, u"0"_s}), 0);
+        QCOMPARE(boxIn(folder.path()), box);
+        const QStringList left = journalsIn(folder.path());
+        QCOMPARE(left.size(), 1);
+        QVERIFY(left.front().endsWith(u"-alle.txt"_s));
+        // One journal is not merged again: nothing is written.
+        QCOMPARE(runWriter({folder.path(), u"a"_s, u"0"_s}), 0);
+        QCOMPARE(journalsIn(folder.path()), left);
+    }
+
+    // Stopped at each step of a compaction in turn, as a kill would stop
+    // it: the box read afterwards is whole and undamaged, and the next
+    // start merges what is left.
+    void aKillAtEachStepOfACompaction()
+    {
+        int stopped = 0;
+        for (int step = 1; step < 100; ++step) {
+            QTemporaryDir folder;
+            writeJournals(folder.path(), 5);
+            const QStringList box = boxIn(folder.path());
+            const int status = runWriter({folder.path(), u"a"_s, u"0"_s, QString::number(step)});
+            QVERIFY2(status == 0 || status == 9, qPrintable(QString::number(status)));
+            QVERIFY2(boxIn(folder.path()) == box, qPrintable(u"stopped at step %1"_s.arg(step)));
+            if (status == 0)
+                break;
+            ++stopped;
+            QCOMPARE(runWriter({folder.path(), u"b"_s, u"0"_s}), 0);
+            QCOMPARE(boxIn(folder.path()), box);
+            QVERIFY(journalsIn(folder.path()).size() <= 2);
+        }
+        // A merged journal written, five renamed and re-read, five removed.
+        QVERIFY2(stopped >= 14, qPrintable(QString::number(stopped)));
+    }
+
+    // Two processes of one account start at the same moment (a roaming
+    // home on two PCs): both compact the same journals and both add words;
+    // no word of either or of the journals is lost.
+    void twoProcessesCompactAtOnce()
+    {
+        QTemporaryDir folder;
+        writeJournals(folder.path(), 60);
+        QStringList box = boxIn(folder.path());
+        constexpr int Count = 20;
+        QProcess one;
+        QProcess other;
+        one.start(QStringLiteral(MELVARO_WORDS_WRITER), {folder.path(), u"eins"_s, QString::number(Count)});
+        other.start(QStringLiteral(MELVARO_WORDS_WRITER), {folder.path(), u"zwei"_s, QString::number(Count)});
+        QVERIFY(one.waitForFinished(60000) && other.waitForFinished(60000));
+        QVERIFY2(one.exitCode() == 0, one.readAllStandardError().constData());
+        QVERIFY2(other.exitCode() == 0, other.readAllStandardError().constData());
+        for (const QString& prefix : {u"eins"_s, u"zwei"_s}) {
+            for (int i = 1; i <= Count; ++i)
+                box << u"%1-%2 1 "_s.arg(prefix).arg(i);
+        }
+        box.sort();
+        QCOMPARE(boxIn(folder.path()), box);
+        QCOMPARE(runWriter({folder.path(), u"drei"_s, u"0"_s}), 0);
+        QCOMPARE(boxIn(folder.path()), box);
+        QCOMPARE(journalsIn(folder.path()).size(), 1);
     }
 
     // A comma typed before the word is the box's ", das", with or without
