@@ -69,13 +69,14 @@ int main(int argc, char* argv[])
                 return false;
         }
         std::sort(times.begin(), times.end());
-        QTextStream(stdout) << u"%1: box of %2 words in %3 journals: median %4 ms, slowest %5 ms (%6 due words chosen)\n"_s
-                                   .arg(what)
-                                   .arg(words)
-                                   .arg(files)
-                                   .arg(times[times.size() / 2], 0, 'f', 1)
-                                   .arg(times.back(), 0, 'f', 1)
-                                   .arg(due);
+        QTextStream(stdout)
+            << u"%1: box of %2 words in %3 journals: median %4 ms, slowest %5 ms (%6 due words chosen)\n"_s
+                   .arg(what)
+                   .arg(words)
+                   .arg(files)
+                   .arg(times[times.size() / 2], 0, 'f', 1)
+                   .arg(times.back(), 0, 'f', 1)
+                   .arg(due);
         return true;
     };
     if (!measure(u"as written"_s))

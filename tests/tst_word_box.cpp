@@ -51,7 +51,7 @@ QStringList journalsIn(const QString& folder)
     return QDir(folder).entryList({u"woerter-*"_s}, QDir::Files | QDir::Hidden | QDir::System);
 }
 
-// words_writer FOLDER PREFIX COUNT [STOP]; its exit code.
+// words_writer's exit code.
 int runWriter(const QStringList& arguments)
 {
     QProcess writer;
@@ -184,7 +184,7 @@ private Q_SLOTS:
             QTemporaryDir folder;
             writeJournals(folder.path(), 5);
             const QStringList box = boxIn(folder.path());
-            const int status = runWriter({folder.path(), u"a"_s, u"0"_s, QString::number(step)});
+            const int status = runWriter({u"--stop"_s, QString::number(step), folder.path(), u"a"_s, u"0"_s});
             QVERIFY2(status == 0 || status == 9, qPrintable(QString::number(status)));
             QVERIFY2(boxIn(folder.path()) == box, qPrintable(u"stopped at step %1"_s.arg(step)));
             if (status == 0)

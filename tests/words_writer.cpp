@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A pupil's box written by a process of its own, for the suite that runs
 // two at once into one folder or kills one while it writes:
-//   words_writer FOLDER PREFIX COUNT [STOP]
+//   words_writer [--im-home] [--stop STEP] FOLDER PREFIX COUNT
 // reads the box as a start does (and so compacts its journals), adds the
 // words PREFIX-1 ... PREFIX-COUNT one after another, and after each has
 // reached the disk says its number on standard output; it says "ready"
-// once everything is written. With STOP, the process ends at once, as a
-// kill would end it, at its STOP-th step on the disk (a file created,
-// written, closed, renamed or removed).
+// once everything is written, and ends with 1 where a write failed. With
+// --im-home the folder lies in the pupil's home and is made when missing;
+// with --stop, the process ends at once, as a kill would end it, at its
+// STEP-th step on the disk (a file created, written, closed, renamed or
+// removed).
 #include "platform/Disk.h"
 #include "results/WordKeeper.h"
 
@@ -59,13 +61,17 @@ private:
 int main(int argc, char* argv[])
 {
     QCoreApplication application(argc, argv);
-    const QStringList arguments = QCoreApplication::arguments();
-    if (arguments.size() < 4)
-        return 2;
-    const WordBoxPlace place {.folder = arguments[1]};
+    QStringList arguments = QCoreApplication::arguments();
+    WordBoxPlace place;
     Services services = Services::withoutDesk();
-    if (arguments.size() > 4)
-        services.disk = std::make_shared<StoppingDisk>(arguments[4].toInt());
+    place.makeFolder = arguments.removeAll(u"--im-home"_s) > 0;
+    if (const qsizetype stop = arguments.indexOf(u"--stop"_s); stop > 0 && stop + 1 < arguments.size()) {
+        services.disk = std::make_shared<StoppingDisk>(arguments[stop + 1].toInt());
+        arguments.remove(stop, 2);
+    }
+    if (arguments.size() != 4)
+        return 2;
+    place.folder = arguments[1];
     WordKeeper keeper(place, WordKeeper::readFolder(place.folder), services);
     bool failed = false;
     keeper.failed = [&failed](const QString& text) {
