@@ -256,6 +256,8 @@ void joinClassList(WordKeeper& words, const QString& list)
     for (const WordList::Word& word : read.words)
         joining << word.word;
     words.joinList(joining);
+    if (read.byKind)
+        words.practiseByKind();
 }
 
 // What the start plays: the built-in exercise, a set, or a choice among

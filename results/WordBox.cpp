@@ -327,3 +327,27 @@ WordBox::Asking WordBox::askingFor(const BoxWord& word)
     return {around(u"...."_s) + (wrong.isEmpty() ? QString() : u" (nicht „%1“)"_s.arg(wrong)), answer,
         around(answer)};
 }
+
+MistakeKinds WordBox::kindsOf(const BoxWord& word)
+{
+    return word.wrong.isEmpty() ? MistakeKinds {} : classify(word.key.right, word.wrong);
+}
+
+std::vector<BoxWord> WordBox::dueWordsOfOneKind(const Box& box, const QDate& today, int most)
+{
+    std::vector<BoxWord> due = dueWords(box, today, int(box.words.size()));
+    std::array<int, KindTable.size()> counts {};
+    for (const BoxWord& word : due) {
+        const MistakeKinds kinds = kindsOf(word);
+        for (const KindRow& row : KindTable)
+            counts[std::size_t(row.kind)] += kinds.has(row.kind) ? 1 : 0;
+    }
+    const auto largest = std::ranges::max_element(counts);
+    if (*largest > 0) {
+        const auto kind = MistakeKind(largest - counts.begin());
+        std::erase_if(due, [&](const BoxWord& word) { return !kindsOf(word).has(kind); });
+    }
+    if (due.size() > std::size_t(std::max(0, most)))
+        due.resize(std::size_t(std::max(0, most)));
+    return due;
+}

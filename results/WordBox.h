@@ -111,6 +111,13 @@ bool isDue(const BoxWord& word, const QDate& today);
 // At most `most` due words, those of the lowest compartment first, the
 // oldest first within one.
 std::vector<BoxWord> dueWords(const Box& box, const QDate& today, int most = MostPerPractice);
+// The kinds of mistake of the wrong form the pupil once wrote; none for a
+// word of the class's list.
+MistakeKinds kindsOf(const BoxWord& word);
+// As dueWords, but only the due words of one kind of mistake: the kind
+// most of the due words fall on (the table's order among equals); all due
+// words as dueWords gives them where none has a kind.
+std::vector<BoxWord> dueWordsOfOneKind(const Box& box, const QDate& today, int most = MostPerPractice);
 
 // A word of a dictated sentence as a word of the box, where the pupil got
 // it wrong or left it out: its right form and the form written, without

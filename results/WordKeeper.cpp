@@ -217,7 +217,9 @@ std::vector<BoxWord> WordKeeper::due() const
         if (std::find(asked.begin(), asked.end(), word.key) == asked.end())
             left.words.push_back(word);
     }
-    return WordBox::dueWords(left, today());
+    if (!byKind)
+        return WordBox::dueWords(left, today());
+    return WordBox::dueWordsOfOneKind(left, today());
 }
 
 void WordKeeper::wrongInRun(const WordKey& key, const QString& written)

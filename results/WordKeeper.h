@@ -80,6 +80,11 @@ public:
     // The class's learning words: each joins the box in the first
     // compartment once, never again once it has (also after it left).
     void joinList(const QStringList& words);
+    // The class's list asks for the box to be practised kind of mistake by
+    // kind: each practice takes the due words of the kind most of them
+    // fall on (by the wrong form once written), before the others.
+    void practiseByKind() { byKind = true; }
+
     // The practice's answer to a due word.
     void answered(const WordKey& key, const QString& typed, bool right);
 
@@ -111,5 +116,6 @@ private:
     WordBox::Box current;
     std::vector<WordKey> asked;
     bool failing = false;
+    bool byKind = false;
     std::unique_ptr<Writer> writer;
 };

@@ -2,6 +2,7 @@
 // The pupil's box of words without a window: how a word of the box is
 // asked and judged, and which of a dictation's words join it.
 #include "Suite.h"
+#include "exercises/WordList.h"
 #include "results/WordBox.h"
 #include "results/WordKeeper.h"
 
@@ -223,6 +224,54 @@ private Q_SLOTS:
         QCOMPARE(runWriter({folder.path(), u"drei"_s, u"0"_s}), 0);
         QCOMPARE(boxIn(folder.path()), box);
         QCOMPARE(journalsIn(folder.path()).size(), 1);
+    }
+
+    // Where the class's list asks for it ("Üben: nach Fehlerarten"), a
+    // practice takes the due words of the kind of mistake most of them fall
+    // on, the table's order among equals; words without a wrong form
+    // (the list's) only where no due word has a kind.
+    void practisedByKind_data()
+    {
+        QTest::addColumn<QStringList>("box"); // right/wrong, or a list word alone
+        QTest::addColumn<int>("most");
+        QTest::addColumn<QStringList>("chosen");
+        const QStringList box {
+            u"Baum"_s, u"Straße/Strasse"_s, u"Wolken/Wolkken"_s, u"Fahrrad/Farrad"_s, u"Sonne/Sone"_s};
+        QTest::newRow("the most frequent kind") << box << 10 << QStringList {u"Wolken"_s, u"Sonne"_s};
+        QTest::newRow("at most as many as asked") << box << 1 << QStringList {u"Wolken"_s};
+        QTest::newRow("equals: the table's first")
+            << QStringList {u"Fahrrad/Farrad"_s, u"Straße/Strasse"_s} << 10 << QStringList {u"Straße"_s};
+        QTest::newRow("no kind: every due word")
+            << QStringList {u"Baum"_s, u"Haus"_s} << 10 << QStringList {u"Baum"_s, u"Haus"_s};
+    }
+    void practisedByKind()
+    {
+        QFETCH(QStringList, box);
+        QFETCH(int, most);
+        QFETCH(QStringList, chosen);
+        WordBox::Box made;
+        for (const QString& word : box)
+            made.words.push_back({.key = {word.section(u'/', 0, 0)}, .wrong = word.section(u'/', 1)});
+        QStringList got;
+        for (const BoxWord& word : WordBox::dueWordsOfOneKind(made, QDate(2027, 1, 4), most))
+            got << word.key.right;
+        QCOMPARE(got, chosen);
+    }
+
+    // The list's line that asks for it, and one that asks for what is not.
+    void aListAsksForKinds()
+    {
+        WordList::Read read = WordList::parse("# Klasse 3b\nÜben: nach Fehlerarten\nFahrrad\n"_ba);
+        QVERIFY(read.errors.empty());
+        QVERIFY(read.byKind);
+        QCOMPARE(read.words.size(), std::size_t(1));
+        QVERIFY(!WordList::parse("Fahrrad\n"_ba).byKind);
+        read = WordList::parse("Fahrrad\nÜben: schnell\n"_ba);
+        QVERIFY(!read.byKind);
+        QCOMPARE(read.errors.size(), std::size_t(1));
+        QCOMPARE(read.errors.front().text(),
+            u"Zeile 2: nach „Üben:“ steht „nach Fehlerarten“ oder nichts davon"_s);
+        QVERIFY(WordList::looksLikeList("Üben: nach Fehlerarten\nFahrrad\n"_ba));
     }
 
     // A comma typed before the word is the box's ", das", with or without

@@ -828,6 +828,12 @@ private Q_SLOTS:
         QCOMPARE(checked.exitCode, 1);
         QCOMPARE(checked.output,
             bad + u": ein Fehler\nZeile 2: in einer Zeile steht genau ein Wort, hier stehen mehrere\n    zwei Wörter\n"_s);
+        const QString byKind = folder.filePath(u"nach-arten.txt"_s);
+        write(byKind, "Üben: nach Fehlerarten\nFahrrad\n");
+        checked = runWithoutDisplay(QStringLiteral(MELVARO_PROGRAM), {u"--pruefen"_s, byKind});
+        QCOMPARE(checked.output,
+            byKind
+                + u": in Ordnung\nEine Liste mit einem Lernwort. Die Wörter jedes Kastens werden nach Fehlerarten geübt.\n"_s);
         QVERIFY(!WordList::looksLikeList("# Eine Übung\nTitel: Wörter\n\nTeil C:\n*Fahrrad/Farrad*\n"_ba));
 #endif
     }
