@@ -256,6 +256,8 @@ void joinClassList(WordKeeper& words, const QString& list)
     for (const WordList::Word& word : read.words)
         joining << word.word;
     words.joinList(joining);
+    if (read.byKind)
+        words.practiseByKind();
 }
 
 // What the start plays: the built-in exercise, a set, or a choice among
@@ -325,6 +327,7 @@ int runProgram(int argc, char* argv[], const std::function<void()>& applicationR
     // answers a close request by closing only its active screen.
     program.desk.OnEnd = [&program, endRun = program.desk.OnEnd] {
         endRun();
+        program.finishPractices(StatementsGrace);
         if (program.keeper)
             program.keeper->finish(StatementsGrace);
         if (program.words)

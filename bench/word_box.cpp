@@ -5,7 +5,10 @@
 // runs and practices leaves them), each word added and answered right a
 // few times over the days, then reads the folder as the start-up does and
 // chooses the due words, twenty times, and says the median and the
-// slowest reading in milliseconds.
+// slowest reading in milliseconds; then merges the journals as a start
+// does (said once: it runs on the writer, beside the window) and reads
+// the merged box twenty times again.
+#include "platform/Disk.h"
 #include "results/WordKeeper.h"
 
 #include <QCoreApplication>
@@ -50,24 +53,40 @@ int main(int argc, char* argv[])
             return 1;
         file.write(WordBox::journalText(written[i]));
     }
-    std::vector<double> times;
-    std::size_t due = 0;
-    for (int round = 0; round < 20; ++round) {
-        QElapsedTimer timer;
-        timer.start();
-        WordKeeper::Read read = WordKeeper::readFolder(folder);
-        const WordBox::Box box = WordBox::replay(std::move(read.events));
-        due = WordBox::dueWords(box, QDate(2027, 6, 1)).size();
-        times.push_back(double(timer.nsecsElapsed()) / 1e6);
-        if (int(box.words.size()) != words)
-            return 1;
-    }
-    std::sort(times.begin(), times.end());
-    QTextStream(stdout)
-        << u"box of %1 words in %2 journals: median %3 ms, slowest %4 ms (%5 due words chosen)\n"_s.arg(words)
-               .arg(journals)
-               .arg(times[times.size() / 2], 0, 'f', 1)
-               .arg(times.back(), 0, 'f', 1)
-               .arg(due);
-    return 0;
+    const auto measure = [&](const QString& what) {
+        std::vector<double> times;
+        std::size_t due = 0;
+        qsizetype files = 0;
+        for (int round = 0; round < 20; ++round) {
+            QElapsedTimer timer;
+            timer.start();
+            WordKeeper::Read read = WordKeeper::readFolder(folder);
+            const WordBox::Box box = WordBox::replay(std::move(read.events));
+            due = WordBox::dueWords(box, QDate(2027, 6, 1)).size();
+            times.push_back(double(timer.nsecsElapsed()) / 1e6);
+            files = read.journals.size();
+            if (int(box.words.size()) != words)
+                return false;
+        }
+        std::sort(times.begin(), times.end());
+        QTextStream(stdout)
+            << u"%1: box of %2 words in %3 journals: median %4 ms, slowest %5 ms (%6 due words chosen)\n"_s
+                   .arg(what)
+                   .arg(words)
+                   .arg(files)
+                   .arg(times[times.size() / 2], 0, 'f', 1)
+                   .arg(times.back(), 0, 'f', 1)
+                   .arg(due);
+        return true;
+    };
+    if (!measure(u"as written"_s))
+        return 1;
+    QElapsedTimer timer;
+    timer.start();
+    WordKeeper::Read read = WordKeeper::readFolder(folder);
+    Disk disk;
+    WordKeeper::compact(disk, folder, QUuid::createUuid(), read.journals, std::move(read.events));
+    QTextStream(stdout) << u"merging the journals (with their reading): %1 ms\n"_s.arg(
+        double(timer.nsecsElapsed()) / 1e6, 0, 'f', 1);
+    return measure(u"merged"_s) ? 0 : 1;
 }

@@ -41,6 +41,15 @@ WordList::Read WordList::parse(const QByteArray& bytes)
         const auto fault = [&](const QString& message) {
             read.errors.push_back({line, message, shown(decoded.lines[i])});
         };
+        // A word has no colon: the line says how the boxes are practised.
+        static const QRegularExpression practise(u"^Üben\\s*:\\s*(.*)$"_s);
+        if (const QRegularExpressionMatch asked = practise.match(text); asked.hasMatch()) {
+            if (asked.captured(1).simplified() == u"nach Fehlerarten"_s)
+                read.byKind = true;
+            else
+                fault(u"nach „Üben:“ steht „nach Fehlerarten“ oder nichts davon"_s);
+            continue;
+        }
         if (std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSpace(); })) {
             fault(u"in einer Zeile steht genau ein Wort, hier stehen mehrere"_s);
             continue;

@@ -2,7 +2,10 @@
 // A class's learning words (lernwoerter/liste): a plain-text file the
 // teacher writes, one word a line, "#" before a remark, in the encodings of
 // a set. Its words join each pupil's box once, in the first compartment.
-// Every fault is named with its line, as the checker names a set's.
+// Every fault is named with its line, as the checker names a set's. A line
+// "Üben: nach Fehlerarten" asks for each pupil's box to be practised kind
+// of mistake by kind: a practice then takes the due words of one kind, the
+// one most of them fall on.
 #pragma once
 
 #include "ExerciseSet.h"
@@ -24,6 +27,7 @@ struct Word {
 struct Read {
     std::vector<Word> words = {};
     std::vector<SetError> errors = {};
+    bool byKind = false; // "Üben: nach Fehlerarten"
 };
 Read parse(const QByteArray& bytes);
 Read readFile(const QString& path);

@@ -306,25 +306,45 @@ void drawRows(Page& page, const Exercise& exercise, const ClassFigures& figures)
     }
 }
 
-// The pupils' boxes of words: one row per folder, then the words in the
-// most boxes.
+// The pupils' own words: their practices, one row per folder and account;
+// then their boxes, one row per folder, and the words in the most boxes.
 void drawWordBoxes(Page& page, const WordBoxes& boxes, const QString& folder)
 {
-    page.y
-        += page.text(Margin, page.y, u"Meine Wörter: die Wörterkästen der Klasse"_s, page.font(15, true)) + 2;
+    page.y += page.text(Margin, page.y,
+                  boxes.pupils.empty() ? u"Meine Wörter: geübt"_s
+                                       : u"Meine Wörter: die Wörterkästen der Klasse"_s,
+                  page.font(15, true))
+        + 2;
     page.y += page.text(Margin, page.y, folder, page.font(8)) + 6;
     const QFont small = page.font(7);
     const QFont smallBold = page.font(7, true);
-    page.heading(u"Wörter je Fach (Fach 1: bald wieder dran; Fach 5: fast gelernt)"_s);
     constexpr std::array<double, 8> Columns {0, 250, 290, 330, 370, 410, 450, Right - Margin};
-    const auto cellsAt = [&](const QStringList& cells, const QFont& font) {
+    const auto cellsIn = [&](const auto& columns, const QStringList& cells, const QFont& font) {
         if (page.y + 10 > Bottom)
             page.newPage();
         for (qsizetype i = 0; i < cells.size(); ++i)
-            page.text(Margin + Columns[std::size_t(i)], page.y, cells[i], font,
-                Columns[std::size_t(i) + 1] - Columns[std::size_t(i)] - 4);
+            page.text(Margin + columns[std::size_t(i)], page.y, cells[i], font,
+                columns[std::size_t(i) + 1] - columns[std::size_t(i)] - 4);
         page.y += 10;
     };
+    const auto cellsAt = [&](const QStringList& cells, const QFont& font) { cellsIn(Columns, cells, font); };
+    // Not graded: how often each pupil practised and how many words sat.
+    if (!boxes.practised.empty()) {
+        constexpr std::array<double, 7> PracticeColumns {0, 250, 290, 330, 370, 430, Right - Margin};
+        page.heading(u"Geübt mit „meine Wörter üben“"_s);
+        cellsIn(PracticeColumns,
+            {u"Ordner"_s, u"Übungen"_s, u"Wörter"_s, u"richtig"_s, u"zuletzt"_s, u"Konto"_s}, smallBold);
+        for (const WordBoxes::Practices& pupil : boxes.practised)
+            cellsIn(PracticeColumns,
+                {pupil.folder, QString::number(pupil.practices), QString::number(pupil.words),
+                    QString::number(pupil.right),
+                    pupil.last.isValid() ? pupil.last.toString(u"dd.MM.yyyy"_s) : u"–"_s, pupil.account},
+                small);
+        page.y += 6;
+    }
+    if (boxes.pupils.empty())
+        return;
+    page.heading(u"Wörter je Fach (Fach 1: bald wieder dran; Fach 5: fast gelernt)"_s);
     cellsAt({u"Ordner"_s, u"Fach 1"_s, u"Fach 2"_s, u"Fach 3"_s, u"Fach 4"_s, u"Fach 5"_s, u"zusammen"_s},
         smallBold);
     for (const WordBoxes::Pupil& pupil : boxes.pupils) {

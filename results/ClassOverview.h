@@ -33,7 +33,18 @@ struct WordBoxes {
     };
     std::vector<Pupil> pupils = {};
     std::vector<std::pair<QString, int>> frequent = {};
-    bool empty() const { return pupils.empty(); }
+    // The practices of the pupils' words, by folder and account: how many
+    // practices, words practised, and of them written right.
+    struct Practices {
+        QString folder;
+        QString account;
+        int practices = 0;
+        int words = 0;
+        int right = 0;
+        QDateTime last = {};
+    };
+    std::vector<Practices> practised = {};
+    bool empty() const { return pupils.empty() && practised.empty(); }
 };
 
 // The PDF of every exercise's section; `folder` is named in each head.

@@ -69,7 +69,8 @@ constexpr std::size_t MostFrequentWords = 30;
 // How far a copy of a run got: a later copy of the same run holds more.
 auto progressOf(const RunRecord& run)
 {
-    return std::tuple(run.ended, run.figures.has_value(), run.verdicts.size(), run.answers.size());
+    return std::tuple(
+        run.ended, run.figures.has_value(), run.verdicts.size(), run.answers.size() + run.practised.size());
 }
 
 // The name of a set's table, with as many digits of its id as keep it apart
@@ -149,6 +150,14 @@ public:
     }
 
     std::map<QUuid, Found> runs;
+    // The practices of the pupils' own words, by id, each by its furthest
+    // copy, with the folder it lies in.
+    struct Practice {
+        decltype(progressOf(RunRecord {})) progress;
+        QString folder;
+        RunRecord record;
+    };
+    std::map<QUuid, Practice> practices;
     // The journals of the pupils' boxes of words, by the folder they lie in.
     std::map<QString, std::vector<BoxEvent>> boxes;
     // Each set as the first of its runs read describes it, by id.
@@ -220,6 +229,15 @@ private:
             return;
         }
         const RunRecord& run = *record.run;
+        // No exercise's run: neither its table nor its grades.
+        if (run.kind == RunKind::WordPractice) {
+            ++read;
+            const auto progress = progressOf(run);
+            const auto known = practices.find(run.id);
+            if (known == practices.end() || known->second.progress < progress)
+                practices[run.id] = {progress, folder.path(), run};
+            return;
+        }
         if (!run.exercise.builtIn()) {
             const auto [known, first] = sets.try_emplace(run.exercise.id, run.exercise);
             if (!first && !sameSet(known->second, run.exercise)) {
@@ -390,6 +408,22 @@ Made writeTablesAndOverview(const QString& folder, const QString& into, Disk& di
         }
         boxes.pupils.push_back(std::move(pupil));
     }
+    // Each pupil's practices, by the folder they lie in and the account.
+    std::map<std::pair<QString, QString>, ClassOverview::WordBoxes::Practices> practised;
+    for (const auto& [id, practice] : collection.practices) {
+        const QString relative = topFolder.relativeFilePath(practice.folder);
+        const QString shown = QDir::toNativeSeparators(relative.isEmpty() ? u"."_s : relative);
+        ClassOverview::WordBoxes::Practices& pupil = practised[{shown, practice.record.account}];
+        pupil.folder = shown;
+        pupil.account = practice.record.account;
+        ++pupil.practices;
+        pupil.words += int(practice.record.practised.size());
+        pupil.right += int(std::ranges::count(practice.record.practised, true, &PractisedWord::correct));
+        if (practice.record.begun && (!pupil.last.isValid() || pupil.last < *practice.record.begun))
+            pupil.last = *practice.record.begun;
+    }
+    for (auto& [pupil, figures] : practised)
+        boxes.practised.push_back(std::move(figures));
     for (const auto& [word, count] : inBoxes)
         boxes.frequent.emplace_back(word, count);
     std::ranges::stable_sort(
@@ -407,7 +441,7 @@ Made writeTablesAndOverview(const QString& folder, const QString& into, Disk& di
         files.emplace_back(made->finishedName, made->finished);
         files.emplace_back(made->unfinishedName, made->unfinished);
     }
-    if (!boxes.empty()) {
+    if (!boxes.pupils.empty()) {
         QByteArray perPupil = "\xEF\xBB\xBF"
                               "Ordner;Fach 1;Fach 2;Fach 3;Fach 4;Fach 5;zusammen\r\n";
         for (const ClassOverview::WordBoxes::Pupil& pupil : boxes.pupils) {
@@ -426,6 +460,19 @@ Made writeTablesAndOverview(const QString& folder, const QString& into, Disk& di
             frequent += (Table::field(word) + u';' + QString::number(count)).toUtf8() + "\r\n";
         files.emplace_back(WordBoxesFileName, perPupil);
         files.emplace_back(FrequentWordsFileName, frequent);
+    }
+    if (!boxes.practised.empty()) {
+        QByteArray practices = "\xEF\xBB\xBF"
+                               "Ordner;Konto;Übungen;Wörter geübt;davon richtig;zuletzt geübt\r\n";
+        for (const ClassOverview::WordBoxes::Practices& pupil : boxes.practised)
+            practices += QStringList {Table::field(pupil.folder), Table::field(pupil.account),
+                             QString::number(pupil.practices), QString::number(pupil.words),
+                             QString::number(pupil.right),
+                             pupil.last.isValid() ? pupil.last.date().toString(Qt::ISODate) : QString()}
+                             .join(u';')
+                             .toUtf8()
+                + "\r\n";
+        files.emplace_back(PracticesFileName, practices);
     }
     files.emplace_back(ClassOverview::FileName, overview);
     // Each on its own: one that cannot be written stops no other. A name
@@ -461,7 +508,11 @@ Made writeTablesAndOverview(const QString& folder, const QString& into, Disk& di
                                        finishedWritten ? made->finishedName : made->unfinishedName)),
             held.join(u", "_s));
     }
-    if (!boxes.empty() && !unwritten.contains(WordBoxesFileName))
+    if (!boxes.practised.empty() && !unwritten.contains(PracticesFileName))
+        written << u"%1: %2"_s.arg(QDir::toNativeSeparators(dir.filePath(PracticesFileName)),
+            counted(int(collection.practices.size()), u"Übung „meine Wörter üben“"_s,
+                u"Übungen „meine Wörter üben“"_s));
+    if (!boxes.pupils.empty() && !unwritten.contains(WordBoxesFileName))
         written << u"%1: %2"_s.arg(QDir::toNativeSeparators(dir.filePath(WordBoxesFileName)),
             counted(int(boxes.pupils.size()), u"Wörterkasten"_s, u"Wörterkästen"_s));
     const bool overviewWritten = !unwritten.contains(ClassOverview::FileName);

@@ -27,6 +27,9 @@ inline const QString UnfinishedFileName = QStringLiteral("ergebnisse-unvollstän
 // each compartment by folder, and the words in the most boxes.
 inline const QString WordBoxesFileName = QStringLiteral("lernwoerter.csv");
 inline const QString FrequentWordsFileName = QStringLiteral("lernwoerter-häufigste.csv");
+// The practices of the pupils' own words ("meine Wörter üben"), which are
+// no exercise's runs: per pupil how often, how many words and how many sat.
+inline const QString PracticesFileName = QStringLiteral("lernwoerter-geübt.csv");
 
 // A set's tables: "ergebnisse <title> <first 8 digits of its id>.csv" and
 // "ergebnisse-unvollständig …"; the title made safe for a file name.

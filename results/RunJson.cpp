@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "RunJson.h"
 
+#include "WordBox.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -243,9 +245,112 @@ std::variant<MistakeKinds, QString> kindsOf(const QJsonObject& answer)
     return kinds;
 }
 
+// A run's answers and verdicts, or why they are none.
+std::optional<QString> answersOf(const QJsonObject& record, RunRecord& run)
+{
+    // Each of them the program writes from the start; none is read as
+    // empty or false when it is missing or of another kind.
+    if (!record[u"antworten"_s].isArray())
+        return QString(u"„antworten“ fehlt oder ist keine Liste"_s);
+    for (const QJsonValue& value : record[u"antworten"_s].toArray()) {
+        const std::optional<Stage> stage = stageNamed(value[u"teil"_s].toString());
+        const std::optional<std::int32_t> pass = count(value[u"durchgang"_s]);
+        const std::optional<std::int32_t> question = count(value[u"frage"_s]);
+        if (!value.isObject() || !stage || !pass || !question || !value[u"richtig"_s].isBool())
+            return QString(u"eine Antwort ist unvollständig oder eine Zahl in ihr keine ganze Zahl"_s);
+        if (!text(value[u"antwort"_s], LongestAnswer))
+            return QString(u"eine Antwort ist kein Text oder länger als %1 Zeichen"_s.arg(LongestAnswer));
+        // A school may keep no answer's time.
+        const QDateTime at = value.toObject().contains(u"zeit"_s) ? timeOf(value[u"zeit"_s]) : QDateTime();
+        if (value.toObject().contains(u"zeit"_s) && !at.isValid())
+            return QString(u"die Zeit einer Antwort ist keine Zeit"_s);
+        const std::variant<MistakeKinds, QString> kinds = kindsOf(value.toObject());
+        if (const QString* why = std::get_if<QString>(&kinds))
+            return QString(*why);
+        GivenAnswer given {*stage, *pass, *question, value[u"antwort"_s].toString(),
+            value[u"richtig"_s].toBool(), at, std::get<MistakeKinds>(kinds),
+            value[u"richtigeForm"_s].toString()};
+        if (*stage == Stage::Dictation) {
+            const std::optional<std::int32_t> plays = count(value[u"abgespielt"_s]);
+            const QJsonValue words = value[u"wörter"_s];
+            if (!plays || !words.isArray() || words.toArray().size() > LongestTypedText)
+                return QString(
+                    u"ein Satz des Diktats nennt nicht, wie oft er abgespielt wurde, oder seine Wörter "
+                    u"nicht als Liste"_s);
+            for (const QJsonValue& word : words.toArray()) {
+                const std::optional<WordVerdict> verdict = verdictNamed(word[u"urteil"_s]);
+                if (!word.isObject() || !verdict || !text(word[u"getippt"_s], LongestTypedText)
+                    || !text(word[u"richtig"_s], SetLimits::LongestLine))
+                    return QString(u"ein Wort eines Satzes des Diktats ist unvollständig oder zu lang"_s);
+                given.words.push_back(
+                    {*verdict, word[u"getippt"_s].toString(), word[u"richtig"_s].toString()});
+            }
+            given.plays = *plays;
+        }
+        run.answers.push_back(std::move(given));
+    }
+    if (!record[u"urteile"_s].isArray())
+        return QString(u"„urteile“ fehlt oder ist keine Liste"_s);
+    for (const QJsonValue& value : record[u"urteile"_s].toArray()) {
+        const std::optional<Stage> stage = stageNamed(value[u"teil"_s].toString());
+        const std::optional<std::int32_t> pass = count(value[u"durchgang"_s]);
+        const std::optional<std::int32_t> points = count(value[u"punkte"_s]);
+        if (!value.isObject() || !stage || !pass || !points || !value[u"bestanden"_s].isBool())
+            return QString(u"ein Urteil ist unvollständig oder eine Zahl in ihm keine ganze Zahl"_s);
+        run.verdicts.push_back({*stage, *pass, *points, value[u"bestanden"_s].toBool()});
+    }
+    return std::nullopt;
 }
 
-QByteArray write(const RunRecord& run, bool answerTimes)
+// A practice's words, or why they are none: no more than a practice asks,
+// each text no longer than the box keeps.
+std::optional<QString> practisedOf(const QJsonObject& record, std::vector<PractisedWord>& practised)
+{
+    const QJsonValue words = record[u"geübt"_s];
+    if (!words.isArray() || words.toArray().size() > WordBox::MostPerPractice)
+        return u"„geübt“ fehlt oder ist keine Liste von höchstens %1 Wörtern"_s.arg(WordBox::MostPerPractice);
+    for (const QJsonValue& value : words.toArray()) {
+        const QJsonObject word = value.toObject();
+        const bool texts
+            = std::ranges::all_of(std::array {u"wort"_s, u"davor"_s, u"danach"_s, u"geschrieben"_s},
+                [&](const QString& key) { return text(word[key], WordBox::LongestText); });
+        if (!value.isObject() || !texts || word[u"wort"_s].toString().trimmed().isEmpty()
+            || !text(word[u"antwort"_s], LongestTypedText) || !word[u"richtig"_s].isBool()
+            || !word[u"vorgelesen"_s].isBool())
+            return u"ein geübtes Wort ist unvollständig oder ein Text in ihm zu lang"_s;
+        const QDateTime at = word.contains(u"zeit"_s) ? timeOf(word[u"zeit"_s]) : QDateTime();
+        if (word.contains(u"zeit"_s) && !at.isValid())
+            return u"die Zeit eines geübten Wortes ist keine Zeit"_s;
+        practised.push_back({.right = word[u"wort"_s].toString(),
+            .before = word[u"davor"_s].toString(),
+            .after = word[u"danach"_s].toString(),
+            .wrong = word[u"geschrieben"_s].toString(),
+            .typed = word[u"antwort"_s].toString(),
+            .correct = word[u"richtig"_s].toBool(),
+            .at = at,
+            .dictated = word[u"vorgelesen"_s].toBool()});
+    }
+    return std::nullopt;
+}
+
+// A practice of the pupil's words: its words as asked, no answers of a
+// stage, no verdicts and no figures.
+QJsonObject practiceRecord(const RunRecord& run, bool answerTimes)
+{
+    QJsonArray words;
+    for (const PractisedWord& word : run.practised) {
+        QJsonObject asked {{u"wort"_s, word.right}, {u"davor"_s, word.before}, {u"danach"_s, word.after},
+            {u"geschrieben"_s, word.wrong}, {u"antwort"_s, word.typed}, {u"richtig"_s, word.correct},
+            {u"vorgelesen"_s, word.dictated}};
+        if (answerTimes && word.at.isValid())
+            asked[u"zeit"_s] = timeText(word.at);
+        words.append(asked);
+    }
+    return {{u"art"_s, WordPracticeName}, {u"übung"_s, WordPracticeName}, {u"geübt"_s, words}};
+}
+
+// What a run of an exercise holds besides what every record does.
+QJsonObject exerciseRecord(const RunRecord& run, bool answerTimes)
 {
     QJsonArray answers;
     for (const GivenAnswer& answer : run.answers) {
@@ -271,20 +376,13 @@ QByteArray write(const RunRecord& run, bool answerTimes)
     for (const PassVerdict& verdict : run.verdicts)
         verdicts.append(QJsonObject {{u"teil"_s, stageLetter(verdict.stage)}, {u"durchgang"_s, verdict.pass},
             {u"punkte"_s, verdict.points}, {u"bestanden"_s, verdict.passed}});
-    QJsonObject record {{u"programm"_s, Program}, {u"lauf"_s, runIdText(run.id)},
-        {u"übung"_s, run.exercise.name()}, {u"name"_s, run.name}, {u"beendet"_s, run.ended},
-        {u"antworten"_s, answers}, {u"urteile"_s, verdicts}};
+    QJsonObject record {
+        {u"übung"_s, run.exercise.name()}, {u"antworten"_s, answers}, {u"urteile"_s, verdicts}};
     if (!run.exercise.builtIn()) {
         record[u"übungskennung"_s] = run.exercise.id;
         record[u"notenteiler"_s] = run.exercise.rules.gradeDivisor;
         record[u"teile"_s] = setStages(run.exercise);
     }
-    if (run.begun)
-        record[u"begonnen"_s] = timeText(*run.begun);
-    // One the reader would refuse is left out: the rest of the run still
-    // reads.
-    if (isLogin(run.account))
-        record[u"konto"_s] = run.account;
     if (!run.certificates.isEmpty())
         record[u"urkunden"_s] = QJsonArray::fromStringList(run.certificates);
     if (run.accommodations.any())
@@ -292,6 +390,25 @@ QByteArray write(const RunRecord& run, bool answerTimes)
     if (run.figures)
         record[u"ergebnis"_s]
             = QJsonObject {{u"sekunden"_s, run.figures->seconds}, {u"zeit"_s, timeText(run.figures->at)}};
+    return record;
+}
+
+}
+
+QByteArray write(const RunRecord& run, bool answerTimes)
+{
+    QJsonObject record = run.kind == RunKind::WordPractice ? practiceRecord(run, answerTimes)
+                                                           : exerciseRecord(run, answerTimes);
+    record[u"programm"_s] = Program;
+    record[u"lauf"_s] = runIdText(run.id);
+    record[u"name"_s] = run.name;
+    record[u"beendet"_s] = run.ended;
+    if (run.begun)
+        record[u"begonnen"_s] = timeText(*run.begun);
+    // One the reader would refuse is left out: the rest of the run still
+    // reads.
+    if (isLogin(run.account))
+        record[u"konto"_s] = run.account;
     return QJsonDocument(record).toJson(QJsonDocument::Indented);
 }
 
@@ -313,7 +430,15 @@ Read read(const QByteArray& bytes)
         return refused(
             u"der Titel der Übung ist kein Text oder länger als %1 Zeichen"_s.arg(SetLimits::LongestTitle));
     const QString exercise = record[u"übung"_s].toString();
-    if (record.contains(u"übungskennung"_s)) {
+    // A practice of the pupil's words says so, and is of no exercise; a
+    // teacher's program of before reads it as a run of another exercise.
+    if (record.contains(u"art"_s)) {
+        if (record[u"art"_s] != WordPracticeName || exercise != WordPracticeName
+            || record.contains(u"übungskennung"_s))
+            return refused(
+                u"eine unbekannte Art von Lauf („%1“)"_s.arg(record[u"art"_s].toString().left(40)));
+        run.kind = RunKind::WordPractice;
+    } else if (record.contains(u"übungskennung"_s)) {
         std::variant<PlayedExercise, QString> set = setOf(record);
         if (const QString* why = std::get_if<QString>(&set))
             return refused(*why);
@@ -326,57 +451,9 @@ Read read(const QByteArray& bytes)
         if (!run.begun->isValid())
             return refused(u"der Beginn ist keine Zeit"_s);
     }
-    // Each of them the program writes from the start; none is read as
-    // empty or false when it is missing or of another kind.
-    if (!record[u"antworten"_s].isArray())
-        return refused(u"„antworten“ fehlt oder ist keine Liste"_s);
-    for (const QJsonValue& value : record[u"antworten"_s].toArray()) {
-        const std::optional<Stage> stage = stageNamed(value[u"teil"_s].toString());
-        const std::optional<std::int32_t> pass = count(value[u"durchgang"_s]);
-        const std::optional<std::int32_t> question = count(value[u"frage"_s]);
-        if (!value.isObject() || !stage || !pass || !question || !value[u"richtig"_s].isBool())
-            return refused(u"eine Antwort ist unvollständig oder eine Zahl in ihr keine ganze Zahl"_s);
-        if (!text(value[u"antwort"_s], LongestAnswer))
-            return refused(u"eine Antwort ist kein Text oder länger als %1 Zeichen"_s.arg(LongestAnswer));
-        // A school may keep no answer's time.
-        const QDateTime at = value.toObject().contains(u"zeit"_s) ? timeOf(value[u"zeit"_s]) : QDateTime();
-        if (value.toObject().contains(u"zeit"_s) && !at.isValid())
-            return refused(u"die Zeit einer Antwort ist keine Zeit"_s);
-        const std::variant<MistakeKinds, QString> kinds = kindsOf(value.toObject());
-        if (const QString* why = std::get_if<QString>(&kinds))
-            return refused(*why);
-        GivenAnswer given {*stage, *pass, *question, value[u"antwort"_s].toString(),
-            value[u"richtig"_s].toBool(), at, std::get<MistakeKinds>(kinds),
-            value[u"richtigeForm"_s].toString()};
-        if (*stage == Stage::Dictation) {
-            const std::optional<std::int32_t> plays = count(value[u"abgespielt"_s]);
-            const QJsonValue words = value[u"wörter"_s];
-            if (!plays || !words.isArray() || words.toArray().size() > LongestTypedText)
-                return refused(
-                    u"ein Satz des Diktats nennt nicht, wie oft er abgespielt wurde, oder seine Wörter "
-                    u"nicht als Liste"_s);
-            for (const QJsonValue& word : words.toArray()) {
-                const std::optional<WordVerdict> verdict = verdictNamed(word[u"urteil"_s]);
-                if (!word.isObject() || !verdict || !text(word[u"getippt"_s], LongestTypedText)
-                    || !text(word[u"richtig"_s], SetLimits::LongestLine))
-                    return refused(u"ein Wort eines Satzes des Diktats ist unvollständig oder zu lang"_s);
-                given.words.push_back(
-                    {*verdict, word[u"getippt"_s].toString(), word[u"richtig"_s].toString()});
-            }
-            given.plays = *plays;
-        }
-        run.answers.push_back(std::move(given));
-    }
-    if (!record[u"urteile"_s].isArray())
-        return refused(u"„urteile“ fehlt oder ist keine Liste"_s);
-    for (const QJsonValue& value : record[u"urteile"_s].toArray()) {
-        const std::optional<Stage> stage = stageNamed(value[u"teil"_s].toString());
-        const std::optional<std::int32_t> pass = count(value[u"durchgang"_s]);
-        const std::optional<std::int32_t> points = count(value[u"punkte"_s]);
-        if (!value.isObject() || !stage || !pass || !points || !value[u"bestanden"_s].isBool())
-            return refused(u"ein Urteil ist unvollständig oder eine Zahl in ihm keine ganze Zahl"_s);
-        run.verdicts.push_back({*stage, *pass, *points, value[u"bestanden"_s].toBool()});
-    }
+    if (const std::optional<QString> why
+        = run.kind == RunKind::WordPractice ? practisedOf(record, run.practised) : answersOf(record, run))
+        return refused(*why);
     if (!text(record[u"name"_s], LongestName))
         return refused(u"der Name fehlt, ist kein Text oder länger als %1 Zeichen"_s.arg(LongestName));
     run.name = record[u"name"_s].toString();

@@ -26,6 +26,15 @@
 // with a stage only when the set plays it. A pupil given accommodations by
 // the school's policy has them named, only those given:
 //   "nachteilsausgleich": {"zeitzuschlag": 1.5, "note": "aus", "vorlesen": "an"}
+// A practice of the pupil's own words is a record of its own kind, of no
+// exercise, with the words as they were asked in place of the answers,
+// verdicts and figures:
+//   {"programm": "Melvaro2", "lauf": id, "art": "meine Wörter üben",
+//    "übung": "meine Wörter üben", "begonnen": time, "name": text,
+//    "konto": login, "beendet": bool,
+//    "geübt": [{"wort": text, "davor": text, "danach": text,
+//               "geschrieben": the wrong form once written, "antwort": text,
+//               "richtig": bool, "vorgelesen": bool, "zeit": time}, ...]}
 #pragma once
 
 #include "session/Limits.h"
@@ -36,6 +45,10 @@
 #include <optional>
 
 namespace RunJson {
+
+// A practice's kind and the name it goes by where an exercise's title
+// stands.
+inline const QString WordPracticeName = QStringLiteral("meine Wörter üben");
 
 // A login has at most 256 characters on Windows (UNLEN), 32 on Linux by
 // default.

@@ -22,7 +22,8 @@ struct RunKeeper::LatestRecord {
     bool waiting = false; // a write is posted and has not taken it yet
 };
 
-RunKeeper::RunKeeper(const Destinations& options, Session& session, const Services& services)
+RunKeeper::RunKeeper(
+    const Destinations& options, Session& session, const Services& services, RecordStore* sharedStore)
     : session(session)
     , answerTimes(options.answerTimes)
 {
@@ -31,8 +32,12 @@ RunKeeper::RunKeeper(const Destinations& options, Session& session, const Servic
         latest = std::make_shared<LatestRecord>();
         writer = std::make_unique<Writer>();
     }
-    if (!options.store.endpoint.isEmpty())
-        recordStore = RecordStore::open(options.store, services);
+    if (sharedStore) {
+        recordStore = sharedStore;
+    } else if (!options.store.endpoint.isEmpty()) {
+        ownStore = RecordStore::open(options.store, services);
+        recordStore = ownStore.get();
+    }
     // Named in the run's record, which the hooks below begin to write: a
     // run whose name is never typed still says whose it is.
     session.playedBy(System::loginName());
@@ -47,6 +52,12 @@ RunKeeper::RunKeeper(const Destinations& options, Session& session, const Servic
             kept.at = {};
         statement(Statements::answered(this->session, kept, pseudonym));
     };
+    session.practised = [this](const PractisedWord& word) {
+        PractisedWord kept = word;
+        if (!answerTimes)
+            kept.at = {};
+        statement(Statements::practised(this->session, kept, pseudonym));
+    };
     session.changed = [this] { keepRecord(); };
     session.runEnded = [this] { statement(Statements::completed(this->session, pseudonym)); };
 }
@@ -54,6 +65,7 @@ RunKeeper::RunKeeper(const Destinations& options, Session& session, const Servic
 RunKeeper::~RunKeeper()
 {
     session.answered = {};
+    session.practised = {};
     session.changed = {};
     session.runEnded = {};
     if (writer) {
@@ -168,6 +180,7 @@ void RunKeeper::finish(std::chrono::milliseconds grace)
                 u"Die Ergebnisse sind nicht vollständig gespeichert: der Ordner „%1“ antwortet nicht."_s.arg(
                     QDir::toNativeSeparators(files->folder().absolutePath())));
     }
-    if (recordStore)
-        recordStore->finish(grace);
+    // A shared store is finished by its owner.
+    if (ownStore)
+        ownStore->finish(grace);
 }

@@ -28,9 +28,11 @@ class Session;
 class RunKeeper {
 public:
     // The services give the disk the files go to, and the store its timers
-    // and clock.
-    RunKeeper(
-        const Destinations& options, Session& session, const Services& services = Services::withoutDesk());
+    // and clock. A keeper of a practice of the pupil's words sends through
+    // the run's keeper's store (`sharedStore`, which outlives it): one
+    // outbox has one reader.
+    RunKeeper(const Destinations& options, Session& session,
+        const Services& services = Services::withoutDesk(), RecordStore* sharedStore = nullptr);
     // Unhooks the session, then waits a little for the files under way.
     ~RunKeeper();
     RunKeeper(const RunKeeper&) = delete;
@@ -63,7 +65,7 @@ public:
     // store has taken what it could.
     bool idle() const;
 
-    RecordStore* store() const { return recordStore.get(); }
+    RecordStore* store() const { return recordStore; }
 
 private:
     // The files a run writes, each failing and recovering on its own (a
@@ -79,7 +81,8 @@ private:
     bool answerTimes = true;
     QString pseudonym;
     std::shared_ptr<RunFiles> files;
-    std::unique_ptr<RecordStore> recordStore;
+    std::unique_ptr<RecordStore> ownStore;
+    RecordStore* recordStore = nullptr; // its own, or one it shares
     // The latest record, taken by the writer when it comes to it: a burst
     // of changes is one write.
     struct LatestRecord;

@@ -3,6 +3,7 @@
 
 #include "session/Session.h"
 
+#include <QCryptographicHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMessageAuthenticationCode>
@@ -111,6 +112,40 @@ QJsonObject statement(const Session& session, const QString& pseudonym, const QD
     return made;
 }
 
+const QString PracticeIri = ProgramIri + u"/meine-woerter"_s;
+
+// The practice of the pupil's words: neither graded nor an assessment.
+QJsonObject practiceActivity()
+{
+    return {{u"objectType"_s, u"Activity"_s}, {u"id"_s, PracticeIri},
+        {u"definition"_s,
+            QJsonObject {{u"type"_s, u"http://adlnet.gov/expapi/activities/lesson"_s},
+                {u"name"_s, languageMap(u"meine Wörter üben"_s)}}}};
+}
+
+}
+
+QJsonObject practised(const Session& session, const PractisedWord& word, const QString& pseudonym)
+{
+    // A word's activity is the same in every practice of every pupil, so a
+    // store gathers a word's answers: named by a digest of the word and its
+    // sentence, which an IRI holds whatever letters they have.
+    const QByteArray named = (word.right + u'\t' + word.before + u'\t' + word.after).toUtf8();
+    const QString id = PracticeIri + u"/wort-"_s
+        + QString::fromLatin1(QCryptographicHash::hash(named, QCryptographicHash::Sha256).toHex().left(16));
+    const bool sentence = !word.before.isEmpty() || !word.after.isEmpty();
+    const QString shown
+        = sentence ? (word.before.trimmed() + u" … "_s + word.after.trimmed()).trimmed() : word.right;
+    const QJsonObject definition {{u"type"_s, u"http://adlnet.gov/expapi/activities/cmi.interaction"_s},
+        {u"name"_s, languageMap(shown)}, {u"interactionType"_s, u"fill-in"_s},
+        {u"correctResponsesPattern"_s, QJsonArray {word.right}}};
+    const QJsonObject object {{u"objectType"_s, u"Activity"_s}, {u"id"_s, id}, {u"definition"_s, definition}};
+    const QJsonObject result {{u"success"_s, word.correct}, {u"response"_s, word.typed}};
+    const QJsonObject context {
+        {u"contextActivities"_s, QJsonObject {{u"parent"_s, QJsonArray {practiceActivity()}}}},
+        {u"extensions"_s, QJsonObject {{ProgramIri + u"/vorgelesen"_s, word.dictated}}}};
+    return statement(
+        session, pseudonym, word.at, verb(u"answered"_s, u"beantwortete"_s), object, result, context);
 }
 
 QJsonObject answered(const Session& session, const GivenAnswer& answer, const QString& pseudonym)
@@ -157,6 +192,17 @@ QJsonObject answered(const Session& session, const GivenAnswer& answer, const QS
 
 QJsonObject completed(const Session& session, const QString& pseudonym)
 {
+    const RunRecord& run = session.record();
+    if (run.kind == RunKind::WordPractice) {
+        const qint64 sat = std::ranges::count(run.practised, true, &PractisedWord::correct);
+        const qint64 seconds = run.begun ? std::max<qint64>(0, run.begun->secsTo(session.now())) : 0;
+        const QJsonObject result {{u"completion"_s, true}, {u"duration"_s, u"PT%1S"_s.arg(seconds)},
+            {u"extensions"_s,
+                QJsonObject {{ProgramIri + u"/woerter"_s, qint64(run.practised.size())},
+                    {ProgramIri + u"/richtig"_s, sat}}}};
+        return statement(session, pseudonym, session.now(), verb(u"completed"_s, u"schloss ab"_s),
+            practiceActivity(), result, {});
+    }
     const RunFigures figures = session.figures().value_or(RunFigures {});
     QJsonObject extensions {{ProgramIri + u"/sekunden-pro-frage"_s, figures.secondsPerQuestion()}};
     if (const Grade* grade = figures.grade())

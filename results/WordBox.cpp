@@ -106,6 +106,17 @@ QDate localDate(const QDateTime& at)
     return at.toLocalTime().date();
 }
 
+QString withoutComma(const QString& form)
+{
+    return form.startsWith(u',') ? form.mid(1).trimmed() : form.trimmed();
+}
+
+bool commaWasTheMistake(const BoxWord& word)
+{
+    return !word.wrong.isEmpty() && word.wrong.trimmed() != word.key.right.trimmed()
+        && withoutComma(word.wrong) == withoutComma(word.key.right);
+}
+
 }
 
 bool BoxEvent::operator<(const BoxEvent& other) const
@@ -266,6 +277,76 @@ std::vector<BoxWord> WordBox::dueWords(const Box& box, const QDate& today, int m
     }
     std::stable_sort(due.begin(), due.end(),
         [](const BoxWord& one, const BoxWord& other) { return one.compartment < other.compartment; });
+    if (due.size() > std::size_t(std::max(0, most)))
+        due.resize(std::size_t(std::max(0, most)));
+    return due;
+}
+
+std::optional<WordBox::DictatedWord> WordBox::dictatedWord(const JudgedWord& word)
+{
+    if (word.verdict != WordVerdict::Wrong && word.verdict != WordVerdict::Missing)
+        return std::nullopt;
+    const auto bare = [](const QString& text) {
+        qsizetype first = 0;
+        qsizetype last = text.size();
+        while (first < last && (text[first].isPunct() || text[first].isSpace()))
+            ++first;
+        while (last > first && (text[last - 1].isPunct() || text[last - 1].isSpace()))
+            --last;
+        return text.sliced(first, last - first);
+    };
+    const QString right = bare(word.right);
+    const QString written = bare(word.typed);
+    if (right.isEmpty() || right.size() > LongestText
+        || (word.verdict == WordVerdict::Wrong && written == right))
+        return std::nullopt;
+    return DictatedWord {{right}, written.left(LongestText)};
+}
+
+QString WordBox::withCommaSpaced(const QString& typed)
+{
+    return typed.startsWith(u',') ? u", "_s + typed.mid(1).trimmed() : typed;
+}
+
+WordBox::Asking WordBox::askingFor(const BoxWord& word)
+{
+    if (!word.key.sentence())
+        return {word.wrong.isEmpty() ? word.key.right : word.wrong, word.key.right, word.key.right};
+    const bool commaInGap = commaWasTheMistake(word);
+    QString before = word.key.before.trimmed();
+    if (!commaInGap && word.key.right.startsWith(u','))
+        before += u',';
+    const QString after = word.key.after.trimmed();
+    const auto around = [&](const QString& gap) {
+        const bool joined = before.isEmpty() || gap.startsWith(u',');
+        return (joined ? before + gap : before + u' ' + gap)
+            + (after.isEmpty() || after.front().isPunct() ? after : u' ' + after);
+    };
+    const QString wrong = commaInGap ? word.wrong.trimmed() : withoutComma(word.wrong);
+    const QString answer = commaInGap ? word.key.right.trimmed() : withoutComma(word.key.right);
+    return {around(u"...."_s) + (wrong.isEmpty() ? QString() : u" (nicht „%1“)"_s.arg(wrong)), answer,
+        around(answer)};
+}
+
+MistakeKinds WordBox::kindsOf(const BoxWord& word)
+{
+    return word.wrong.isEmpty() ? MistakeKinds {} : classify(word.key.right, word.wrong);
+}
+
+std::vector<BoxWord> WordBox::dueWordsOfOneKind(const Box& box, const QDate& today, int most)
+{
+    std::vector<BoxWord> due = dueWords(box, today, int(box.words.size()));
+    std::array<int, KindTable.size()> counts {};
+    for (const BoxWord& word : due) {
+        const MistakeKinds kinds = kindsOf(word);
+        for (const KindRow& row : KindTable)
+            counts[std::size_t(row.kind)] += kinds.has(row.kind) ? 1 : 0;
+    }
+    const auto largest = std::ranges::max_element(counts);
+    if (*largest > 0) {
+        const auto kind = MistakeKind(largest - counts.begin());
+        std::erase_if(due, [&](const BoxWord& word) { return !kindsOf(word).has(kind); });
+    }
     if (due.size() > std::size_t(std::max(0, most)))
         due.resize(std::size_t(std::max(0, most)));
     return due;

@@ -15,6 +15,8 @@
 // once. This file is the format and the replay, without any disk.
 #pragma once
 
+#include "session/Session.h"
+
 #include <QByteArray>
 #include <QDate>
 #include <QDateTime>
@@ -109,5 +111,41 @@ bool isDue(const BoxWord& word, const QDate& today);
 // At most `most` due words, those of the lowest compartment first, the
 // oldest first within one.
 std::vector<BoxWord> dueWords(const Box& box, const QDate& today, int most = MostPerPractice);
+// The kinds of mistake of the wrong form the pupil once wrote; none for a
+// word of the class's list.
+MistakeKinds kindsOf(const BoxWord& word);
+// As dueWords, but only the due words of one kind of mistake: the kind
+// most of the due words fall on (the table's order among equals); all due
+// words as dueWords gives them where none has a kind.
+std::vector<BoxWord> dueWordsOfOneKind(const Box& box, const QDate& today, int most = MostPerPractice);
+
+// A word of a dictated sentence as a word of the box, where the pupil got
+// it wrong or left it out: its right form and the form written, without
+// the punctuation at their ends (a sentence's comma or full stop is no
+// part of the word). None for a word right or extra, nor where only the
+// punctuation around it was wrong: that is the sentence's, not the word's.
+struct DictatedWord {
+    WordKey key;
+    QString written;
+};
+std::optional<DictatedWord> dictatedWord(const JudgedWord& word);
+
+// How a word is asked as a typed correction: what the page shows of it
+// (the wrong form the pupil once wrote; a sentence with its gap and the
+// wrong form), what it takes as the answer, and the word or sentence
+// shown corrected. A das/dass form may carry the comma before it
+// (", dass"): the comma belongs to the sentence and the pupil types the
+// word, unless the comma was the mistake ("das" for ", das"): then it
+// stays in the gap, or the page would show the answer and ask for the
+// wrong form.
+struct Asking {
+    QString shown;
+    QString answer;
+    QString corrected;
+};
+Asking askingFor(const BoxWord& word);
+// A typed answer as the box's forms write a comma before the word:
+// ",das" and ", das" alike are ", das".
+QString withCommaSpaced(const QString& typed);
 
 }

@@ -77,6 +77,8 @@ WordKeeper::Read WordKeeper::readFolder(const QString& path)
             read.events.insert(read.events.end(), journal.events.begin(), journal.events.end());
             if (journal.fault)
                 read.damaged.push_back({filePath, *journal.fault, std::move(journal.events)});
+            else
+                read.journals << filePath;
             break;
         }
         case Failure::TooLarge:
@@ -99,14 +101,27 @@ WordKeeper::Read WordKeeper::readFolder(const QString& path)
 WordKeeper::WordKeeper(const WordBoxPlace& place, Read given, const Services& services)
     : place(place)
     , services(services)
-    , journal(QDir(place.folder).filePath(journalName(QUuid::createUuid())))
+    , id(QUuid::createUuid())
+    , journal(QDir(place.folder).filePath(journalName(id)))
     , read(std::move(given))
     , all(read.events)
 {
     current = WordBox::replay(all);
+    // One journal a start would pile up: two or more read are merged.
+    if (read.journals.size() >= 2) {
+        writer = std::make_unique<Writer>();
+        writer->post(
+            [disk = services.disk, folder = place.folder, id = id, journals = read.journals,
+                events = read.events]() mutable -> std::optional<QString> {
+                compact(*disk, folder, id, journals, std::move(events));
+                return std::nullopt;
+            },
+            [](const std::optional<QString>&) {});
+    }
     if (read.damaged.empty())
         return;
-    writer = std::make_unique<Writer>();
+    if (!writer)
+        writer = std::make_unique<Writer>();
     // What could be read of a damaged journal goes on in this one, written
     // before the damaged one is set aside: a stop between the two leaves
     // the events twice, which the replay counts once.
@@ -137,6 +152,58 @@ WordKeeper::WordKeeper(const WordBoxPlace& place, Read given, const Services& se
 
 WordKeeper::~WordKeeper() = default;
 
+void WordKeeper::compact(Disk& disk, const QString& folder, const QUuid& id, const QStringList& journals,
+    std::vector<BoxEvent> events)
+{
+    const QDir dir(folder);
+    const QString stem = Prefix + id.toString(QUuid::WithoutBraces);
+    const QString merged = dir.filePath(stem + u"-alle"_s + Suffix);
+    // A merged journal the reader would refuse as too large is not made.
+    QByteArray text = WordBox::journalText(events);
+    if (text.size() > WordBox::LargestJournal / 2 || disk.replaceWhole(merged, text))
+        return;
+    std::set<BoxEvent> held(events.begin(), events.end());
+    QStringList renamed;
+    bool grown = false;
+    int number = 0;
+    for (const QString& path : journals) {
+        // Under a journal's name of this process's, so that a reader finds
+        // it meanwhile; taken by another process first, it is left to it.
+        QString to;
+        Disk::Moved moved {.taken = true};
+        while (moved.taken && number < Disk::MostNames) {
+            to = dir.filePath(stem + u"-%1"_s.arg(++number) + Suffix);
+            moved = disk.moveToFreeName(path, to);
+        }
+        if (moved.taken || moved.failure)
+            continue;
+        // As it was when it was renamed: its writer may have written more
+        // since it was read.
+        const System::FileRead file = System::readRegularFile(to, WordBox::LargestJournal + 1, ReadTime);
+        if (file.failure != System::FileRead::Failure::None)
+            continue;
+        const WordBox::Journal journal = WordBox::readJournal(file.bytes);
+        if (journal.fault)
+            continue;
+        for (const BoxEvent& event : journal.events) {
+            if (held.insert(event).second) {
+                events.push_back(event);
+                grown = true;
+            }
+        }
+        renamed << to;
+    }
+    if (grown) {
+        text = WordBox::journalText(events);
+        // Too large to merge after all: the renamed journals stay, as
+        // journals.
+        if (text.size() > WordBox::LargestJournal || disk.replaceWhole(merged, text))
+            return;
+    }
+    for (const QString& path : renamed)
+        disk.remove(path);
+}
+
 QDate WordKeeper::today() const
 {
     const QDateTime now = services.now ? services.now() : QDateTime::currentDateTimeUtc();
@@ -150,7 +217,9 @@ std::vector<BoxWord> WordKeeper::due() const
         if (std::find(asked.begin(), asked.end(), word.key) == asked.end())
             left.words.push_back(word);
     }
-    return WordBox::dueWords(left, today());
+    if (!byKind)
+        return WordBox::dueWords(left, today());
+    return WordBox::dueWordsOfOneKind(left, today());
 }
 
 void WordKeeper::wrongInRun(const WordKey& key, const QString& written)

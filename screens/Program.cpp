@@ -23,6 +23,7 @@
 #include "exercises/SetFormat.h"
 #include "exercises/SetLayout.h"
 #include "results/RunKeeper.h"
+#include "results/WordBox.h"
 #include "results/WordKeeper.h"
 
 #include <QRegularExpression>
@@ -52,16 +53,24 @@ Program::Program(Services services, Building building, Offer offer)
     // The end of the program ends the run for its results, with the name
     // as typed for the certificate.
     desk.OnEnd = [this] { session.end(); };
+    // The practice's voice is prepared while the pupil reads the title.
+    const auto prepareVoice = [this, wordsDue] {
+        if (wordsDue)
+            screens.wordPractice->prepareVoice();
+    };
     if (building == Building::titleFirst) {
         desk.ShowScreen(*screens.title);
         // Where a set is yet to be chosen, its screens are built once it is.
-        desk.buildAfterFirstPaint([this] {
+        desk.buildAfterFirstPaint([this, prepareVoice] {
+            prepareVoice();
             if (choice != SetChoice::offered && !roadBuilt())
                 buildRoad();
         });
     } else if (choice != SetChoice::offered) {
+        prepareVoice();
         buildRoad();
     } else {
+        prepareVoice();
         desk.ShowScreen(*screens.title);
     }
 }
@@ -145,6 +154,7 @@ void Program::start()
 
 void Program::keepResults(const Destinations& options)
 {
+    results = options;
     keeper = std::make_unique<RunKeeper>(options, session, desk.services);
     if (words)
         hookWords();
@@ -161,6 +171,14 @@ void Program::hookWords()
             before(answer);
         if (answer.right || !content)
             return;
+        // A dictated sentence's wrong and missing words, each as a word.
+        if (answer.stage == Stage::Dictation) {
+            for (const JudgedWord& judged : answer.words) {
+                if (const std::optional<WordBox::DictatedWord> word = WordBox::dictatedWord(judged))
+                    words->wrongInRun(word->key, word->written);
+            }
+            return;
+        }
         const std::optional<SetStage>& stage = content->stage(answer.stage);
         if (!stage || answer.question < 1 || std::size_t(answer.question) > stage->items.size())
             return;
@@ -198,6 +216,13 @@ void Program::practiseWords()
     std::vector<BoxWord> due = words->due();
     if (due.empty())
         return;
+    PracticeRun& run = practices.emplace_back(PracticeRun {std::make_unique<Session>(RunKind::WordPractice)});
+    if (results) {
+        run.keeper = std::make_unique<RunKeeper>(
+            *results, *run.session, desk.services, keeper ? keeper->store() : nullptr);
+        run.keeper->failed = [this](const QString& text) { desk.ShowError(text); };
+    }
+    run.session->begin();
     desk.ShowScreen(*screens.wordPractice);
     screens.wordPractice->practise(std::move(due));
 }
@@ -206,6 +231,14 @@ void Program::wordsPractised()
 {
     desk.CloseScreen(*screens.wordPractice);
     screens.title->offerWords(!words->due().empty());
+}
+
+void Program::finishPractices(std::chrono::milliseconds grace)
+{
+    for (const PracticeRun& run : practices) {
+        if (run.keeper)
+            run.keeper->finish(grace);
+    }
 }
 
 void Program::goOnFromTitle()

@@ -20,9 +20,12 @@
 
 #include "exercises/ExerciseSet.h"
 #include "exercises/PageLayout.h"
+#include "results/Destinations.h"
+#include "results/RunKeeper.h"
 #include "screenkit/Desk.h"
 #include "session/Session.h"
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -89,9 +92,17 @@ public:
     void keepResults(const Destinations& options);
 
     // "meine Wörter üben": a practice of the due words, then back to the
-    // title, which offers it again while words are due.
+    // title, which offers it again while words are due. Where results are
+    // kept, each practice is recorded as one of its own kind, in a file of
+    // its own beside the runs', its words sent to the record store.
     void practiseWords();
     void wordsPractised();
+    // The practice under way, which its page reports each word to; the
+    // last one once it has ended; null before the first.
+    Session* practice() const { return practices.empty() ? nullptr : practices.back().session.get(); }
+    // At the end of the program: waits at most `grace` for the practices'
+    // files, before the run's keeper finishes the store they share.
+    void finishPractices(std::chrono::milliseconds grace);
     // The practice question's form chosen (nothing is counted there): a
     // wrong one goes into the pupil's box.
     void practiceChosen(const QString& form);
@@ -157,6 +168,18 @@ private:
     // Every wrong answer of the run goes into the pupil's box, also where
     // results are kept, which take the session's hook first.
     void hookWords();
+
+    // Where results are kept, once they are: each practice's keeper keeps
+    // it there too.
+    std::optional<Destinations> results;
+    // Every practice of this start, each with its keeper where results are
+    // kept. Kept to the program's end: letting a keeper go waits for its
+    // files, which no handler may.
+    struct PracticeRun {
+        std::unique_ptr<Session> session;
+        std::unique_ptr<RunKeeper> keeper = {}; // goes first
+    };
+    std::vector<PracticeRun> practices;
 
     // Children of the desk, which deletes them.
     struct Screens {

@@ -3,7 +3,10 @@
 
 #include "Program.h"
 #include "exercises/TypedAnswer.h"
+#include "platform/Speech.h"
 #include "results/WordKeeper.h"
+
+#include <QPointer>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -16,54 +19,6 @@ const FontSpec Text {.height = -16};
 // is longer than the title screen's column.
 constexpr int Left = 160;
 constexpr int Width = 704;
-
-// What the page shows of a word, what it takes as the answer and how it
-// shows it corrected. A das/dass form may carry the comma before it
-// (", dass"): the comma belongs to the sentence, the pupil types the word;
-// but where the comma was the mistake ("das" for ", das"), it stays in
-// the gap, or the page would show the answer and ask for the wrong form.
-struct Asking {
-    QString shown;
-    QString answer;
-    QString corrected;
-};
-
-QString withoutComma(const QString& form)
-{
-    return form.startsWith(u',') ? form.mid(1).trimmed() : form.trimmed();
-}
-
-// A comma typed before the word, with or without the space after it.
-QString withCommaSpaced(const QString& typed)
-{
-    return typed.startsWith(u',') ? u", "_s + typed.mid(1).trimmed() : typed;
-}
-
-bool commaWasTheMistake(const BoxWord& word)
-{
-    return !word.wrong.isEmpty() && word.wrong.trimmed() != word.key.right.trimmed()
-        && withoutComma(word.wrong) == withoutComma(word.key.right);
-}
-
-Asking askingFor(const BoxWord& word)
-{
-    if (!word.key.sentence())
-        return {word.wrong.isEmpty() ? word.key.right : word.wrong, word.key.right, word.key.right};
-    const bool commaInGap = commaWasTheMistake(word);
-    QString before = word.key.before.trimmed();
-    if (!commaInGap && word.key.right.startsWith(u','))
-        before += u',';
-    const QString after = word.key.after.trimmed();
-    const auto around = [&](const QString& gap) {
-        const bool joined = before.isEmpty() || gap.startsWith(u',');
-        return (joined ? before + gap : before + u' ' + gap)
-            + (after.isEmpty() || after.front().isPunct() ? after : u' ' + after);
-    };
-    const QString wrong = commaInGap ? word.wrong.trimmed() : withoutComma(word.wrong);
-    const QString answer = commaInGap ? word.key.right.trimmed() : withoutComma(word.key.right);
-    return {around(u"...."_s) + (wrong.isEmpty() ? QString() : u" (nicht „%1“)"_s.arg(wrong)), answer,
-        around(answer)};
-}
 
 QString wordsText(int count)
 {
@@ -86,20 +41,41 @@ WordPractice::WordPractice(Program& program)
         {.left = Left, .top = 380, .width = Width, .height = 20, .font = Heading, .wordWrap = true});
     Button1 = addButton(
         {.left = 496, .top = 424, .width = 97, .height = 33, .caption = u"prüfen"_s, .tabOrder = 1});
+    Button2 = addButton({.left = 445,
+        .top = 341,
+        .width = 97,
+        .height = 33,
+        .caption = u"vorlesen"_s,
+        .tabOrder = 2,
+        .visible = false});
 
     nameField(*Edit1, *Label2);
 
     Button1->OnClick = [this] { Button1Click(); };
+    Button2->OnClick = [this] { Button2Click(); };
     Edit1->OnReturn = [this] { Button1Click(); };
+    OnReadAloudKey = [this] { Button2Click(); };
 }
 
-WordPractice::Asked WordPractice::askedAs(const BoxWord&)
+WordPractice::~WordPractice() = default;
+
+void WordPractice::prepareVoice()
 {
-    return Asked::typedCorrection;
+    if (!speech)
+        speech = program.desk.services.openSpeech();
+}
+
+// A voice still being prepared is not waited for: its words are asked as
+// typed corrections until it is ready.
+WordPractice::Asked WordPractice::askedAs(const BoxWord& word) const
+{
+    const bool voice = speech && speech->ready() && speech->hasGermanVoice();
+    return voice && !word.key.sentence() ? Asked::dictated : Asked::typedCorrection;
 }
 
 void WordPractice::practise(std::vector<BoxWord> given)
 {
+    prepareVoice();
     words = std::move(given);
     current = 0;
     sat = 0;
@@ -115,15 +91,19 @@ void WordPractice::ask()
     page = Page::asking;
     const BoxWord& word = words[current];
     Label1->setCaption(u"Meine Wörter: %1 von %2"_s.arg(current + 1).arg(words.size()));
-    switch (askedAs(word)) {
+    asked = askedAs(word);
+    switch (asked) {
     case Asked::typedCorrection:
-        Label2->setCaption(word.key.sentence() ? u"Welches Wort gehört in die Lücke? Schreib es richtig."_s
-                : word.wrong.isEmpty()         ? u"Schreib dieses Wort richtig ab."_s
-                                               : u"So hast du das Wort geschrieben. Schreib es richtig."_s);
-        Label3->setCaption(askingFor(word).shown);
+        showTyped(word);
+        break;
+    case Asked::dictated:
+        Label2->setCaption(u"Hör genau zu und schreib das Wort auf."_s);
+        Label3->setCaption(u"Mit „vorlesen“ oder F9 hörst du es noch einmal."_s);
+        describeField(*Edit1, u"Mit der Eingabetaste wird geprüft, mit F9 noch einmal vorgelesen."_s);
+        Button2->setVisible(true);
+        sayWord();
         break;
     }
-    describeField(*Edit1, Label3->caption());
     Edit1->setVisible(true);
     Edit1->setReadOnly(false);
     Edit1->setText(QString());
@@ -132,21 +112,77 @@ void WordPractice::ask()
     desk.FocusField(*Edit1);
 }
 
+void WordPractice::showTyped(const BoxWord& word)
+{
+    asked = Asked::typedCorrection;
+    Label2->setCaption(word.key.sentence() ? u"Welches Wort gehört in die Lücke? Schreib es richtig."_s
+            : word.wrong.isEmpty()         ? u"Schreib dieses Wort richtig ab."_s
+                                           : u"So hast du das Wort geschrieben. Schreib es richtig."_s);
+    Label3->setCaption(WordBox::askingFor(word).shown);
+    describeField(*Edit1, Label3->caption());
+    Button2->setVisible(false);
+}
+
+// A voice that fails at the word asks it as a typed correction instead,
+// on the same page: the pupil is not left with a word never heard.
+void WordPractice::sayWord()
+{
+    const QPointer<WordPractice> here(this);
+    const std::size_t index = current;
+    speech->say(words[index].key.right, Speech::Pace::Normal, [here, index](const Speech::Ending& ending) {
+        if (!here || ending.played)
+            return;
+        // Comes from the event loop, a handler of its own.
+        here->desk.dispatch([&] { here->notSaid(index); });
+    });
+}
+
+void WordPractice::notSaid(std::size_t index)
+{
+    if (current != index || page != Page::asking || asked != Asked::dictated)
+        return;
+    showTyped(words[index]);
+    desk.FocusField(*Edit1);
+    Edit1->end(false);
+}
+
+void WordPractice::Button2Click()
+{
+    if (page != Page::asking || asked != Asked::dictated)
+        return;
+    sayWord();
+    // Back to the field where the pupil was writing, the caret after what
+    // is written, so that the next key goes on with it.
+    desk.FocusField(*Edit1);
+    Edit1->end(false);
+}
+
 void WordPractice::judge()
 {
+    if (speech)
+        speech->stop();
     const BoxWord& word = words[current];
-    const Asking asking = askingFor(word);
-    const QString typed = withCommaSpaced(typedAnswer(Edit1->text()));
+    const WordBox::Asking asking = WordBox::askingFor(word);
+    const QString typed = WordBox::withCommaSpaced(typedAnswer(Edit1->text()));
     const bool right = isRightAnswer(typed, asking.answer);
     if (right)
         ++sat;
     if (program.words)
         program.words->answered(word.key, typed, right);
+    if (Session* practice = program.practice())
+        practice->recordPractised({.right = word.key.right,
+            .before = word.key.before,
+            .after = word.key.after,
+            .wrong = word.wrong,
+            .typed = typed,
+            .correct = right,
+            .dictated = asked == Asked::dictated});
     page = Page::judged;
     Edit1->setText(asking.answer);
     Edit1->setReadOnly(true);
     Label4->setCaption(right ? u"Richtig!"_s : u"So ist es richtig: %1"_s.arg(asking.corrected));
     Label4->setVisible(true);
+    Button2->setVisible(false);
     // A screen reader hears the verdict with the field it stays in.
     describeField(*Edit1, Label4->caption());
     Button1->setText(u"weiter"_s);
@@ -156,6 +192,8 @@ void WordPractice::judge()
 void WordPractice::showEnd()
 {
     page = Page::end;
+    if (Session* practice = program.practice())
+        practice->practiceEnded();
     const int left = program.words ? int(program.words->box().words.size()) : 0;
     Label1->setCaption(u"Fertig!"_s);
     Label2->setCaption(words.size() == 1

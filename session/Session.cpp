@@ -8,6 +8,28 @@ std::int32_t RunRecord::passesJudged(Stage stage) const
     return std::int32_t(std::ranges::count(verdicts, stage, &PassVerdict::stage));
 }
 
+Session::Session(RunKind kind)
+{
+    run.kind = kind;
+}
+
+void Session::recordPractised(PractisedWord word)
+{
+    word.at = now();
+    run.practised.push_back(std::move(word));
+    if (practised)
+        practised(run.practised.back());
+    tellChanged();
+}
+
+// A practice has no figures: its last page is reached, and it ends there.
+void Session::practiceEnded()
+{
+    if (run.kind != RunKind::WordPractice || !take(RunEvent::LastStagePassed))
+        return;
+    end();
+}
+
 void Session::recordAnswer(Stage stage, std::int32_t question, const QString& response, bool right)
 {
     run.answers.push_back({.stage = stage,

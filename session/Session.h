@@ -58,6 +58,25 @@ struct GivenAnswer {
     std::vector<JudgedWord> words = {};
 };
 
+// What a record is: a run of an exercise, or a practice of the pupil's
+// own words ("meine Wörter üben"), which is neither graded nor part of an
+// exercise's results.
+enum class RunKind { Exercise, WordPractice };
+
+// A word of the pupil's box as a practice asked it.
+struct PractisedWord {
+    // The word, or for a sentence its gap's right form and the text around.
+    QString right;
+    QString before = {};
+    QString after = {};
+    QString wrong = {}; // the form the pupil once wrote; empty for a class's word
+    QString typed = {};
+    bool correct = false;
+    QDateTime at = {};
+    bool dictated = false; // read aloud rather than shown
+    bool operator==(const PractisedWord&) const = default;
+};
+
 // Each stage's questions, from 1, as a run sorts its wrong answers.
 using ExerciseKey = std::array<std::vector<AnswerKey>, AllStages.size()>;
 
@@ -101,6 +120,9 @@ struct RunFigures {
 // it is given, each verdict, the figures and the name once known.
 struct RunRecord {
     QUuid id = {};
+    RunKind kind = RunKind::Exercise;
+    // A practice of the pupil's words: each word as it was asked.
+    std::vector<PractisedWord> practised = {};
     PlayedExercise exercise = {};
     std::optional<QDateTime> begun = {};
     std::vector<GivenAnswer> answers = {};
@@ -138,6 +160,8 @@ enum class RunEvent { Begin, LastStagePassed, ShowFigures, End };
 
 class Session {
 public:
+    explicit Session(RunKind kind = RunKind::Exercise);
+
     // The points of the pass under way; every stage and checkpoint handler
     // reads and writes it as the stage rules say.
     std::int32_t Score = 0;
@@ -166,6 +190,11 @@ public:
     bool judgePass(Stage stage, std::int32_t notAsked = 0);
 
     std::int32_t passesJudged(Stage stage) const { return run.passesJudged(stage); }
+
+    // A word of a practice of the pupil's words, as it was judged.
+    void recordPractised(PractisedWord word);
+    // The practice's last page: the practice has ended.
+    void practiceEnded();
 
     // The run as a whole, named in results by its id.
     const QUuid id = QUuid::createUuid();
@@ -213,6 +242,8 @@ public:
 
     // Told of each answer once it is recorded.
     std::function<void(const GivenAnswer&)> answered;
+    // Told of each word of a practice once it is recorded.
+    std::function<void(const PractisedWord&)> practised;
     // Told of every change to the record, answers included.
     std::function<void()> changed;
     // Told once, when the run ends.

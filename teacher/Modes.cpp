@@ -48,6 +48,7 @@ int checkWordList(const WordList::Read& read, const QString& name, QTextStream& 
         out << name << u": in Ordnung\n"_s
             << (read.words.size() == 1 ? u"Eine Liste mit einem Lernwort."_s
                                        : u"Eine Liste mit %1 Lernwörtern."_s.arg(read.words.size()))
+            << (read.byKind ? u" Die Wörter jedes Kastens werden nach Fehlerarten geübt."_s : QString())
             << u'\n';
         printNotes(dictionaryNotes([&](const GermanDictionary& dictionary) {
             return DictionaryNotes::ofList(read.words, dictionary);

@@ -24,13 +24,20 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-Road::Road(std::function<void(std::chrono::nanoseconds)> handlerTimed, Building building, Offer offer)
-    : program(Services {
-                  .beep = [] {},
-                  .defaultPrinter = [this] { return recorder.printer(); },
-                  .startTimer = clock.supply(),
-                  .handlerTimed = std::move(handlerTimed),
-              },
+Road::Road(std::function<void(std::chrono::nanoseconds)> handlerTimed, Building building, Offer offer,
+    std::function<std::unique_ptr<Speech>()> openSpeech)
+    : program(
+        [&] {
+            Services services {
+                .beep = [] {},
+                .defaultPrinter = [this] { return recorder.printer(); },
+                .startTimer = clock.supply(),
+                .handlerTimed = std::move(handlerTimed),
+            };
+            if (openSpeech)
+                services.openSpeech = std::move(openSpeech);
+            return services;
+        }(),
         building, std::move(offer))
 {
     // The title screen's first paint brings the rest of a title-first start;

@@ -19,8 +19,10 @@ struct Road {
     Program program;
     Pupil pupil {program};
 
+    // `openSpeech` in place of the machine's voice, where given.
     explicit Road(std::function<void(std::chrono::nanoseconds)> handlerTimed = {},
-        Building building = Building::allFirst, Offer offer = {});
+        Building building = Building::allFirst, Offer offer = {},
+        std::function<std::unique_ptr<Speech>()> openSpeech = {});
 
     // Whether the screen is on top and the invariants hold; when not, the
     // running test fails here (QtTest) and the result is false.

@@ -12,6 +12,7 @@
 #include "results/RunFiles.h"
 #include "results/RunJson.h"
 #include "results/Table.h"
+#include "results/WordBox.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -56,6 +57,46 @@ QByteArray changedInAWrongAnswer(const QString& inner, const QJsonValue& value);
 QJsonObject recordOf(const RunRecord& run)
 {
     return QJsonDocument::fromJson(RunJson::write(run)).object();
+}
+
+// A practice of the pupil's words as the program writes it, two words
+// asked, with one value changed by hand: at `key`, or inside the first
+// word (`geübt/antwort`).
+QByteArray practiceChanged(const QString& key, const QJsonValue& value)
+{
+    RunRecord run {.id = QUuid::createUuid(), .kind = RunKind::WordPractice};
+    const QDateTime at(QDate(2026, 12, 16), QTime(8, 0), QTimeZone(3600));
+    run.begun = at;
+    run.practised
+        = {{.right = u"Wolken"_s, .wrong = u"Wolkken"_s, .typed = u"Wolken"_s, .correct = true, .at = at},
+            {.right = u"dass"_s,
+                .before = u"Ich weiß,"_s,
+                .after = u"du kommst."_s,
+                .wrong = u"das"_s,
+                .typed = u"das"_s,
+                .at = at,
+                .dictated = false}};
+    run.account = u"anna"_s;
+    run.ended = true;
+    QJsonObject record = recordOf(run);
+    const QString outer = key.section(u'/', 0, 0);
+    const QString inner = key.section(u'/', 1);
+    if (inner.isEmpty()) {
+        if (value.isUndefined())
+            record.remove(outer);
+        else
+            record[outer] = value;
+    } else {
+        QJsonArray words = record[outer].toArray();
+        QJsonObject first = words[0].toObject();
+        if (value.isUndefined())
+            first.remove(inner);
+        else
+            first[inner] = value;
+        words[0] = first;
+        record[outer] = words;
+    }
+    return QJsonDocument(record).toJson(QJsonDocument::Compact);
 }
 
 // A record with one value changed by hand: at `key`, or inside the first
@@ -323,6 +364,59 @@ private Q_SLOTS:
     }
 
     void aDictatedSentenceIsCheckedAsItIsRead() { aRecordOfAnotherShapeIsRefused(); }
+
+    // A practice of the pupil's words is read only as the program writes
+    // it: of its own kind and no exercise's, no more words than a practice
+    // asks, each text no longer than the box keeps.
+    void aWordPracticeIsCheckedAsItIsRead_data()
+    {
+        QTest::addColumn<QByteArray>("record");
+        QTest::addColumn<QString>("reason"); // empty: it is read
+        const QString kind = u"eine unbekannte Art von Lauf"_s;
+        const QString words = u"„geübt“ fehlt oder ist keine Liste"_s;
+        const QString word = u"ein geübtes Wort ist unvollständig"_s;
+        QTest::newRow("as written") << practiceChanged(u"name"_s, QString()) << QString();
+        QTest::newRow("an answer as long as a field takes")
+            << practiceChanged(u"geübt/antwort"_s, QString(RunJson::LongestTypedText, u'x')) << QString();
+        QTest::newRow("without times")
+            << practiceChanged(u"geübt/zeit"_s, QJsonValue::Undefined) << QString();
+        QTest::newRow("a kind of another name") << practiceChanged(u"art"_s, u"Diktat"_s) << kind;
+        QTest::newRow("a kind that is a number") << practiceChanged(u"art"_s, 1) << kind;
+        QTest::newRow("under the built-in exercise's title")
+            << practiceChanged(u"übung"_s, BuiltInExerciseName.toString()) << kind;
+        QTest::newRow("naming a set") << practiceChanged(u"übungskennung"_s, u"0123456789abcdef"_s) << kind;
+        QTest::newRow("words that are a text") << practiceChanged(u"geübt"_s, u"Wolken"_s) << words;
+        QTest::newRow("no words") << practiceChanged(u"geübt"_s, QJsonValue::Undefined) << words;
+        QTest::newRow("more words than a practice asks")
+            << practiceChanged(u"geübt"_s, QJsonArray::fromStringList(QStringList(11, u"x"_s))) << words;
+        QTest::newRow("a word that is a number") << practiceChanged(u"geübt"_s, QJsonArray {1}) << word;
+        QTest::newRow("an empty word") << practiceChanged(u"geübt/wort"_s, u"  "_s) << word;
+        QTest::newRow("a word longer than the box keeps")
+            << practiceChanged(u"geübt/wort"_s, QString(WordBox::LongestText + 1, u'x')) << word;
+        QTest::newRow("a sentence's text that is a list")
+            << practiceChanged(u"geübt/davor"_s, QJsonArray {}) << word;
+        QTest::newRow("an answer one longer than a field takes")
+            << practiceChanged(u"geübt/antwort"_s, QString(RunJson::LongestTypedText + 1, u'x')) << word;
+        QTest::newRow("right as a text") << practiceChanged(u"geübt/richtig"_s, u"ja"_s) << word;
+        QTest::newRow("read aloud left out")
+            << practiceChanged(u"geübt/vorgelesen"_s, QJsonValue::Undefined) << word;
+        QTest::newRow("a time that is no time")
+            << practiceChanged(u"geübt/zeit"_s, u"gestern"_s) << u"die Zeit eines geübten Wortes"_s;
+        QTest::newRow("an end that is a text") << practiceChanged(u"beendet"_s, u"ja"_s) << u"„beendet“"_s;
+    }
+
+    void aWordPracticeIsCheckedAsItIsRead()
+    {
+        aRecordOfAnotherShapeIsRefused();
+        QFETCH(QByteArray, record);
+        QFETCH(QString, reason);
+        if (reason.isEmpty()) {
+            const RunJson::Read read = RunJson::read(record);
+            QCOMPARE(read.run->kind, RunKind::WordPractice);
+            QCOMPARE(read.exercise, RunJson::WordPracticeName);
+            QCOMPARE(RunJson::read(RunJson::write(*read.run)).run->practised, read.run->practised);
+        }
+    }
 
     void aRecordOfAnotherShapeIsRefused()
     {

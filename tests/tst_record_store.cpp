@@ -12,9 +12,11 @@
 #include "results/RecordStore.h"
 #include "results/RunKeeper.h"
 #include "results/Statements.h"
+#include "results/WordKeeper.h"
 #include "screens/Result.h"
 #include "screens/StageA.h"
 #include "screens/StageB.h"
+#include "screens/Title.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -259,6 +261,37 @@ private Q_SLOTS:
         const QJsonArray stored = storedOf(endpoint, s.program.session.id);
         QCOMPARE(stored.size(), qsizetype(s.program.session.record().answers.size() + 1));
         QCOMPARE(idsOf(stored).size(), std::size_t(stored.size()));
+    }
+
+    // A practice of the pupil's words sends its words and its end through
+    // the run's store, under a registration of its own.
+    void aPracticeArrivesThroughTheRunsStore()
+    {
+        QTemporaryDir box;
+        auto words = std::make_shared<WordKeeper>(WordBoxPlace {.folder = box.path()},
+            WordKeeper::Read {.events = {{.at = QDateTime::currentDateTimeUtc().addDays(-1),
+                                  .kind = BoxEvent::Kind::Added,
+                                  .key = {u"Wolken"_s},
+                                  .form = u"Wolkken"_s}}});
+        Road s({}, Building::allFirst, {.words = words},
+            [] { return Speech::silent(u"Auf diesem Rechner gibt es keine deutsche Stimme."_s); });
+        s.program.keepResults(
+            {.store = {.endpoint = endpoint, .username = u"schule"_s, .password = u"geheim"_s}});
+        s.pupil.click(findScreen<Title>(s.program)->Button2);
+        s.pupil.type(u"Wolken"_s);
+        s.pupil.key(Qt::Key_Return);
+        s.pupil.key(Qt::Key_Return);
+        QVERIFY(s.program.practice() && s.program.practice()->record().ended);
+        s.program.finishPractices(std::chrono::seconds(20));
+        s.program.keeper->finish(std::chrono::seconds(20));
+        QCOMPARE(filesIn(RecordStore::outbox()), QStringList());
+        const QJsonArray stored = storedOf(endpoint, s.program.practice()->id);
+        QCOMPARE(stored.size(), 2);
+        QStringList verbs;
+        for (const QJsonValue& statement : stored)
+            verbs << statement[u"verb"_s][u"id"_s].toString().section(u'/', -1);
+        verbs.sort();
+        QCOMPARE(verbs, (QStringList {u"answered"_s, u"completed"_s}));
     }
 
     // The store is down for a whole run: its statements wait, and the next

@@ -2,11 +2,12 @@
 // Many programs and accounts at one folder: thirty programs writing at
 // once, writers killed while they write, two accounts sharing a drop
 // folder, teachers of one group each making the tables, links planted
-// under a run's names.
+// under a run's names; two pupils' boxes of words in their homes.
 #include "ResultsFolder.h"
 #include "Road.h"
 #include "results/RunFiles.h"
 #include "results/RunKeeper.h"
+#include "results/WordKeeper.h"
 #include "screens/Certificate.h"
 #include "screens/Result.h"
 #include "screens/StageA.h"
@@ -29,6 +30,60 @@ class SharedFolderTest : public QObject {
 
 private Q_SLOTS:
     void cleanup() { expectNothingLeftBehind(); }
+
+    // Two pupils, each with a box of words made inside the home: the box's
+    // folder and journals are the pupil's alone, though the homes are
+    // open to read as Debian makes them; neither can list, read, write or
+    // rename the other's, and a start of one's program on the other's
+    // folder reads nothing of it, fails to write there and says so.
+    void aPupilsBoxIsThePupilsAlone()
+    {
+        const std::optional<Account> anna = account(u"melvaro-anna"_s);
+        const std::optional<Account> ben = account(u"melvaro-ben"_s);
+        QVERIFY(anna && ben);
+        QTemporaryDir parent;
+        QVERIFY(QFile::setPermissions(parent.path(),
+            QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther));
+        std::map<QString, QString> boxes;
+        for (const Account* pupil : {&*anna, &*ben}) {
+            const QString home = parent.filePath(pupil->name);
+            QVERIFY(QDir().mkdir(home));
+            QCOMPARE(::chown(QFile::encodeName(home).constData(), pupil->uid, pupil->gid), 0);
+            QCOMPARE(::chmod(QFile::encodeName(home).constData(), 0755), 0);
+            boxes[pupil->name] = home + u"/Melvaro2/woerter"_s;
+            QCOMPARE(runTool(u"setpriv"_s,
+                         pupil->runAs()
+                             + QStringList {QStringLiteral(MELVARO_WORDS_WRITER), u"--im-home"_s,
+                                 boxes[pupil->name], pupil->name, u"3"_s})
+                         .exitCode,
+                0);
+        }
+        for (const auto& [owner, other] : {std::pair(&*anna, &*ben), std::pair(&*ben, &*anna)}) {
+            const QString box = boxes[owner->name];
+            QCOMPARE(modeOf(box), 0700);
+            QCOMPARE(ownersOf(box), std::pair(owner->uid, owner->gid));
+            const QStringList journals = QDir(box).entryList(QDir::Files | QDir::Hidden);
+            QCOMPARE(journals.size(), 1);
+            const QString journal = QDir(box).filePath(journals.front());
+            QCOMPARE(modeOf(journal), 0600);
+            QVERIFY(owner->can(u"cat '%1' >/dev/null && ls '%2' >/dev/null"_s.arg(journal, box)));
+            QVERIFY(!other->can(u"ls '%1'"_s.arg(box)));
+            QVERIFY(!other->can(u"cat '%1'"_s.arg(journal)));
+            QVERIFY(!other->can(u"echo x >>'%1'"_s.arg(journal)));
+            QVERIFY(!other->can(u"touch '%1/woerter-x.txt'"_s.arg(box)));
+            QVERIFY(!other->can(u"mv '%1' '%2/weg'"_s.arg(journal, box)));
+            const ToolOutput intruding = runTool(u"setpriv"_s,
+                other->runAs()
+                    + QStringList {QStringLiteral(MELVARO_WORDS_WRITER), box, other->name, u"1"_s});
+            QCOMPARE(intruding.exitCode, 1);
+            QVERIFY2(intruding.output.contains(u"können nicht im Ordner"_s), qPrintable(intruding.output));
+            QStringList words;
+            for (const BoxWord& word : WordBox::replay(WordKeeper::readFolder(box).events).words)
+                words << word.key.right;
+            QCOMPARE(
+                words, (QStringList {owner->name + u"-1"_s, owner->name + u"-2"_s, owner->name + u"-3"_s}));
+        }
+    }
 
     // Thirty pupils end their runs at the same moment into one folder.
     void thirtyProgramsWritingAtOnceLoseNoRun()

@@ -8,20 +8,31 @@
 #include "Road.h"
 #include "app/Options.h"
 #include "exercises/BuiltIn.h"
+#include "exercises/SetFormat.h"
 #include "exercises/WordList.h"
 #include "platform/Disk.h"
+#include "platform/Speech.h"
 #include "results/ClassTable.h"
+#include "results/RunFiles.h"
+#include "results/RunJson.h"
+#include "results/Statements.h"
 #include "results/WordKeeper.h"
+#include "screens/CheckpointA.h"
+#include "screens/DictationPage.h"
 #include "screens/Instructions.h"
 #include "screens/Practice.h"
+#include "screens/StageA.h"
 #include "screens/Title.h"
 #include "screens/WordPractice.h"
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 
 using namespace Qt::Literals::StringLiterals;
@@ -74,6 +85,39 @@ bool waitIdle(const WordKeeper& keeper)
 {
     return QTest::qWaitFor([&] { return keeper.idle(); }, 10000);
 }
+
+// No voice on the machine: every word is asked as a typed correction.
+std::unique_ptr<Speech> noVoice()
+{
+    return Speech::silent(u"Auf diesem Rechner gibt es keine deutsche Stimme."_s);
+}
+
+// A voice that says what it is given at once, and tells when it is done;
+// it may fail instead, as a voice that went away does.
+class Voice : public Speech {
+public:
+    explicit Voice(std::shared_ptr<QStringList> said, bool fails = false)
+        : said(std::move(said))
+        , fails(fails)
+    {
+    }
+    QString noVoice() const override { return {}; }
+    bool ready() const override { return true; }
+    void say(const QString& text, Pace, Done done) override
+    {
+        *said << text;
+        QTimer::singleShot(0, [done, fails = fails] {
+            done({.played = !fails, .failure = fails ? u"Die Stimme ist verstummt."_s : QString()});
+        });
+    }
+    void play(const QString&, Done) override { }
+    void stop() override { }
+    bool busy() const override { return false; }
+
+private:
+    std::shared_ptr<QStringList> said;
+    bool fails;
+};
 
 QStringList rightForms(const std::vector<BoxWord>& words)
 {
@@ -319,14 +363,16 @@ private Q_SLOTS:
         {
             Road road({}, Building::allFirst,
                 {.words = std::make_shared<WordKeeper>(
-                     WordBoxPlace {.folder = folder.path()}, WordKeeper::Read {})});
+                     WordBoxPlace {.folder = folder.path()}, WordKeeper::Read {})},
+                noVoice);
             QVERIFY(!findScreen<Title>(road.program)->Button2);
         }
         WordKeeper::Read read {.events = {boxEvent(0, Kind::Added)}};
         Clock clock;
         Road road({}, Building::allFirst,
             {.words = std::make_shared<WordKeeper>(
-                 WordBoxPlace {.folder = folder.path()}, read, clock.services())});
+                 WordBoxPlace {.folder = folder.path()}, read, clock.services())},
+            noVoice);
         Title& title = *findScreen<Title>(road.program);
         QVERIFY(road.pupil.start());
         QVERIFY(title.Button2 && title.Button2->isVisible());
@@ -370,7 +416,8 @@ private Q_SLOTS:
         Clock clock;
         Road road({}, Building::allFirst,
             {.words = std::make_shared<WordKeeper>(
-                 WordBoxPlace {.folder = folder.path()}, read, clock.services())});
+                 WordBoxPlace {.folder = folder.path()}, read, clock.services())},
+            noVoice);
         QVERIFY(road.pupil.start());
         road.pupil.click(findScreen<Title>(road.program)->Button2);
         WordPractice& page = *findScreen<WordPractice>(road.program);
@@ -394,7 +441,7 @@ private Q_SLOTS:
         {
             auto keeper
                 = std::make_shared<WordKeeper>(place, WordKeeper::readFolder(place.folder), clock.services());
-            Road road({}, Building::allFirst, {.words = keeper});
+            Road road({}, Building::allFirst, {.words = keeper}, noVoice);
             QVERIFY(road.pupil.start());
             road.pupil.click(findScreen<Title>(road.program)->Button1);
             road.pupil.click(findScreen<Instructions>(road.program)->Button1);
@@ -420,7 +467,7 @@ private Q_SLOTS:
         const auto practise = [&](const std::function<bool(int)>& rightAt) {
             auto keeper
                 = std::make_shared<WordKeeper>(place, WordKeeper::readFolder(place.folder), clock.services());
-            Road road({}, Building::allFirst, {.words = keeper});
+            Road road({}, Building::allFirst, {.words = keeper}, noVoice);
             [&] { QVERIFY(road.pupil.start()); }();
             Title& title = *findScreen<Title>(road.program);
             QStringList asked;
@@ -484,6 +531,228 @@ private Q_SLOTS:
         QCOMPARE(practise([](int) { return true; }).size(), 1);
         *clock.time = onDay(3);
         QCOMPARE(practise([](int) { return true; }).size(), 4);
+    }
+
+    // With results kept, each practice is a record of its own kind in a file
+    // of its own, readable by the pupil alone, its words and its end sent
+    // as statements under the practice's own activity; a second practice
+    // is a second record. The teacher's side counts them per pupil, apart
+    // from the exercise's table.
+    void practiceIsRecorded()
+    {
+        QTemporaryDir box;
+        QTemporaryDir results;
+        const WordKey sentence {u", dass"_s, u"Ich weiß"_s, u"du kommst."_s};
+        // Eleven due words: a practice asks ten, the next the eleventh.
+        WordKeeper::Read read {.events = {boxEvent(0, Kind::Added),
+                                   {.at = onDay(0), .kind = Kind::Added, .key = sentence, .form = u"das"_s}}};
+        QStringList others;
+        for (int i = 1; i <= 9; ++i) {
+            others << u"Wort%1"_s.arg(i);
+            read.events.push_back(boxEvent(0, Kind::Added, others.back()));
+        }
+        Clock clock;
+        Road road({}, Building::allFirst,
+            {.words
+                = std::make_shared<WordKeeper>(WordBoxPlace {.folder = box.path()}, read, clock.services())},
+            noVoice);
+        road.program.keepResults({.folder = results.path()});
+        QVERIFY(road.pupil.start());
+        Title& title = *findScreen<Title>(road.program);
+        WordPractice& page = *findScreen<WordPractice>(road.program);
+        const auto practise = [&](const QStringList& typed) {
+            road.pupil.click(title.Button2);
+            for (const QString& answer : typed) {
+                road.pupil.type(answer);
+                road.pupil.key(Qt::Key_Return);
+                road.pupil.key(Qt::Key_Return);
+            }
+            [&] { QCOMPARE(page.Label1->caption(), u"Fertig!"_s); }();
+            road.pupil.click(page.Button1);
+            return road.program.practice()->id;
+        };
+        const QUuid first = practise(QStringList {u"Wolken"_s, u"das"_s} + others.first(8));
+        const QUuid second = practise({others.last()});
+        QVERIFY(first != second);
+        road.program.finishPractices(std::chrono::seconds(10));
+
+        const RunJson::Read record
+            = RunJson::read(readAll(QDir(results.path()).filePath(RunFiles::recordName(first))));
+        QVERIFY2(record.run, qPrintable(record.failure));
+        QCOMPARE(record.run->kind, RunKind::WordPractice);
+        QVERIFY(record.run->ended && record.run->begun);
+        QCOMPARE(record.run->account, System::loginName());
+        QCOMPARE(record.run->practised.size(), std::size_t(10));
+        const PractisedWord& wolken = record.run->practised[0];
+        QCOMPARE((std::tuple(wolken.right, wolken.wrong, wolken.typed, wolken.correct, wolken.dictated)),
+            std::tuple(u"Wolken"_s, u"Wolkken"_s, u"Wolken"_s, true, false));
+        const PractisedWord& dass = record.run->practised[1];
+        QCOMPARE((std::tuple(dass.right, dass.before, dass.typed, dass.correct)),
+            std::tuple(u", dass"_s, u"Ich weiß"_s, u"das"_s, false));
+        QVERIFY(wolken.at.isValid());
+        const QFileDevice::Permissions owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner
+            | QFileDevice::ReadUser | QFileDevice::WriteUser;
+        QCOMPARE(QFile(QDir(results.path()).filePath(RunFiles::recordName(first))).permissions() & ~owner,
+            QFileDevice::Permissions());
+
+        QList<QJsonObject> statements;
+        for (const QByteArray& line :
+            readAll(QDir(results.path()).filePath(RunFiles::statementsName(first))).split('\n')) {
+            if (!line.isEmpty())
+                statements << QJsonDocument::fromJson(line).object();
+        }
+        QCOMPARE(statements.size(), 11);
+        const QString practiceIri = Statements::ProgramIri + u"/meine-woerter"_s;
+        for (const QJsonObject& statement : statements)
+            QCOMPARE(statement[u"context"_s][u"registration"_s].toString(), runIdText(first));
+        QCOMPARE(statements[0][u"result"_s][u"response"_s].toString(), u"Wolken"_s);
+        QVERIFY(statements[0][u"object"_s][u"id"_s].toString().startsWith(practiceIri + u"/wort-"_s));
+        QVERIFY(statements[0][u"object"_s][u"id"_s] != statements[1][u"object"_s][u"id"_s]);
+        QCOMPARE(statements[1][u"result"_s][u"success"_s].toBool(), false);
+        const QJsonObject completed = statements.back();
+        QCOMPARE(completed[u"verb"_s][u"id"_s].toString(), u"http://adlnet.gov/expapi/verbs/completed"_s);
+        QCOMPARE(completed[u"object"_s][u"id"_s].toString(), practiceIri);
+        QCOMPARE(completed[u"result"_s][u"extensions"_s][Statements::ProgramIri + u"/woerter"_s].toInt(), 10);
+        QCOMPARE(completed[u"result"_s][u"extensions"_s][Statements::ProgramIri + u"/richtig"_s].toInt(), 9);
+        QVERIFY(RunJson::read(readAll(QDir(results.path()).filePath(RunFiles::recordName(second))))
+                    .run->practised.size()
+            == 1);
+
+        // A run of the exercise beside them, which the practices leave alone.
+        Session run;
+        run.playedBy(u"anna"_s);
+        run.begin();
+        run.recordAnswer(Stage::A, 1, u"das"_s, false);
+        write(QDir(results.path()).filePath(RunFiles::recordName(run.id)), RunJson::write(run.record()));
+        Disk disk;
+        QString said;
+        QTextStream errors(&said);
+        const ClassTable::Made made = ClassTable::writeTablesAndOverview(
+            results.path(), results.path(), disk, errors, BuiltIn::questionText);
+        errors.flush();
+        QVERIFY2(said.isEmpty(), qPrintable(said));
+        QCOMPARE(QString::fromUtf8(readAll(QDir(results.path()).filePath(ClassTable::PracticesFileName))),
+            u"Ordner;Konto;Übungen;Wörter geübt;davon richtig;zuletzt geübt\r\n.;%1;2;11;10;%2\r\n"_s.arg(
+                System::loginName(), record.run->begun->date().toString(Qt::ISODate)));
+        QVERIFY(
+            readAll(QDir(results.path()).filePath(ClassTable::PracticesFileName)).startsWith("\xEF\xBB\xBF"));
+        // Neither the finished table nor the unfinished one holds a practice.
+        const QString unfinished
+            = QString::fromUtf8(readAll(QDir(results.path()).filePath(ClassTable::UnfinishedFileName)));
+        QCOMPARE(unfinished.count(u"\r\n"_s), 2);
+        QVERIFY(unfinished.contains(u"anna"_s));
+        QCOMPARE(
+            QString::fromUtf8(readAll(QDir(results.path()).filePath(ClassTable::FileName))).count(u"\r\n"_s),
+            1);
+        QVERIFY(made.summary.contains(u"2 Übungen „meine Wörter üben“"_s));
+        QVERIFY(!QFile::exists(QDir(results.path()).filePath(ClassTable::WordBoxesFileName)));
+    }
+
+    // With a voice, a word is dictated: read aloud as its page comes up and
+    // on "vorlesen" or F9, the page showing neither the word nor its wrong
+    // form, the field with the focus; a das/dass sentence sounds the same
+    // either way and is asked as a typed correction. A voice that fails at
+    // a word asks it typed on the same page.
+    void dictatedWhereThereIsAVoice_data()
+    {
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("a voice") << false;
+        QTest::newRow("a voice that fails") << true;
+    }
+    void dictatedWhereThereIsAVoice()
+    {
+        QFETCH(bool, fails);
+        QTemporaryDir folder;
+        QTemporaryDir results;
+        const WordKey sentence {u"dass"_s, u"Ich weiß,"_s, u"du kommst."_s};
+        WordKeeper::Read read {.events = {boxEvent(0, Kind::Added),
+                                   {.at = onDay(0), .kind = Kind::Added, .key = sentence, .form = u"das"_s}}};
+        Clock clock;
+        auto said = std::make_shared<QStringList>();
+        Road road({}, Building::allFirst,
+            {.words = std::make_shared<WordKeeper>(
+                 WordBoxPlace {.folder = folder.path()}, read, clock.services())},
+            [said, fails] { return std::make_unique<Voice>(said, fails); });
+        road.program.keepResults({.folder = results.path()});
+        QVERIFY(road.pupil.start());
+        road.pupil.click(findScreen<Title>(road.program)->Button2);
+        WordPractice& page = *findScreen<WordPractice>(road.program);
+        QVERIFY(road.expectOnTop(&page));
+        QCOMPARE(*said, QStringList {u"Wolken"_s});
+        QCOMPARE(QApplication::focusWidget(), page.Edit1);
+        if (fails) {
+            QVERIFY(QTest::qWaitFor([&] { return page.Label3->caption() == u"Wolkken"_s; }));
+            QVERIFY(!page.Button2->isVisible());
+        } else {
+            QTest::qWait(20);
+            QVERIFY(page.Button2->isVisible());
+            QVERIFY(
+                !page.Label3->caption().contains(u"Wolk"_s) && !page.Label2->caption().contains(u"Wolk"_s));
+            road.pupil.type(u"Wol"_s);
+            road.pupil.key(Qt::Key_F9);
+            road.pupil.click(page.Button2);
+            QCOMPARE(*said, QStringList(3, u"Wolken"_s));
+        }
+        // What was written before the word was heard again goes on.
+        QCOMPARE(QApplication::focusWidget(), page.Edit1);
+        road.pupil.type(fails ? u"Wolken"_s : u"ken"_s);
+        road.pupil.key(Qt::Key_Return);
+        QVERIFY(page.Label4->caption().startsWith(u"Richtig!"_s));
+        QVERIFY(!page.Button2->isVisible());
+        road.pupil.key(Qt::Key_Return);
+        // The sentence: typed, never read aloud.
+        QCOMPARE(page.Label3->caption(), u"Ich weiß, .... du kommst. (nicht „das“)"_s);
+        QVERIFY(!page.Button2->isVisible());
+        QCOMPARE(said->size(), fails ? 1 : 3);
+        road.pupil.key(Qt::Key_F9);
+        QCOMPARE(said->size(), fails ? 1 : 3);
+        road.pupil.type(u"dass"_s);
+        road.pupil.key(Qt::Key_Return);
+        road.pupil.key(Qt::Key_Return);
+        QCOMPARE(page.Label1->caption(), u"Fertig!"_s);
+        const std::vector<PractisedWord>& practised = road.program.practice()->record().practised;
+        QCOMPARE(practised.size(), std::size_t(2));
+        QCOMPARE(practised[0].dictated, !fails);
+        QCOMPARE(practised[1].dictated, false);
+        road.program.finishPractices(std::chrono::seconds(10));
+        const std::optional<RunRecord> kept = RunJson::read(
+            readAll(QDir(results.path()).filePath(RunFiles::recordName(road.program.practice()->id))))
+                                                  .run;
+        QVERIFY(kept && kept->practised == practised);
+    }
+
+    // A dictation's wrong and missing words go into the box as words, each
+    // without the sentence's punctuation; a word wrong only in its
+    // punctuation, and a word right or extra, do not.
+    void dictationWordsGoIntoTheBox()
+    {
+        SetFormat::Read set = SetFormat::parse("Titel: Diktat\n"
+                                               "Teil A:\n"
+                                               "Ich glaube, *dass/das* es regnet.\n"
+                                               "Punkte zum Weiterkommen: 1\n"
+                                               "Diktat:\n"
+                                               "Der Hund bellt heute laut.\n"
+                                               "Punkte zum Weiterkommen: 1\n"_ba);
+        QVERIFY(set.errors.empty());
+        QTemporaryDir folder;
+        Clock clock;
+        auto keeper = std::make_shared<WordKeeper>(
+            WordBoxPlace {.folder = folder.path()}, WordKeeper::Read {}, clock.services());
+        auto said = std::make_shared<QStringList>();
+        Road road({}, Building::allFirst, {.set = set.set, .words = keeper},
+            [said] { return std::make_unique<Voice>(said); });
+        road.pupil.click(findScreen<Title>(road.program)->Button1);
+        road.pupil.click(findScreen<Instructions>(road.program)->Button1);
+        road.pupil.click(findScreen<StageA>(road.program)->Label3);
+        road.pupil.click(findScreen<CheckpointA>(road.program)->Button1);
+        DictationPage& page = *findScreen<DictationPage>(road.program);
+        QVERIFY(road.expectOnTop(&page));
+        QVERIFY(QTest::qWaitFor([&] { return !said->isEmpty(); }));
+        road.pupil.type(u"Der Hunt belt laut"_s);
+        road.pupil.key(Qt::Key_Return);
+        QCOMPARE(rightForms(keeper->box().words), (QStringList {u"Hund"_s, u"bellt"_s, u"heute"_s}));
+        QCOMPARE(keeper->box().find({u"Hund"_s})->wrong, u"Hunt"_s);
+        QCOMPARE(keeper->box().find({u"heute"_s})->wrong, QString());
     }
 
     // A class's list as a teacher may write it, in the encodings of a set.
@@ -559,6 +828,12 @@ private Q_SLOTS:
         QCOMPARE(checked.exitCode, 1);
         QCOMPARE(checked.output,
             bad + u": ein Fehler\nZeile 2: in einer Zeile steht genau ein Wort, hier stehen mehrere\n    zwei Wörter\n"_s);
+        const QString byKind = folder.filePath(u"nach-arten.txt"_s);
+        write(byKind, "Üben: nach Fehlerarten\nFahrrad\n");
+        checked = runWithoutDisplay(QStringLiteral(MELVARO_PROGRAM), {u"--pruefen"_s, byKind});
+        QCOMPARE(checked.output,
+            byKind
+                + u": in Ordnung\nEine Liste mit einem Lernwort. Die Wörter jedes Kastens werden nach Fehlerarten geübt.\n"_s);
         QVERIFY(!WordList::looksLikeList("# Eine Übung\nTitel: Wörter\n\nTeil C:\n*Fahrrad/Farrad*\n"_ba));
 #endif
     }

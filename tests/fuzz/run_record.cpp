@@ -34,6 +34,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::fprintf(stderr, "a run read is refused once written again: %s\n", qPrintable(again.failure));
         std::abort();
     }
+    if (again.run->kind != run.kind || again.run->practised != run.practised) {
+        std::fprintf(stderr, "a practice of the pupil's words changes once written again\n");
+        std::abort();
+    }
     if (!(again.run->accommodations == run.accommodations)) {
         std::fprintf(stderr, "a run's accommodations change once written again\n");
         std::abort();
