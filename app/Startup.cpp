@@ -83,9 +83,10 @@ std::optional<int> answerWithoutDisplay(char* argv[], const Start& start)
     case Options::Mode::Version:
         out << options.text;
         return 0;
+    // As a mode's status for nothing done: no file read or written.
     case Options::Mode::Mistake:
         errors << options.text << u'\n';
-        return 1;
+        return 2;
     case Options::Mode::ClassTable:
     case Options::Mode::CheckSet:
     case Options::Mode::Convert:

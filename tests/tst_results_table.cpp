@@ -174,7 +174,7 @@ private Q_SLOTS:
             teachersSide({u"--auswertung"_s, klasse.filePath(u"fehlt"_s), u"--ziel"_s, unused}).exitCode, 2);
         QVERIFY(!QFileInfo::exists(unused));
         const ToolOutput alone = teachersSide({u"--ziel"_s, into});
-        QCOMPARE(alone.exitCode, 1);
+        QCOMPARE(alone.exitCode, 2);
         QVERIFY2(alone.output.contains(u"--ziel gilt nur mit --auswertung."_s), qPrintable(alone.output));
     }
 

@@ -263,7 +263,7 @@ private Q_SLOTS:
         QTest::newRow("days as words") << QStringList {u"--aufraeumen"_s, u"%root"_s, u"--tage"_s,
             u"dreißig"_s} << u"--tage ist keine ganze Zahl"_s;
         QTest::newRow("days without --aufraeumen") << QStringList {u"--loeschen"_s, u"%root"_s, u"--konto"_s,
-            u"anna"_s, u"--tage"_s, u"3"_s} << u"--tage gilt nur mit --aufraeumen."_s;
+            u"anna"_s, u"--tage"_s, u"3"_s} << u"--tage gilt nicht mit --loeschen"_s;
         QTest::newRow("neither account nor name") << QStringList {u"--loeschen"_s, u"%root"_s}
                                                   << u"--loeschen braucht entweder --konto oder --name."_s;
         QTest::newRow("both account and name") << QStringList {u"--loeschen"_s, u"%root"_s, u"--konto"_s,
@@ -282,7 +282,7 @@ private Q_SLOTS:
         const QStringList before = everything(classFolder.path());
         arguments.replaceInStrings(u"%root"_s, classFolder.path());
         const ToolOutput output = run(arguments);
-        QCOMPARE(output.exitCode, 1);
+        QCOMPARE(output.exitCode, 2);
         QVERIFY2(output.output.contains(said), qPrintable(output.output));
         QCOMPARE(everything(classFolder.path()), before);
     }
