@@ -320,8 +320,11 @@ public:
             }
             Removal::Files files {batch.folder, {batch.name}};
             const QString answer = batch.name + u".antwort.txt"_s;
-            if (System::kindOf(QDir(batch.folder).filePath(answer)) == System::FileKind::Regular)
+            const QString answerPath = QDir(batch.folder).filePath(answer);
+            if (const System::FileKind kind = System::kindOf(answerPath); kind == System::FileKind::Regular)
                 files.names << answer;
+            else if (kind != System::FileKind::Missing)
+                removal.skip(answerPath, kindReason(kind));
             fileCount += files.names.size();
             toRemove.push_back(std::move(files));
         }
