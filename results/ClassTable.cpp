@@ -18,6 +18,7 @@
 #include <map>
 #include <set>
 #include <tuple>
+#include <utility>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -216,12 +217,12 @@ private:
             skip(path, file.reason);
             return;
         }
-        const RunJson::Read record = RunJson::read(file.bytes);
+        RunJson::Read record = RunJson::read(file.bytes);
         if (!record.run) {
             skip(path, record.failure);
             return;
         }
-        RunRecord run = *record.run;
+        RunRecord run = std::move(*record.run);
         sortAfresh(run, record.unsorted, texts);
         if (!run.exercise.builtIn()) {
             const auto [known, first] = sets.try_emplace(run.exercise.id, run.exercise);
