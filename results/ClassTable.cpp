@@ -318,9 +318,11 @@ QString rightFormIn(Stage stage, const QString& questionText)
 
 void sortAfresh(RunRecord& run, const std::vector<std::size_t>& unsorted, const QuestionTexts& texts)
 {
-    // A run of the program spends a few thousand cells of alignment on its
-    // wrong answers, a long dictation tried many times some ten thousand.
-    constexpr qint64 MostCells = 512 * 1024;
+    // A run of the built-in exercise needs some ten thousand cells of
+    // alignment for its wrong answers, one of a long dictation passed at
+    // the fifth try about a hundred thousand; a record at the bound takes
+    // some twenty milliseconds (bench/overview.sh's machine).
+    constexpr qint64 MostCells = 256 * 1024;
     constexpr qint64 LeastCost = 64; // what one form costs besides its alignment
     constexpr qint64 LongestAligned = 16 * 1024; // classify compares longer forms as a whole
     qint64 left = MostCells;
