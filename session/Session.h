@@ -172,7 +172,8 @@ public:
     // An answer of the stage's pass under way.
     void recordAnswer(Stage stage, std::int32_t question, const QString& response, bool right);
     // A sentence of the dictation's pass under way: as typed, its words as
-    // judged, how often it was played.
+    // judged (kept sorted into their kinds, sortDictatedWords), how often it
+    // was played.
     void recordDictated(
         std::int32_t question, const QString& typed, std::vector<JudgedWord> words, std::int32_t plays);
     // The stage begins its questions again from the first. A pass that
