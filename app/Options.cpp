@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
+#include <array>
 #include <map>
 #include <optional>
 #include <set>
@@ -450,6 +451,78 @@ struct Parser {
     }
 };
 
+// Each mode and the options that go with it; the exercise, the mode
+// without an option of its own, takes the rest of the program's. An
+// option of one mode given with another, or two modes at once, is a
+// mistake: nothing is silently left out. Qt's own options go with every
+// mode, the help and the version with any options at all.
+using Member = QCommandLineOption Parser::*;
+struct ModeRow {
+    Member mode; // null for the exercise
+    std::vector<Member> takes;
+};
+const std::array<ModeRow, 7> ModeOptions {{
+    {&Parser::classTable, {&Parser::tablesFolder}},
+    {&Parser::classTableWindow, {}},
+    {&Parser::checkSet, {}},
+    {&Parser::convert, {&Parser::replaceTarget}},
+    {&Parser::tidy, {&Parser::days, &Parser::probe}},
+    {&Parser::pupilsRuns, {&Parser::account, &Parser::name, &Parser::probe}},
+    {nullptr, {&Parser::results, &Parser::store, &Parser::exercise}},
+}};
+
+QString optionName(const Parser& p, Member option)
+{
+    return u"--"_s + (p.*option).names().constLast();
+}
+
+// "--a", "--a und --b", "--a, --b und --c"
+QString listed(const QStringList& names, const QString& last)
+{
+    return names.size() < 2 ? names.join(QString())
+                            : names.mid(0, names.size() - 1).join(u", "_s) + last + names.back();
+}
+
+// Two modes at once, or an option of one mode with another; none where
+// every option given goes with the mode.
+std::optional<QString> modeMistake(const Parser& p)
+{
+    std::vector<const ModeRow*> modes;
+    for (const ModeRow& row : ModeOptions) {
+        if (row.mode && p.parser.isSet(p.*row.mode))
+            modes.push_back(&row);
+    }
+    if (modes.size() > 1)
+        return optionName(p, modes[0]->mode) + u" und "_s + optionName(p, modes[1]->mode)
+            + u" gehen nicht zusammen."_s;
+    const ModeRow& mode = modes.empty() ? ModeOptions.back() : *modes.front();
+    for (const ModeRow& row : ModeOptions) {
+        for (const Member option : row.takes) {
+            if (!p.parser.isSet(p.*option) || std::ranges::find(mode.takes, option) != mode.takes.end())
+                continue;
+            const QString name = optionName(p, option);
+            if (!mode.mode) {
+                QStringList with;
+                for (const ModeRow& other : ModeOptions) {
+                    if (std::ranges::find(other.takes, option) != other.takes.end())
+                        with << optionName(p, other.mode);
+                }
+                return name + u" gilt nur mit "_s + listed(with, u" oder "_s) + u'.';
+            }
+            QStringList takes;
+            for (const Member taken : mode.takes)
+                takes << optionName(p, taken);
+            const QString modeName = optionName(p, mode.mode);
+            return name + u" gilt nicht mit "_s + modeName + u": "_s
+                + (takes.isEmpty() ? modeName + u" nimmt keine weitere Option."_s
+                        : takes.size() == 1
+                        ? u"zu "_s + modeName + u" gehört nur "_s + takes[0] + u'.'
+                        : u"zu "_s + modeName + u" gehören "_s + listed(takes, u" und "_s) + u'.');
+        }
+    }
+    return std::nullopt;
+}
+
 QString homeOf()
 {
     return QDir::homePath();
@@ -490,14 +563,6 @@ std::optional<Options> readRemoval(const Parser& p)
     using Kind = Retention::Choice::Kind;
     const bool tidy = p.parser.isSet(p.tidy);
     const bool pupil = p.parser.isSet(p.pupilsRuns);
-    if (tidy && pupil)
-        return Options {Mode::Mistake, u"--aufraeumen und --loeschen gehen nicht zusammen."_s};
-    if (!tidy && p.parser.isSet(p.days))
-        return Options {Mode::Mistake, u"--tage gilt nur mit --aufraeumen."_s};
-    if (!pupil && (p.parser.isSet(p.account) || p.parser.isSet(p.name)))
-        return Options {Mode::Mistake, u"--konto und --name gelten nur mit --loeschen."_s};
-    if (!tidy && !pupil && p.parser.isSet(p.probe))
-        return Options {Mode::Mistake, u"--probe gilt nur mit --aufraeumen oder --loeschen."_s};
     if (!tidy && !pupil)
         return std::nullopt;
     Options options {.mode = Mode::Remove, .runsFolder = p.parser.value(tidy ? p.tidy : p.pupilsRuns)};
@@ -547,6 +612,9 @@ void readRetention(const Parser& p, const Levels& levels, Options& options)
 Options readMode(const Parser& p)
 {
     using Mode = Options::Mode;
+    const bool shown = p.parser.isSet(p.help) || p.parser.isSet(u"help-all"_s) || p.parser.isSet(p.version);
+    if (const std::optional<QString> mistake = shown ? std::nullopt : modeMistake(p))
+        return {Mode::Mistake, *mistake};
     // --umwandeln alone takes a word after its file: the set to write.
     if (p.parser.isSet(p.convert) && p.parser.positionalArguments().size() <= 1 && !p.parser.isSet(p.help)
         && !p.parser.isSet(p.version)) {
@@ -556,8 +624,6 @@ Options readMode(const Parser& p)
             .convertTarget = target.isEmpty() ? QString() : target[0],
             .convertReplace = p.parser.isSet(p.replaceTarget)};
     }
-    if (p.parser.isSet(p.replaceTarget))
-        return {Mode::Mistake, u"--ersetzen gilt nur mit --umwandeln."_s};
     // A word without an option before it is a mistake, not a window.
     if (const QStringList stray = p.parser.positionalArguments(); !stray.isEmpty())
         return {Mode::Mistake,
@@ -575,8 +641,6 @@ Options readMode(const Parser& p)
         return {.mode = Mode::ClassTable,
             .classFolder = p.parser.value(p.classTable),
             .tablesFolder = p.parser.value(p.tablesFolder)};
-    if (p.parser.isSet(p.tablesFolder))
-        return {Mode::Mistake, u"--ziel gilt nur mit --auswertung."_s};
     if (std::optional<Options> removal = readRemoval(p))
         return *removal;
     if (p.parser.isSet(p.checkSet))

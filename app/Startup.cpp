@@ -11,6 +11,7 @@
 #include "platform/Fonts.h"
 #include "platform/Language.h"
 #include "results/ClassTable.h"
+#include "results/RecordStore.h"
 #include "results/RunKeeper.h"
 #include "results/WordKeeper.h"
 #include "screens/Program.h"
@@ -83,9 +84,10 @@ std::optional<int> answerWithoutDisplay(char* argv[], const Start& start)
     case Options::Mode::Version:
         out << options.text;
         return 0;
+    // As a mode's status for nothing done: no file read or written.
     case Options::Mode::Mistake:
         errors << options.text << u'\n';
-        return 1;
+        return 2;
     case Options::Mode::ClassTable:
     case Options::Mode::CheckSet:
     case Options::Mode::Convert:
@@ -143,8 +145,10 @@ std::optional<int> answerWithoutDisplay(char* argv[], const Start& start)
         // The overview, too, names the folder as the teacher typed it.
         const QString shown = arguments.shownIn(options.classFolder);
         if (options.mode == Options::Mode::Remove)
-            status = Retention::remove(
-                options.runsFolder, options.removal, QDate::currentDate(), saidStream, skippedStream);
+            // The statements waiting in this account's own outbox go with
+            // their runs; another account's are its own to reach.
+            status = Retention::remove(options.runsFolder, options.removal, QDate::currentDate(), saidStream,
+                skippedStream, {RecordStore::outbox().path(), RecordStore::rejected().path()});
         else
             status = TeacherModes::classTables(options.classFolder,
                 shown == options.classFolder ? QString()

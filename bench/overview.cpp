@@ -7,6 +7,10 @@
 //                                     forms, sorted into their kinds of
 //                                     mistake as a run does, and says how
 //                                     long that sorting took
+//   bench_overview older FOLDER RUNS  the same runs as an older version
+//                                     wrote them, without kinds or right
+//                                     forms, which the teacher's side
+//                                     sorts afresh as it reads them
 //   bench_overview hostile FOLDER N   adds N records of nearly 4 MB each,
 //                                     as a hostile pupil writes them: a name
 //                                     of four million characters, an answer
@@ -91,12 +95,18 @@ RunRecord drawnRun(std::mt19937& random, int number)
     return run;
 }
 
-int make(const QString& folder, int runs)
+int make(const QString& folder, int runs, bool older = false)
 {
     QDir().mkpath(folder);
     std::mt19937 random(2026);
     for (int number = 1; number <= runs; ++number) {
-        const RunRecord run = drawnRun(random, number);
+        RunRecord run = drawnRun(random, number);
+        for (GivenAnswer& answer : run.answers) {
+            if (older) {
+                answer.kinds = {};
+                answer.rightForm.clear();
+            }
+        }
         QFile file(QDir(folder).filePath(u"lauf-"_s + run.id.toString(QUuid::WithoutBraces) + u".json"_s));
         if (!file.open(QIODevice::WriteOnly) || file.write(RunJson::write(run)) < 0)
             return 1;
@@ -180,10 +190,13 @@ int main(int argc, char* argv[])
 {
     if (argc == 4 && QByteArray(argv[1]) == "make")
         return make(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]));
+    if (argc == 4 && QByteArray(argv[1]) == "older")
+        return make(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]), true);
     if (argc == 4 && QByteArray(argv[1]) == "hostile")
         return hostile(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]));
     if (argc == 3 && QByteArray(argv[1]) == "read")
         return read(QString::fromLocal8Bit(argv[2]), argc, argv);
-    QTextStream(stderr) << u"bench_overview make FOLDER RUNS | hostile FOLDER RUNS | read FOLDER\n"_s;
+    QTextStream(stderr)
+        << u"bench_overview make FOLDER RUNS | older FOLDER RUNS | hostile FOLDER RUNS | read FOLDER\n"_s;
     return 2;
 }

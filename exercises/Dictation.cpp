@@ -7,40 +7,6 @@ namespace Dictation {
 
 namespace {
 
-// What a keyboard types for each typographic form.
-QChar plainForm(QChar c)
-{
-    switch (c.unicode()) {
-    case 0x201C: // “
-    case 0x201D: // ”
-    case 0x201E: // „
-    case 0x201F: // ‟
-    case 0x00AB: // «
-    case 0x00BB: // »
-        return u'"';
-    case 0x2018: // ‘
-    case 0x2019: // ’
-    case 0x201A: // ‚
-    case 0x201B: // ‛
-    case 0x2039: // ‹
-    case 0x203A: // ›
-    case 0x02BC: // ʼ
-    case 0x00B4: // ´
-    case 0x0060: // `
-        return u'\'';
-    case 0x2010: // hyphen
-    case 0x2011: // non-breaking hyphen
-    case 0x2012: // figure dash
-    case 0x2013: // –
-    case 0x2014: // —
-    case 0x2015: // ―
-    case 0x2212: // minus
-        return u'-';
-    default:
-        return c;
-    }
-}
-
 // Letters changed, added or dropped, ignoring case: how far apart two
 // words are for deciding whether one was meant as the other.
 qsizetype letterDistance(const QString& a, const QString& b)
@@ -95,10 +61,7 @@ int Judged::mistakes() const
 
 QString plain(const QString& text)
 {
-    QString shown = text.normalized(QString::NormalizationForm_C);
-    for (QChar& c : shown)
-        c = plainForm(c);
-    return shown;
+    return keyboardForm(text);
 }
 
 QStringList words(const QString& text)

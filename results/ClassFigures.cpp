@@ -172,26 +172,31 @@ RunSummary RunSummary::of(const RunRecord& run)
             }
             summary.first.push_back(std::move(first));
         }
-        if (answer.right)
-            continue;
-        const QString right = shownPart(answer.rightForm);
-        const QString wrong = shownPart(answer.response.trimmed());
-        for (const KindRow& row : KindTable) {
-            if (!answer.kinds.has(row.kind))
-                continue;
-            ++summary.kinds[std::size_t(row.kind)];
-            if (right.isEmpty())
-                continue;
-            const auto known = std::ranges::find_if(summary.examples, [&](const KindExample& example) {
-                return example.kind == row.kind && example.right == right && example.wrong == wrong;
-            });
-            if (known != summary.examples.end())
-                ++known->count;
-            else if (summary.examples.size() < MostExamples)
-                summary.examples.push_back({row.kind, right, wrong, 1});
-        }
+        for (const Mistake& mistake : mistakesOf(answer))
+            summary.count(mistake);
     }
     return summary;
+}
+
+void RunSummary::count(const Mistake& mistake)
+{
+    const QString right = shownPart(mistake.right);
+    const QString wrong = shownPart(mistake.wrong);
+    for (const KindRow& row : KindTable) {
+        if (!mistake.kinds.has(row.kind))
+            continue;
+        ++kinds[std::size_t(row.kind)];
+        // A word left out or a mark typed alone is no example.
+        if (right.isEmpty() || wrong.isEmpty())
+            continue;
+        const auto known = std::ranges::find_if(examples, [&](const KindExample& example) {
+            return example.kind == row.kind && example.right == right && example.wrong == wrong;
+        });
+        if (known != examples.end())
+            ++known->count;
+        else if (examples.size() < MostExamples)
+            examples.push_back({row.kind, right, wrong, 1});
+    }
 }
 
 QString exampleText(const QString& right, const QString& wrong)

@@ -70,6 +70,8 @@ struct RunSummary {
     const Grade* grade() const;
 
     static RunSummary of(const RunRecord& run);
+    // One more wrong answer of the run, by its kinds and as an example.
+    void count(const Mistake& mistake);
 };
 
 // One question as the class answered it.

@@ -153,19 +153,36 @@ void drawHead(Page& page, const Exercise& exercise, const ClassFigures& figures,
 
 // Every question as a bar of its share right first, hardest first, with
 // its text and the wrong answer given most often.
+// A section of rows in columns: a name, a bar, a column 6 points after
+// the bar and a last one to the right margin, in the rows' small fonts.
+struct Columns {
+    QFont small;
+    QFont smallBold;
+    double barLeft;
+    double thirdLeft;
+    double lastLeft;
+};
+
+// The section's heading and its columns: the bar after the name's width,
+// the last column `thirdSpan` after the third.
+Columns startColumns(Page& page, const QString& heading, double nameWidth, double barWidth, double thirdSpan)
+{
+    Columns columns {page.font(7), page.font(7, true), Margin + nameWidth, 0, 0};
+    page.heading(heading);
+    columns.thirdLeft = columns.barLeft + barWidth + 6;
+    columns.lastLeft = columns.thirdLeft + thirdSpan;
+    return columns;
+}
+
 void drawQuestions(
     Page& page, const PlayedExercise& played, const ClassFigures& figures, const QuestionTexts& texts)
 {
-    const QFont small = page.font(7);
-    const QFont smallBold = page.font(7, true);
-    page.heading(u"Welche Fragen die Klasse falsch beantwortet hat"_s);
     constexpr double RowHeight = 9.6;
     constexpr double LabelWidth = 22;
     constexpr double BarWidth = 110;
     constexpr double TextWidth = 215;
-    const double barLeft = Margin + LabelWidth;
-    const double textLeft = barLeft + BarWidth + 6;
-    const double wrongLeft = textLeft + TextWidth + 6;
+    const auto [small, smallBold, barLeft, textLeft, wrongLeft] = startColumns(
+        page, u"Welche Fragen die Klasse falsch beantwortet hat"_s, LabelWidth, BarWidth, TextWidth + 6);
     page.text(Margin, page.y, u"Frage"_s, smallBold, LabelWidth);
     page.text(barLeft, page.y, u"beim ersten Mal richtig"_s, smallBold, BarWidth);
     page.text(textLeft, page.y, u"[richtige Antwort] im Satz; die schwersten zuerst"_s, smallBold, TextWidth);
@@ -368,16 +385,12 @@ void drawWordBoxes(Page& page, const WordBoxes& boxes, const QString& folder)
 // examples; then each named pupil's three most frequent kinds.
 void drawKinds(Page& page, const ClassFigures& figures)
 {
-    const QFont small = page.font(7);
-    const QFont smallBold = page.font(7, true);
-    page.heading(u"Welche Arten von Fehlern die Klasse gemacht hat"_s);
     constexpr double LineHeight = 8.5;
     constexpr double NameWidth = 104;
     constexpr double BarWidth = 120;
     constexpr double PupilsWidth = 30;
-    const double barLeft = Margin + NameWidth;
-    const double pupilsLeft = barLeft + BarWidth + 6;
-    const double examplesLeft = pupilsLeft + PupilsWidth;
+    const auto [small, smallBold, barLeft, pupilsLeft, examplesLeft] = startColumns(
+        page, u"Welche Arten von Fehlern die Klasse gemacht hat"_s, NameWidth, BarWidth, PupilsWidth);
     if (figures.kinds.empty()) {
         page.y += page.text(
             Margin, page.y, u"Keine falsche Antwort, die einer Fehlerart zugeordnet ist."_s, page.font(9));

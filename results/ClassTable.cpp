@@ -14,9 +14,11 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTextStream>
+#include <algorithm>
 #include <map>
 #include <set>
 #include <tuple>
+#include <utility>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -120,9 +122,10 @@ struct Found {
 
 class Collection {
 public:
-    Collection(QTextStream& errors, Disk& disk)
+    Collection(QTextStream& errors, Disk& disk, const QuestionTexts& texts)
         : errors(errors)
         , disk(disk)
+        , texts(texts)
     {
     }
 
@@ -223,12 +226,12 @@ private:
             skip(path, file.reason);
             return;
         }
-        const RunJson::Read record = RunJson::read(file.bytes);
+        RunJson::Read record = RunJson::read(file.bytes);
         if (!record.run) {
             skip(path, record.failure);
             return;
         }
-        const RunRecord& run = *record.run;
+        RunRecord run = std::move(*record.run);
         // No exercise's run: neither its table nor its grades.
         if (run.kind == RunKind::WordPractice) {
             ++read;
@@ -238,6 +241,7 @@ private:
                 practices[run.id] = {progress, folder.path(), run};
             return;
         }
+        sortAfresh(run, record.unsorted, texts);
         if (!run.exercise.builtIn()) {
             const auto [known, first] = sets.try_emplace(run.exercise.id, run.exercise);
             if (!first && !sameSet(known->second, run.exercise)) {
@@ -289,6 +293,7 @@ private:
 
     QTextStream& errors;
     Disk& disk;
+    const QuestionTexts& texts;
 };
 
 // The tables of one exercise and its section of the overview.
@@ -311,6 +316,66 @@ struct ExerciseTables {
 
 }
 
+QString rightFormIn(Stage stage, const QString& questionText)
+{
+    switch (stage) {
+    case Stage::A:
+    case Stage::B: {
+        const qsizetype open = questionText.indexOf(u'[');
+        const qsizetype close = open < 0 ? -1 : questionText.indexOf(u']', open + 1);
+        return close < 0 ? QString() : questionText.mid(open + 1, close - open - 1).trimmed();
+    }
+    case Stage::C:
+    case Stage::D:
+        return questionText.trimmed();
+    case Stage::Dictation:
+        break;
+    }
+    return {};
+}
+
+void sortAfresh(RunRecord& run, const std::vector<std::size_t>& unsorted, const QuestionTexts& texts)
+{
+    // A run of the built-in exercise needs some ten thousand cells of
+    // alignment for its wrong answers, one of a long dictation passed at
+    // the fifth try about a hundred thousand; a record at the bound takes
+    // some twenty milliseconds (bench/overview.sh's machine).
+    constexpr qint64 MostCells = 256 * 1024;
+    constexpr qint64 LeastCost = 64; // what one form costs besides its alignment
+    constexpr qint64 LongestAligned = 16 * 1024; // classify compares longer forms as a whole
+    qint64 left = MostCells;
+    const auto classifyWithin = [&](QStringView right, QStringView wrong) {
+        const qint64 cost
+            = std::clamp<qint64>(qint64(right.size() + 1) * (wrong.size() + 1), LeastCost, LongestAligned);
+        if (cost > left) {
+            left = 0;
+            return MistakeKinds {};
+        }
+        left -= cost;
+        return classify(right, wrong);
+    };
+    for (const std::size_t at : unsorted) {
+        if (at >= run.answers.size() || left == 0)
+            break;
+        GivenAnswer& answer = run.answers[at];
+        if (answer.stage == Stage::Dictation) {
+            sortDictatedWords(answer.words, classifyWithin);
+            continue;
+        }
+        if (answer.right)
+            continue;
+        if (answer.rightForm.isEmpty()) {
+            const QString text = run.exercise.builtIn()
+                ? (texts ? texts(answer.stage, answer.question) : QString())
+                : run.exercise.questions[std::size_t(answer.stage)].value(answer.question - 1);
+            answer.rightForm = rightFormIn(answer.stage, text);
+        }
+        // A field left blank is a question unanswered, no misspelling.
+        if (!answer.rightForm.isEmpty() && !answer.response.trimmed().isEmpty())
+            answer.kinds = classifyWithin(answer.rightForm, answer.response);
+    }
+}
+
 QString setFileName(const PlayedExercise& set, bool finished)
 {
     return tableName(set, finished, 8);
@@ -325,7 +390,7 @@ Made writeTablesAndOverview(const QString& folder, const QString& into, Disk& di
         errors.flush();
         return {};
     }
-    Collection collection(errors, disk);
+    Collection collection(errors, disk, texts);
     const System::Folder top = System::Folder::open(info.absoluteFilePath());
     collection.walk(top);
 

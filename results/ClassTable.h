@@ -45,6 +45,20 @@ struct Made {
     int unwritten = 0; // the tables and the overview that could not be written
 };
 
+// The right form of a question as its text names it (`texts`, or a set's
+// own questions): in a line of Teil A or B the part in brackets, in Teil C
+// or D the word; empty where it names none.
+QString rightFormIn(Stage stage, const QString& questionText);
+
+// A record of an older version names no kinds of mistake: its wrong
+// answers (`unsorted`, as RunJson::read finds them) are sorted as the run
+// sorts them, each answer by the right form its record names or else its
+// question's, a dictated sentence's words by their own forms. What a
+// record made by hand may cost is bounded: beyond the aligning that far
+// more wrong answers than a run of the program gives would need, the rest
+// stay without kinds.
+void sortAfresh(RunRecord& run, const std::vector<std::size_t>& unsorted, const QuestionTexts& texts);
+
 // Reads the runs under `folder` and writes the tables and the overview
 // into `into`, each that can be; names what it skipped and what it could
 // not write on `errors` as it goes. The overview names the folder as

@@ -216,28 +216,36 @@ std::variant<PlayedExercise, QString> setOf(const QJsonObject& record)
     return set;
 }
 
-// A wrong answer's kinds of mistake and its right form, where the record
-// names them (a record of an older version does not): at most one of each
-// kind, every one by its name, the form no longer than a set's line, and
-// none of them for a right answer.
-std::variant<MistakeKinds, QString> kindsOf(const QJsonObject& answer)
+// Kinds of mistake as a record names them, where it does: at most one of
+// each kind, every one by its name; none for what was right.
+std::variant<MistakeKinds, QString> kindsNamed(const QJsonObject& object, bool right)
 {
     MistakeKinds kinds;
-    const bool right = answer[u"richtig"_s].toBool();
-    if (answer.contains(u"fehlerarten"_s)) {
-        const QJsonValue value = answer[u"fehlerarten"_s];
-        const QJsonArray names = value.toArray();
-        if (!value.isArray() || names.size() > qsizetype(KindTable.size()) || right)
-            return u"die Fehlerarten einer Antwort sind keine Liste, mehr als %1 oder die einer richtigen"_s
-                .arg(KindTable.size());
-        for (const QJsonValue& name : names) {
-            const std::optional<MistakeKind> kind
-                = name.isString() ? kindNamed(name.toString()) : std::optional<MistakeKind> {};
-            if (!kind || kinds.has(*kind))
-                return u"eine Fehlerart einer Antwort ist unbekannt oder steht zweimal"_s;
-            kinds.add(*kind);
-        }
+    if (!object.contains(u"fehlerarten"_s))
+        return kinds;
+    const QJsonValue value = object[u"fehlerarten"_s];
+    const QJsonArray names = value.toArray();
+    if (!value.isArray() || names.size() > qsizetype(KindTable.size()) || right)
+        return u"die Fehlerarten einer Antwort sind keine Liste, mehr als %1 oder die einer richtigen"_s.arg(
+            KindTable.size());
+    for (const QJsonValue& name : names) {
+        const std::optional<MistakeKind> kind
+            = name.isString() ? kindNamed(name.toString()) : std::optional<MistakeKind> {};
+        if (!kind || kinds.has(*kind))
+            return u"eine Fehlerart einer Antwort ist unbekannt oder steht zweimal"_s;
+        kinds.add(*kind);
     }
+    return kinds;
+}
+
+// A wrong answer's kinds of mistake and its right form, where the record
+// names them (a record of an older version does not): the kinds as
+// kindsNamed reads them, the form no longer than a set's line, and
+// neither for a right answer.
+std::variant<MistakeKinds, QString> kindsOf(const QJsonObject& answer)
+{
+    const bool right = answer[u"richtig"_s].toBool();
+    std::variant<MistakeKinds, QString> kinds = kindsNamed(answer, right);
     if (answer.contains(u"richtigeForm"_s)
         && (right || !text(answer[u"richtigeForm"_s], SetLimits::LongestLine)))
         return u"die richtige Form einer Antwort ist kein Text, länger als %1 Zeichen oder die einer richtigen"_s
@@ -246,7 +254,8 @@ std::variant<MistakeKinds, QString> kindsOf(const QJsonObject& answer)
 }
 
 // A run's answers and verdicts, or why they are none.
-std::optional<QString> answersOf(const QJsonObject& record, RunRecord& run)
+std::optional<QString> answersOf(
+    const QJsonObject& record, RunRecord& run, std::vector<std::size_t>& unsorted)
 {
     // Each of them the program writes from the start; none is read as
     // empty or false when it is missing or of another kind.
@@ -270,7 +279,10 @@ std::optional<QString> answersOf(const QJsonObject& record, RunRecord& run)
         GivenAnswer given {*stage, *pass, *question, value[u"antwort"_s].toString(),
             value[u"richtig"_s].toBool(), at, std::get<MistakeKinds>(kinds),
             value[u"richtigeForm"_s].toString()};
+        // A wrong answer of an older version, which named no kinds.
+        bool sorted = given.right || value.toObject().contains(u"fehlerarten"_s);
         if (*stage == Stage::Dictation) {
+            sorted = false;
             const std::optional<std::int32_t> plays = count(value[u"abgespielt"_s]);
             const QJsonValue words = value[u"wörter"_s];
             if (!plays || !words.isArray() || words.toArray().size() > LongestTypedText)
@@ -282,11 +294,21 @@ std::optional<QString> answersOf(const QJsonObject& record, RunRecord& run)
                 if (!word.isObject() || !verdict || !text(word[u"getippt"_s], LongestTypedText)
                     || !text(word[u"richtig"_s], SetLimits::LongestLine))
                     return QString(u"ein Wort eines Satzes des Diktats ist unvollständig oder zu lang"_s);
-                given.words.push_back(
-                    {*verdict, word[u"getippt"_s].toString(), word[u"richtig"_s].toString()});
+                const std::variant<MistakeKinds, QString> kinds
+                    = kindsNamed(word.toObject(), *verdict == WordVerdict::Right);
+                if (const QString* why = std::get_if<QString>(&kinds))
+                    return QString(*why);
+                sorted = sorted || word.toObject().contains(u"fehlerarten"_s);
+                given.words.push_back({*verdict, word[u"getippt"_s].toString(), word[u"richtig"_s].toString(),
+                    std::get<MistakeKinds>(kinds)});
             }
             given.plays = *plays;
+            sorted = sorted || std::ranges::all_of(given.words, [](const JudgedWord& word) {
+                return word.verdict == WordVerdict::Right;
+            });
         }
+        if (!sorted)
+            unsorted.push_back(run.answers.size());
         run.answers.push_back(std::move(given));
     }
     if (!record[u"urteile"_s].isArray())
@@ -364,9 +386,13 @@ QJsonObject exerciseRecord(const RunRecord& run, bool answerTimes)
             given[u"richtigeForm"_s] = answer.rightForm;
         if (answer.stage == Stage::Dictation) {
             QJsonArray words;
-            for (const JudgedWord& word : answer.words)
-                words.append(QJsonObject {{u"urteil"_s, verdictName(word.verdict)},
-                    {u"getippt"_s, word.typed}, {u"richtig"_s, word.right}});
+            for (const JudgedWord& word : answer.words) {
+                QJsonObject judged {{u"urteil"_s, verdictName(word.verdict)}, {u"getippt"_s, word.typed},
+                    {u"richtig"_s, word.right}};
+                if (word.verdict != WordVerdict::Right && !word.kinds.empty())
+                    judged[u"fehlerarten"_s] = QJsonArray::fromStringList(word.kinds.names());
+                words.append(judged);
+            }
             given[u"abgespielt"_s] = answer.plays;
             given[u"wörter"_s] = words;
         }
@@ -423,6 +449,7 @@ Read read(const QByteArray& bytes)
     if (record[u"programm"_s].toString() != Program)
         return refused(u"kein Lauf dieses Programms"_s);
     RunRecord run;
+    std::vector<std::size_t> unsorted;
     run.id = QUuid::fromString(record[u"lauf"_s].toString());
     if (run.id.isNull())
         return refused(u"der Lauf hat keine Kennung"_s);
@@ -451,8 +478,9 @@ Read read(const QByteArray& bytes)
         if (!run.begun->isValid())
             return refused(u"der Beginn ist keine Zeit"_s);
     }
-    if (const std::optional<QString> why
-        = run.kind == RunKind::WordPractice ? practisedOf(record, run.practised) : answersOf(record, run))
+    if (const std::optional<QString> why = run.kind == RunKind::WordPractice
+            ? practisedOf(record, run.practised)
+            : answersOf(record, run, unsorted))
         return refused(*why);
     if (!text(record[u"name"_s], LongestName))
         return refused(u"der Name fehlt, ist kein Text oder länger als %1 Zeichen"_s.arg(LongestName));
@@ -492,7 +520,7 @@ Read read(const QByteArray& bytes)
             return refused(u"das Ergebnis ist unvollständig oder seine Sekunden keine ganze Zahl"_s);
         run.figures = RunFigures {*seconds, at, run.exercise.rules.gradeDivisor, run.accommodations};
     }
-    return {run, exercise, {}};
+    return {run, exercise, {}, std::move(unsorted)};
 }
 
 }

@@ -8,7 +8,8 @@
 //                   "fehlerarten": [name, ...], "richtigeForm": text}, ...],
 //    a dictated sentence's answer also with "abgespielt": 2 (how often
 //    it was played to its end) and "wörter": [{"urteil": "richtig" |
-//    "falsch" | "fehlt" | "zu viel", "getippt": text, "richtig": text}, ...],
+//    "falsch" | "fehlt" | "zu viel", "getippt": text, "richtig": text,
+//    "fehlerarten": [name, ...]}, ...] (a word's kinds where it has any),
 //    "urteile": [{"teil": "A", "durchgang": 1, "punkte": 14,
 //                 "bestanden": bool}, ...],
 //    "ergebnis": {"sekunden": 300, "zeit": time}}
@@ -43,6 +44,7 @@
 #include <QByteArray>
 #include <QString>
 #include <optional>
+#include <vector>
 
 namespace RunJson {
 
@@ -72,6 +74,11 @@ struct Read {
     // a record without a set's part that names another is no run of ours.
     QString exercise;
     QString failure; // in German, when `run` is empty
+    // The wrong answers (by their place in the run's answers) whose record
+    // names no kinds of mistake, as an older version wrote them: a wrong
+    // answer without "fehlerarten", a dictated sentence none of whose
+    // words names them.
+    std::vector<std::size_t> unsorted = {};
 };
 Read read(const QByteArray& bytes);
 

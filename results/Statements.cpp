@@ -168,10 +168,17 @@ QJsonObject answered(const Session& session, const GivenAnswer& answer, const QS
     QJsonObject result {{u"success"_s, answer.right}, {u"response"_s, answer.response}};
     QJsonObject extensions {{ProgramIri + u"/durchgang"_s, answer.pass}};
     QJsonObject resultExtensions;
-    // What kinds of mistake a wrong answer is, by the names of the program's
-    // table.
-    if (!answer.right && !answer.kinds.empty())
-        resultExtensions[ProgramIri + u"/fehlerarten"_s] = QJsonArray::fromStringList(answer.kinds.names());
+    // What kinds of mistake a wrong answer is (a dictated sentence: its
+    // wrong words), by the names of the program's table.
+    MistakeKinds kinds;
+    for (const Mistake& mistake : mistakesOf(answer)) {
+        for (const KindRow& row : KindTable) {
+            if (mistake.kinds.has(row.kind))
+                kinds.add(row.kind);
+        }
+    }
+    if (!answer.right && !kinds.empty())
+        resultExtensions[ProgramIri + u"/fehlerarten"_s] = QJsonArray::fromStringList(kinds.names());
     // A dictated sentence: how often it was played, and its words not
     // written as it has them.
     if (answer.stage == Stage::Dictation) {

@@ -144,8 +144,10 @@ QStringList fields(const RunRecord& run)
     // The wrong answers of every pass that fell on each kind of mistake.
     std::array<int, KindTable.size()> kinds {};
     for (const GivenAnswer& answer : run.answers) {
-        for (const KindRow& row : KindTable)
-            kinds[std::size_t(row.kind)] += !answer.right && answer.kinds.has(row.kind) ? 1 : 0;
+        for (const Mistake& mistake : mistakesOf(answer)) {
+            for (const KindRow& row : KindTable)
+                kinds[std::size_t(row.kind)] += mistake.kinds.has(row.kind) ? 1 : 0;
+        }
     }
     for (int count : kinds)
         cells << QString::number(count);

@@ -127,6 +127,40 @@ std::vector<Word> wordsOf(QStringView text)
     return words;
 }
 
+// What a keyboard types for each typographic form.
+QChar plainForm(QChar c)
+{
+    switch (c.unicode()) {
+    case 0x201C: // “
+    case 0x201D: // ”
+    case 0x201E: // „
+    case 0x201F: // ‟
+    case 0x00AB: // «
+    case 0x00BB: // »
+        return u'"';
+    case 0x2018: // ‘
+    case 0x2019: // ’
+    case 0x201A: // ‚
+    case 0x201B: // ‛
+    case 0x2039: // ‹
+    case 0x203A: // ›
+    case 0x02BC: // ʼ
+    case 0x00B4: // ´
+    case 0x0060: // `
+        return u'\'';
+    case 0x2010: // hyphen
+    case 0x2011: // non-breaking hyphen
+    case 0x2012: // figure dash
+    case 0x2013: // –
+    case 0x2014: // —
+    case 0x2015: // ―
+    case 0x2212: // minus
+        return u'-';
+    default:
+        return c;
+    }
+}
+
 // "das" and "dass" are told apart as whole words: the wrong one takes the
 // right one's letters in its own case, so that the alignment sees only
 // what else differs.
@@ -267,6 +301,14 @@ MistakeKinds classify(QStringView rightForm, QStringView wrongForm)
     if (kinds.empty())
         kinds.add(MistakeKind::Other);
     return kinds;
+}
+
+QString keyboardForm(const QString& text)
+{
+    QString typed = text.normalized(QString::NormalizationForm_C);
+    for (QChar& c : typed)
+        c = plainForm(c);
+    return typed;
 }
 
 MistakeKinds AnswerKey::kindsOf(const QString& wrong) const

@@ -172,6 +172,10 @@ private:
 // ends aside; none where they are the same.
 MistakeKinds classify(QStringView right, QStringView wrong);
 
+// The text as a keyboard types it: composed (NFC), typographic quotes,
+// apostrophes and dashes as the plain ones.
+QString keyboardForm(const QString& text);
+
 // What a run needs to sort its wrong answers: each question's right form
 // and the kinds a teacher wrote after some of its wrong forms, which stand
 // instead of the rule's.

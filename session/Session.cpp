@@ -3,6 +3,124 @@
 
 #include <algorithm>
 
+namespace {
+
+// A word that is only marks: a dash, a comma typed apart.
+bool onlyMarks(const QString& word)
+{
+    return !word.isEmpty() && std::ranges::all_of(word, [](QChar c) { return c.isPunct(); });
+}
+
+// Whether two forms differ only where they are written apart or together,
+// case aside.
+bool apartOnly(const QString& a, const QString& b)
+{
+    const auto joined = [](QString text) {
+        text.remove(u' ');
+        text.remove(u'-');
+        return keyboardForm(text).toCaseFolded();
+    };
+    return joined(a) == joined(b);
+}
+
+// For each word written wrong, the extra or missing word beside it that
+// it was written apart from or together with, where there is one: the
+// next first, each taken once.
+std::vector<std::optional<std::size_t>> partnersOf(const std::vector<JudgedWord>& words)
+{
+    std::vector<std::optional<std::size_t>> partners(words.size());
+    std::vector<bool> taken(words.size());
+    for (std::size_t k = 0; k < words.size(); ++k) {
+        const JudgedWord& word = words[k];
+        if (word.verdict != WordVerdict::Wrong)
+            continue;
+        for (const std::size_t other : {k + 1, k - 1}) {
+            if (other >= words.size() || taken[other])
+                continue;
+            const JudgedWord& beside = words[other];
+            const bool before = other < k;
+            const auto join
+                = [&](const QString& a, const QString& b) { return before ? b + u' ' + a : a + u' ' + b; };
+            if ((beside.verdict == WordVerdict::Extra
+                    && apartOnly(join(word.typed, beside.typed), word.right))
+                || (beside.verdict == WordVerdict::Missing
+                    && apartOnly(word.typed, join(word.right, beside.right)))) {
+                partners[k] = other;
+                taken[other] = true;
+                break;
+            }
+        }
+    }
+    return partners;
+}
+
+// The forms a wrong word and its partner stand for together.
+std::pair<QString, QString> formsOf(
+    const std::vector<JudgedWord>& words, std::size_t k, std::optional<std::size_t> partner)
+{
+    const JudgedWord& word = words[k];
+    if (!partner)
+        return {word.right, word.typed};
+    const JudgedWord& beside = words[*partner];
+    const bool before = *partner < k;
+    const auto join
+        = [&](const QString& a, const QString& b) { return before ? b + u' ' + a : a + u' ' + b; };
+    if (beside.verdict == WordVerdict::Extra)
+        return {word.right, join(word.typed, beside.typed)};
+    return {join(word.right, beside.right), word.typed};
+}
+
+}
+
+void sortDictatedWords(
+    std::vector<JudgedWord>& words, const std::function<MistakeKinds(QStringView, QStringView)>& classifyForm)
+{
+    const std::vector<std::optional<std::size_t>> partners = partnersOf(words);
+    std::vector<bool> explained(words.size());
+    for (std::size_t k = 0; k < words.size(); ++k) {
+        if (partners[k])
+            explained[*partners[k]] = true;
+    }
+    for (std::size_t k = 0; k < words.size(); ++k) {
+        JudgedWord& word = words[k];
+        word.kinds = {};
+        switch (word.verdict) {
+        case WordVerdict::Right:
+            break;
+        case WordVerdict::Wrong: {
+            const auto [right, wrong] = formsOf(words, k, partners[k]);
+            word.kinds = classifyForm(keyboardForm(right), keyboardForm(wrong));
+            break;
+        }
+        case WordVerdict::Missing:
+        case WordVerdict::Extra:
+            if (!explained[k] && onlyMarks(word.verdict == WordVerdict::Missing ? word.right : word.typed))
+                word.kinds = {MistakeKind::Punctuation};
+            break;
+        }
+    }
+}
+
+std::vector<Mistake> mistakesOf(const GivenAnswer& answer)
+{
+    if (answer.stage != Stage::Dictation) {
+        if (answer.right || answer.kinds.empty())
+            return {};
+        return {{answer.rightForm, answer.response.trimmed(), answer.kinds}};
+    }
+    std::vector<Mistake> mistakes;
+    const std::vector<std::optional<std::size_t>> partners = partnersOf(answer.words);
+    for (std::size_t k = 0; k < answer.words.size(); ++k) {
+        const JudgedWord& word = answer.words[k];
+        if (word.kinds.empty())
+            continue;
+        const auto [right, wrong] = word.verdict == WordVerdict::Wrong ? formsOf(answer.words, k, partners[k])
+                                                                       : std::pair {word.right, word.typed};
+        mistakes.push_back({right, wrong, word.kinds});
+    }
+    return mistakes;
+}
+
 std::int32_t RunRecord::passesJudged(Stage stage) const
 {
     return std::int32_t(std::ranges::count(verdicts, stage, &PassVerdict::stage));
@@ -63,6 +181,7 @@ void Session::recordDictated(
         .at = now(),
         .plays = plays,
         .words = std::move(words)});
+    sortDictatedWords(run.answers.back().words);
     if (answered)
         answered(run.answers.back());
     tellChanged();

@@ -38,8 +38,21 @@ struct JudgedWord {
     WordVerdict verdict;
     QString typed = {}; // as typed; empty where missing
     QString right = {}; // as the sentence writes it; empty where extra
+    // A word not written as the sentence has it: its kinds of mistake.
+    MistakeKinds kinds = {};
     bool operator==(const JudgedWord&) const = default;
 };
+
+// Sorts a dictated sentence's words into their kinds of mistake, as
+// `classifyForm` sorts a form against its right one: a word written wrong
+// by its right form, read as a keyboard types both (a typographic quote is
+// a plain one), so that a word that differs only by a mark is
+// "Zeichensetzung"; a word written apart or together where the sentence
+// has it otherwise, with the extra or missing word beside it, as one; a
+// mark typed or left out as a word of its own "Zeichensetzung". Another
+// word left out or added is no misspelling and has none.
+void sortDictatedWords(std::vector<JudgedWord>& words,
+    const std::function<MistakeKinds(QStringView right, QStringView wrong)>& classifyForm = classify);
 
 struct GivenAnswer {
     Stage stage;
@@ -76,6 +89,16 @@ struct PractisedWord {
     bool dictated = false; // read aloud rather than shown
     bool operator==(const PractisedWord&) const = default;
 };
+// A wrong answer as its kinds count it: the form it should have been, the
+// form given and its kinds.
+struct Mistake {
+    QString right;
+    QString wrong;
+    MistakeKinds kinds;
+};
+// The answer's mistakes that have kinds: a wrong answer's one, a dictated
+// sentence's each wrong word (two written apart or together as one).
+std::vector<Mistake> mistakesOf(const GivenAnswer& answer);
 
 // Each stage's questions, from 1, as a run sorts its wrong answers.
 using ExerciseKey = std::array<std::vector<AnswerKey>, AllStages.size()>;
@@ -172,7 +195,8 @@ public:
     // An answer of the stage's pass under way.
     void recordAnswer(Stage stage, std::int32_t question, const QString& response, bool right);
     // A sentence of the dictation's pass under way: as typed, its words as
-    // judged, how often it was played.
+    // judged (kept sorted into their kinds, sortDictatedWords), how often it
+    // was played.
     void recordDictated(
         std::int32_t question, const QString& typed, std::vector<JudgedWord> words, std::int32_t plays);
     // The stage begins its questions again from the first. A pass that

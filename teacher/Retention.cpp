@@ -10,7 +10,12 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTextStream>
+#include <QUuid>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -123,6 +128,8 @@ public:
         QStringList names;
     };
     std::vector<Files> toRemove;
+    // Every run read, by its id: whether it is chosen.
+    std::map<QUuid, bool> runsChosen;
     qsizetype fileCount = 0;
     int recordsRead = 0;
     int skipped = 0;
@@ -179,6 +186,7 @@ private:
                 = run.record.name.simplified().compare(choice.who.simplified(), Qt::CaseInsensitive) == 0;
             break;
         }
+        runsChosen[run.record.id] = run.chosen;
         return run;
     }
 
@@ -234,10 +242,158 @@ private:
     QTextStream& errors;
 };
 
+// A file of waiting statements, as the record store writes them: a JSON
+// list of statements, each naming its run.
+struct Batch {
+    QString folder;
+    QString name;
+    std::vector<std::pair<QUuid, QDateTime>> statements; // the run, and when, where said
+};
+
+// The outbox's files of the chosen runs' statements.
+class Outbox {
+public:
+    Outbox(const Choice& choice, const QDate& today, Removal& removal)
+        : choice(choice)
+        , today(today)
+        , removal(removal)
+    {
+    }
+
+    void read(const QString& folder)
+    {
+        const System::FileKind kind = System::kindOf(folder);
+        if (kind == System::FileKind::Missing)
+            return;
+        if (kind != System::FileKind::Folder) {
+            removal.skip(folder, kindReason(kind));
+            return;
+        }
+        const QFileInfoList entries = QDir(folder).entryInfoList(
+            {u"*.json"_s}, QDir::AllEntries | QDir::System | QDir::Hidden, QDir::Name);
+        for (const QFileInfo& entry : entries) {
+            const QString path = entry.filePath();
+            const System::FileRead file = System::readRegularFile(path, LargestBatch, LongestRead);
+            if (file.failure != System::FileRead::Failure::None) {
+                removal.skip(path,
+                    file.failure == System::FileRead::Failure::Kind ? kindReason(file.kind)
+                        : file.failure == System::FileRead::Failure::System
+                        ? file.reason
+                        : u"keine Aussagen (zu groß oder zu langsam)"_s);
+                continue;
+            }
+            const QJsonDocument document = QJsonDocument::fromJson(file.bytes);
+            if (!document.isArray()) {
+                removal.skip(path, u"keine Liste von Aussagen"_s);
+                continue;
+            }
+            Batch batch {folder, entry.fileName(), {}};
+            for (const QJsonValue& statement : document.array()) {
+                const QUuid run = QUuid::fromString(statement[u"context"_s][u"registration"_s].toString());
+                const QDateTime at
+                    = QDateTime::fromString(statement[u"timestamp"_s].toString(), Qt::ISODateWithMs);
+                batch.statements.emplace_back(run, at);
+                if (!run.isNull() && at.isValid()) {
+                    const auto [earliest, first] = earliestOf.try_emplace(run, at);
+                    if (!first && at < earliest->second)
+                        earliest->second = at;
+                }
+            }
+            batches.push_back(std::move(batch));
+        }
+    }
+
+    // Each file whose statements are all of chosen runs, with the store's
+    // answer beside a refused one; said of one that holds others too.
+    void choose()
+    {
+        for (const Batch& batch : batches) {
+            const auto chosen
+                = [&](const std::pair<QUuid, QDateTime>& statement) { return isChosen(statement.first); };
+            const qsizetype count = std::ranges::count_if(batch.statements, chosen);
+            if (count == 0)
+                continue;
+            if (count < qsizetype(batch.statements.size())) {
+                removal.skip(
+                    QDir(batch.folder).filePath(batch.name), u"Aussagen auch von Läufen, die bleiben"_s);
+                continue;
+            }
+            Removal::Files files {batch.folder, {batch.name}};
+            const QString answer = batch.name + u".antwort.txt"_s;
+            const QString answerPath = QDir(batch.folder).filePath(answer);
+            if (const System::FileKind kind = System::kindOf(answerPath); kind == System::FileKind::Regular)
+                files.names << answer;
+            else if (kind != System::FileKind::Missing)
+                removal.skip(answerPath, kindReason(kind));
+            fileCount += files.names.size();
+            toRemove.push_back(std::move(files));
+        }
+    }
+
+    std::vector<Removal::Files> toRemove;
+    qsizetype fileCount = 0;
+
+private:
+    bool isChosen(const QUuid& run) const
+    {
+        if (run.isNull())
+            return false;
+        if (const auto read = removal.runsChosen.find(run); read != removal.runsChosen.end())
+            return read->second;
+        if (choice.kind != Choice::Kind::OlderThan)
+            return false;
+        const auto earliest = earliestOf.find(run);
+        return earliest != earliestOf.end() && earliest->second.date().daysTo(today) > choice.days;
+    }
+
+    // An outbox's file holds what one handler made, a few statements.
+    static constexpr qint64 LargestBatch = 4 * 1024 * 1024;
+
+    const Choice& choice;
+    QDate today;
+    Removal& removal;
+    std::vector<Batch> batches;
+    std::map<QUuid, QDateTime> earliestOf;
+};
+
+// Deletes each file as it was listed, the last of each run only where the
+// others went; says what was not deleted.
+struct Deleted {
+    int removed = 0;
+    int failed = 0;
+};
+
+Deleted deleteListed(const std::vector<Removal::Files>& listed, QTextStream& errors)
+{
+    Deleted deleted;
+    for (const auto& [dir, names] : listed) {
+        bool whole = true;
+        for (const QString& name : names) {
+            const QString path = QDir::toNativeSeparators(QDir(dir).filePath(name));
+            // The record stays where another file of its run stayed.
+            if (!whole && &name == &names.back()) {
+                ++deleted.failed;
+                errors << path << u": bleibt, weil eine Datei des Laufs nicht gelöscht wurde\n"_s;
+                break;
+            }
+            const System::Removed gone = System::removeRegularFile(dir, name);
+            if (gone.kind == System::FileKind::Regular && !gone.failure) {
+                ++deleted.removed;
+                continue;
+            }
+            whole = false;
+            ++deleted.failed;
+            errors << path << u": "_s << gone.failure.value_or(kindReason(gone.kind))
+                   << u" – nicht gelöscht\n"_s;
+        }
+    }
+    return deleted;
 }
 
-int remove(
-    const QString& folder, const Choice& choice, const QDate& today, QTextStream& out, QTextStream& errors)
+}
+
+int remove(const QString& folder, const Choice& choice, const QDate& today, QTextStream& out,
+    QTextStream& errors, const QStringList& outboxes)
 {
     const QFileInfo info(folder);
     if (!info.isDir() || info.isSymLink()) {
@@ -246,35 +402,22 @@ int remove(
     }
     Removal removal(choice, today, errors);
     removal.walk(info.absoluteFilePath());
+    Outbox waiting(choice, today, removal);
+    for (const QString& outbox : outboxes)
+        waiting.read(outbox);
+    waiting.choose();
     // Every file first, then the deleting.
-    for (const auto& [dir, names] : removal.toRemove) {
-        for (const QString& name : names)
-            out << QDir::toNativeSeparators(QDir(dir).filePath(name)) << u'\n';
-    }
-    out.flush();
-    int removed = 0;
-    int failed = 0;
-    for (const auto& [dir, names] : choice.probe ? decltype(removal.toRemove) {} : removal.toRemove) {
-        bool whole = true;
-        for (const QString& name : names) {
-            const QString path = QDir::toNativeSeparators(QDir(dir).filePath(name));
-            // The record stays where another file of its run stayed.
-            if (!whole && &name == &names.back()) {
-                ++failed;
-                errors << path << u": bleibt, weil eine Datei des Laufs nicht gelöscht wurde\n"_s;
-                break;
-            }
-            const System::Removed gone = System::removeRegularFile(dir, name);
-            if (gone.kind == System::FileKind::Regular && !gone.failure) {
-                ++removed;
-                continue;
-            }
-            whole = false;
-            ++failed;
-            errors << path << u": "_s << gone.failure.value_or(kindReason(gone.kind))
-                   << u" – nicht gelöscht\n"_s;
+    for (const std::vector<Removal::Files>* listed : {&removal.toRemove, &waiting.toRemove}) {
+        for (const auto& [dir, names] : *listed) {
+            for (const QString& name : names)
+                out << QDir::toNativeSeparators(QDir(dir).filePath(name)) << u'\n';
         }
     }
+    out.flush();
+    const Deleted runFiles = choice.probe ? Deleted {} : deleteListed(removal.toRemove, errors);
+    const Deleted statements = choice.probe ? Deleted {} : deleteListed(waiting.toRemove, errors);
+    const int removed = runFiles.removed;
+    const int failed = runFiles.failed + statements.failed;
     const QString files = counted(removal.fileCount, u"Datei"_s, u"Dateien"_s);
     const QString runs
         = QString::number(removal.chosenRuns) + (removal.chosenRuns == 1 ? u" Lauf"_s : u" Läufen"_s);
@@ -289,6 +432,15 @@ int remove(
     out << summary << u"; "_s << counted(removal.keptRuns, u"Lauf"_s, u"Läufe"_s) << u" behalten ("_s
         << counted(removal.recordsRead, u"Lauf"_s, u"Läufe"_s) << u" gelesen, "_s << removal.skipped
         << u" übersprungen)\n"_s;
+    if (waiting.fileCount > 0) {
+        const QString waitingFiles = counted(waiting.fileCount, u"Datei"_s, u"Dateien"_s);
+        out << u"Wartende Aussagen für den Lernstand-Speicher: "_s
+            << (choice.probe ? u"%1 %2 gelöscht (--probe: nichts gelöscht)"_s.arg(
+                    waitingFiles, waiting.fileCount == 1 ? u"würde"_s : u"würden"_s)
+                             : u"%1 gelöscht"_s.arg(counted(statements.removed, u"Datei"_s, u"Dateien"_s))
+                           + (statements.failed > 0 ? u", %1 nicht"_s.arg(statements.failed) : QString()))
+            << u'\n';
+    }
     out.flush();
     return removal.skipped == 0 && failed == 0 ? 0 : 1;
 }

@@ -9,10 +9,19 @@
 // is never followed nor removed, and a file is removed only as a regular
 // file of the folder it was found in (System::removeRegularFile). Every
 // file is listed before anything is deleted.
+//
+// The statements still waiting for the record store go too: those of the
+// outbox and of the refused ones beside it (RecordStore::outbox() and
+// rejected(), in the data folder of the account the command runs as),
+// each file of them once every statement it holds is of a run chosen. A
+// statement names its run (its registration); a run whose record is
+// under DIR is chosen as that record is, one whose record is not by the
+// earliest time its statements there give, for --aufraeumen only.
 #pragma once
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 class QTextStream;
 
@@ -29,7 +38,8 @@ struct Choice {
 // or could not be deleted to `errors`. 0 when every record was read and
 // every file deleted, 1 when some were skipped or not deleted, 2 when the
 // folder could not be read.
-int remove(
-    const QString& folder, const Choice& choice, const QDate& today, QTextStream& out, QTextStream& errors);
+// `outboxes`: the folders of statements waiting to be sent.
+int remove(const QString& folder, const Choice& choice, const QDate& today, QTextStream& out,
+    QTextStream& errors, const QStringList& outboxes = {});
 
 }

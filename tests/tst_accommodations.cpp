@@ -5,8 +5,10 @@
 // first gets what the policy gives (a time allowance in the grade, or no
 // grade at all, on the result screen and on the page alike), the second
 // not, whatever its own settings file tries; the class's table and
-// overview name them. Data kept to what is needed: statements that name
-// the learner by a keyed pseudonym, and records without answer times.
+// overview name them. Each road is also played in a process of the
+// account itself, with a home of its own, as a pupil's start does. Data kept to what is
+// needed: statements that name the learner by a keyed pseudonym, and
+// records without answer times.
 #include "Helpers.h"
 #include "Road.h"
 #include "app/Options.h"
@@ -24,11 +26,14 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
 #include <numeric>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -146,6 +151,9 @@ class AccommodationsTest : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
+        // A road started as an account by aRoadPlayedAsTheAccountItself.
+        if (!qEnvironmentVariableIsEmpty("MELVARO_ACCOUNT_ROAD"))
+            return;
         if (::geteuid() != 0)
             QSKIP("makes accounts and a group of the machine's: needs root");
         if (runTool(u"getent"_s, {u"group"_s, Group}).exitCode != 0)
@@ -261,6 +269,112 @@ private Q_SLOTS:
         QCOMPARE(std::accumulate(figures.grades.begin(), figures.grades.end(), 0), graded);
         QCOMPARE(figures.ungraded, 2 - graded);
         QCOMPARE(overview.contains(u"Ohne Note (Notenschutz), nicht im Diagramm: 1 Lauf"_s), graded == 1);
+    }
+
+    // Each road in a process started as the account (setpriv, a home of
+    // its own): the start-up's reading of the policy asks the system for
+    // the account it runs under and that account's groups, the record it
+    // writes names its login and what applied, and the table shows both.
+    // Tom's own settings file, in his home, tries to give him the same and
+    // is said and changes nothing.
+    void aRoadPlayedAsTheAccountItself_data()
+    {
+        QTest::addColumn<QString>("login");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("cell"); // the table's last column, the record's accommodations
+        QTest::addColumn<QString>("grade");
+        QTest::newRow("lea") << Lea << u"Lea"_s << u"Zeitzuschlag 1,5"_s << u"zwei-drei"_s;
+        QTest::newRow("tom") << Tom << u"Tom"_s << QString() << u"drei-vier"_s;
+    }
+
+    void aRoadPlayedAsTheAccountItself()
+    {
+        QFETCH(QString, login);
+        QFETCH(QString, name);
+        QFETCH(QString, cell);
+        QFETCH(QString, grade);
+        const QString road = qEnvironmentVariable("MELVARO_ACCOUNT_ROAD");
+        if (!road.isEmpty()) {
+            // As the account: the system's own settings' places, the
+            // test's policy file, the account and groups the system says.
+            System::SettingsLocations locations = System::settingsLocations();
+            locations.policyFile = qEnvironmentVariable("MELVARO_ACCOUNT_POLICY");
+            const Options options = readOptions({u"Melvaro2"_s}, locations);
+            QCOMPARE(System::loginName(), login);
+            QCOMPARE(accommodationsText(options.accommodations), cell);
+            const Played played = playRoad(options, road, name);
+            QCOMPARE(played.perQuestion, u"10"_s);
+            QCOMPARE(played.sentence, u"Das entspricht der Note "_s + grade);
+            QCOMPARE(drawnAt(played.page, 2500), u"Das entspricht der Note "_s + grade);
+            return;
+        }
+        const struct passwd* account = ::getpwnam(login.toLocal8Bit().constData());
+        QVERIFY(account);
+        QTemporaryDir scratch;
+        QTemporaryDir folder;
+        QTemporaryDir home;
+        const QString policy = scratch.filePath(u"richtlinien.conf"_s);
+        QVERIFY(put(policy, "[nachteilsausgleich-lrs]\ngruppen=" + Group.toUtf8() + "\nzeitzuschlag=1,5\n"));
+        QCOMPARE(::chmod(QFile::encodeName(scratch.path()).constData(), 0755), 0);
+        QCOMPARE(::chmod(QFile::encodeName(policy).constData(), 0644), 0);
+        const QString ownFile = home.filePath(u".config/Melvaro2/Melvaro2.conf"_s);
+        QVERIFY(put(ownFile, "[nachteilsausgleich]\nkonten=" + login.toUtf8() + "\nzeitzuschlag=1,5\n"));
+        // The session's runtime folder too, which Qt would otherwise make
+        // under /tmp for good.
+        const QString runtime = home.filePath(u"laufzeit"_s);
+        QVERIFY(QDir().mkpath(runtime));
+        QCOMPARE(::chmod(QFile::encodeName(runtime).constData(), 0700), 0);
+        for (const QString& owned : {folder.path(), home.path(), runtime, home.filePath(u".config"_s),
+                 home.filePath(u".config/Melvaro2"_s), ownFile})
+            QCOMPARE(::chown(QFile::encodeName(owned).constData(), account->pw_uid, account->pw_gid), 0);
+
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const QString& variable :
+            {u"XDG_CONFIG_HOME"_s, u"XDG_DATA_HOME"_s, u"XDG_CACHE_HOME"_s, u"USER"_s})
+            environment.remove(variable);
+        environment.insert(u"HOME"_s, home.path());
+        environment.insert(u"XDG_RUNTIME_DIR"_s, runtime);
+        environment.insert(u"MELVARO_ACCOUNT_ROAD"_s, folder.path());
+        environment.insert(u"MELVARO_ACCOUNT_POLICY"_s, policy);
+        process.setProcessEnvironment(environment);
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        const QString function = u"aRoadPlayedAsTheAccountItself"_s;
+        const QString tag = QString::fromUtf8(QTest::currentDataTag());
+        process.start(u"setpriv"_s,
+            {u"--reuid=%1"_s.arg(account->pw_uid), u"--regid=%1"_s.arg(account->pw_gid), u"--init-groups"_s,
+                QCoreApplication::applicationFilePath(), function + u':' + tag});
+        QVERIFY(process.waitForFinished(120000));
+        const QString output = QString::fromUtf8(process.readAll());
+        QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0, qPrintable(output));
+        QVERIFY2(
+            output.contains(u"PASS   : AccommodationsTest::%1(%2)"_s.arg(function, tag)), qPrintable(output));
+        QVERIFY2(output.contains(u"[nachteilsausgleich] in „%1“ wird nicht beachtet"_s.arg(ownFile)),
+            qPrintable(output));
+
+        const QStringList records = QDir(folder.path()).entryList({u"lauf-*.json"_s});
+        QCOMPARE(records.size(), 1);
+        const QString path = folder.filePath(records.first());
+        struct stat status { };
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &status), 0);
+        QCOMPARE(status.st_uid, account->pw_uid);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const RunJson::Read read = RunJson::read(file.readAll());
+        QVERIFY2(read.run, qPrintable(read.failure));
+        QCOMPARE(read.run->account, login);
+        QCOMPARE(accommodationsText(read.run->accommodations), cell);
+        QString said;
+        QTextStream errors(&said);
+        Disk disk;
+        QCOMPARE(ClassTable::writeTablesAndOverview(
+                     folder.path(), scratch.path(), disk, errors, BuiltIn::questionText)
+                     .status,
+            0);
+        const auto table = tableOf(QDir(scratch.path()).filePath(ClassTable::FileName));
+        QCOMPARE(table[name].value(u"Konto"_s), login);
+        QCOMPARE(table[name].value(u"Nachteilsausgleich"_s), cell);
+        QCOMPARE(table[name].value(u"Note"_s), grade);
     }
 
     // The statements name the learner by the keyed hash of the login

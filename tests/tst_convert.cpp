@@ -210,8 +210,8 @@ private Q_SLOTS:
         QVERIFY(
             run({u"--umwandeln"_s, other}).output.contains(u"dieses Format kann --umwandeln nicht lesen"_s));
         // --ersetzen without --umwandeln, and two targets, are mistakes.
-        QCOMPARE(run({u"--ersetzen"_s}).exitCode, 1);
-        QCOMPARE(run({u"--umwandeln"_s, huge, u"a.txt"_s, u"b.txt"_s}).exitCode, 1);
+        QCOMPARE(run({u"--ersetzen"_s}).exitCode, 2);
+        QCOMPARE(run({u"--umwandeln"_s, huge, u"a.txt"_s, u"b.txt"_s}).exitCode, 2);
     }
 
     // GIFT as Moodle exports a question bank: its remarks and category,

@@ -29,6 +29,20 @@ QString shortForm(const Dictation::Word& word)
 
 const QString Hund = u"Der Hund bellt laut im Garten."_s;
 
+// A sentence's mistakes as their kinds count them: "bellt/belt: doppelter
+// Mitlaut", one after another.
+QString mistakesShown(const QString& typed, const QString& sentence)
+{
+    GivenAnswer answer {
+        .stage = Stage::Dictation, .pass = 1, .question = 1, .response = typed, .right = false, .at = {}};
+    answer.words = Dictation::judge(typed, sentence).words;
+    sortDictatedWords(answer.words);
+    QStringList shown;
+    for (const Mistake& mistake : mistakesOf(answer))
+        shown << mistake.right + u'/' + mistake.wrong + u": "_s + mistake.kinds.names().join(u" + "_s);
+    return shown.join(u"; "_s);
+}
+
 }
 
 class DictationTest : public QObject {
@@ -97,6 +111,56 @@ private Q_SLOTS:
             || verdicts == typed.simplified().normalized(QString::NormalizationForm_C);
         QCOMPARE(judged.points(), faultless ? 1 : 0);
         QCOMPARE(judged.mistakes() == 0, faultless);
+    }
+
+    // A word that differs from the sentence's only by a mark is
+    // "Zeichensetzung", a quote typed plainly no mark at all; a mark typed
+    // or left out as a word of its own is one too; every other word wrong
+    // is sorted as a typed word is, and one written apart or together as
+    // one mistake with the word beside it.
+    void kindsOfTheWrongWords_data()
+    {
+        QTest::addColumn<QString>("sentence");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("mistakes");
+        const QString P = u"Zeichensetzung"_s;
+        QTest::newRow("comma missing") << u"Wenn es regnet, bleiben wir."_s
+                                       << u"Wenn es regnet bleiben wir."_s << u"regnet,/regnet: "_s + P;
+        QTest::newRow("comma added") << Hund << u"Der Hund, bellt laut im Garten."_s << u"Hund/Hund,: "_s + P;
+        QTest::newRow("full stop missing")
+            << Hund << u"Der Hund bellt laut im Garten"_s << u"Garten./Garten: "_s + P;
+        QTest::newRow("full stop for a question mark")
+            << u"Kommst du?"_s << u"Kommst du."_s << u"du?/du.: "_s + P;
+        QTest::newRow("quotes missing")
+            << u"Sie rief: „Komm!“"_s << u"Sie rief: Komm!"_s << u"„Komm!“/Komm!: "_s + P;
+        QTest::newRow("quotes typed plainly, the word misspelt")
+            << u"Sie rief: „Komm!“"_s << u"Sie rief: \"Kom!\""_s << u"„Komm!“/\"Kom!\": doppelter Mitlaut"_s;
+        QTest::newRow("a mark for another and the case")
+            << u"Er kam, als es klingelte."_s << u"Er kam; Als es klingelte."_s
+            << u"kam,/kam;: "_s + P + u"; als/Als: Groß- und Kleinschreibung"_s;
+        QTest::newRow("a comma typed apart is one mistake")
+            << u"Ja, gern."_s << u"Ja , gern."_s << u"Ja,/Ja ,: "_s + P;
+        QTest::newRow("a dash left out") << u"Er kam – spät."_s << u"Er kam spät."_s << u"–/: "_s + P;
+        QTest::newRow("a mark typed alone") << u"Er kam spät."_s << u"Er kam ! spät."_s << u"/!: "_s + P;
+        QTest::newRow("a word misspelt")
+            << Hund << u"Der Hund belt laut im Garten."_s << u"bellt/belt: doppelter Mitlaut"_s;
+        QTest::newRow("a mark and a letter") << Hund << u"Der Hund bellt laut im garten"_s
+                                             << u"Garten./garten: Groß- und Kleinschreibung + "_s + P;
+        QTest::newRow("written apart")
+            << u"Wir wollen uns kennenlernen."_s << u"Wir wollen uns kennen lernen."_s
+            << u"kennenlernen./kennen lernen.: getrennt oder zusammen"_s;
+        QTest::newRow("written together") << Hund << u"Der Hund bellt laut imGarten."_s
+                                          << u"im Garten./imGarten.: getrennt oder zusammen"_s;
+        QTest::newRow("a word left out or added is no misspelling")
+            << Hund << u"Der große Hund bellt im Garten."_s << QString();
+        QTest::newRow("right") << Hund << Hund << QString();
+    }
+    void kindsOfTheWrongWords()
+    {
+        QFETCH(QString, sentence);
+        QFETCH(QString, typed);
+        QFETCH(QString, mistakes);
+        QCOMPARE(mistakesShown(typed, sentence), mistakes);
     }
 
     // Every word of the sentence and every typed word appears once, in

@@ -200,7 +200,8 @@ private Q_SLOTS:
         QCOMPARE(dictated[0].response, u"Der Hund belt laut."_s);
         QCOMPARE(dictated[0].plays, 1);
         QVERIFY(!dictated[0].right);
-        QCOMPARE(dictated[0].words[2], (JudgedWord {WordVerdict::Wrong, u"belt"_s, u"bellt"_s}));
+        QCOMPARE(dictated[0].words[2],
+            (JudgedWord {WordVerdict::Wrong, u"belt"_s, u"bellt"_s, {MistakeKind::DoubledConsonant}}));
         QVERIFY(dictated[1].right);
 
         // Its statement: a fill-in with the sentence as the right response.
@@ -215,6 +216,10 @@ private Q_SLOTS:
             keys, [](const QString& key) { return key.endsWith(u"/falsche-woerter"_s); });
         QVERIFY(wrongWords != keys.end());
         QCOMPARE(extensions[*wrongWords].toInt(), 1);
+        const auto kinds
+            = std::ranges::find_if(keys, [](const QString& key) { return key.endsWith(u"/fehlerarten"_s); });
+        QVERIFY(kinds != keys.end());
+        QCOMPARE(extensions[*kinds].toArray(), QJsonArray {u"doppelter Mitlaut"_s});
 
         // Read back from the run's file as it was written.
         const RunJson::Read back = RunJson::read(RunJson::write(run));

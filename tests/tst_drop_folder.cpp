@@ -6,6 +6,7 @@
 // skipped, the other runs are read, and nothing hangs or is followed.
 #include "Suite.h"
 #include "exercises/BuiltIn.h"
+#include "exercises/SetFormat.h"
 #include "platform/Disk.h"
 #include "results/ClassOverview.h"
 #include "results/ClassTable.h"
@@ -149,7 +150,8 @@ QByteArray dictationChanged(const QString& key, const QJsonValue& value)
         .right = false,
         .at = at,
         .plays = 2,
-        .words = {{WordVerdict::Right, u"Der"_s, u"Der"_s}, {WordVerdict::Wrong, u"Hunt"_s, u"Hund"_s},
+        .words = {{WordVerdict::Right, u"Der"_s, u"Der"_s},
+            {WordVerdict::Wrong, u"Hunt"_s, u"Hund"_s, {MistakeKind::FinalSound}},
             {WordVerdict::Right, u"bellt."_s, u"bellt."_s}}});
     run.answers.push_back({.stage = Stage::Dictation,
         .pass = 1,
@@ -168,11 +170,14 @@ QByteArray dictationChanged(const QString& key, const QJsonValue& value)
         else
             dictated[outer] = value;
     } else {
-        QJsonArray words = dictated[outer].toArray();
-        QJsonObject first = words[0].toObject();
-        first[inner] = value;
-        words[0] = first;
-        dictated[outer] = words;
+        // "wörter#1/…": the second word, the wrong one.
+        const qsizetype at = outer.endsWith(u"#1"_s) ? 1 : 0;
+        const QString list = outer.section(u'#', 0, 0);
+        QJsonArray words = dictated[list].toArray();
+        QJsonObject word = words[at].toObject();
+        word[inner] = value;
+        words[at] = word;
+        dictated[list] = words;
     }
     answers[1] = dictated;
     record[u"antworten"_s] = answers;
@@ -358,6 +363,17 @@ private Q_SLOTS:
             << dictationChanged(u"wörter/getippt"_s, QString(RunJson::LongestTypedText + 1, u'x')) << word;
         QTest::newRow("a right form longer than a line")
             << dictationChanged(u"wörter/richtig"_s, QString(SetLimits::LongestLine + 1, u'x')) << word;
+        QTest::newRow("a wrong word's kinds")
+            << dictationChanged(u"wörter#1/fehlerarten"_s, QJsonArray {u"Auslaut"_s}) << QString();
+        QTest::newRow("a right word's kinds")
+            << dictationChanged(u"wörter/fehlerarten"_s, QJsonArray {u"Auslaut"_s}) << u"einer richtigen"_s;
+        QTest::newRow("a word's kind of another name")
+            << dictationChanged(u"wörter#1/fehlerarten"_s, QJsonArray {u"Hund"_s}) << u"unbekannt"_s;
+        QTest::newRow("a word's kind twice")
+            << dictationChanged(u"wörter#1/fehlerarten"_s, QJsonArray {u"Auslaut"_s, u"Auslaut"_s})
+            << u"steht zweimal"_s;
+        QTest::newRow("a word's kinds as a text")
+            << dictationChanged(u"wörter#1/fehlerarten"_s, u"Auslaut"_s) << u"keine Liste"_s;
         QTest::newRow("more words than a field holds") << dictationChanged(
             u"wörter"_s, QJsonArray::fromStringList(QStringList(RunJson::LongestTypedText + 1, u"x"_s)))
                                                        << dictated;
@@ -445,6 +461,110 @@ private Q_SLOTS:
         QCOMPARE(read.run->answers[2].kinds, wrong.kinds);
         QCOMPARE(read.run->answers[2].rightForm, wrong.rightForm);
         QVERIFY(read.run->answers[0].kinds.empty());
+    }
+
+    // The right form the teacher's side reads from a question's text is the
+    // one the run sorts its answers by, for every question of the
+    // built-in exercise.
+    void eachQuestionsTextNamesItsRightForm()
+    {
+        const ExerciseKey key = answerKeyOf(BuiltIn::exercise());
+        for (Stage stage : SetStages) {
+            for (std::size_t q = 0; q < key[std::size_t(stage)].size(); ++q)
+                QCOMPARE(ClassTable::rightFormIn(stage, BuiltIn::questionText(stage, std::int32_t(q + 1))),
+                    key[std::size_t(stage)][q].right);
+        }
+        QCOMPARE(ClassTable::rightFormIn(Stage::A, u"ohne Lücke"_s), QString());
+    }
+
+    // A record of an older version names no kinds: its wrong answers are
+    // sorted afresh from their right forms, the record's own or the
+    // question's, and a dictated sentence's words from theirs; kinds a
+    // record names stand as they are.
+    void anOlderRecordsWrongAnswersAreSortedAfresh()
+    {
+        const ExerciseKey key = answerKeyOf(BuiltIn::exercise());
+        RunRecord run = finishedRun(u"Anna"_s);
+        const auto wrong = [&](Stage stage, int question, const QString& typed) {
+            GivenAnswer& answer
+                = run.answers[std::size_t(std::ranges::find_if(run.answers, [&](const GivenAnswer& a) {
+                      return a.stage == stage && a.question == question;
+                  }) - run.answers.begin())];
+            answer.response = typed;
+            answer.right = false;
+            answer.rightForm = key[std::size_t(stage)][std::size_t(question - 1)].right;
+            answer.kinds = classify(answer.rightForm, typed);
+        };
+        wrong(Stage::A, 3, u"dass"_s);
+        wrong(Stage::C, 1, u"Ögologie"_s);
+        wrong(Stage::C, 2, u"Kolendioxid"_s);
+        wrong(Stage::D, 1, u"era"_s);
+        const RunRecord asWritten = run;
+        QJsonObject record = recordOf(run);
+        QJsonArray answers = record[u"antworten"_s].toArray();
+        for (qsizetype i = 0; i < answers.size(); ++i) {
+            QJsonObject answer = answers[i].toObject();
+            answer.remove(u"fehlerarten"_s);
+            // Stage C's as the record names them; the others' from the
+            // questions.
+            if (answer[u"teil"_s] != u"C"_s)
+                answer.remove(u"richtigeForm"_s);
+            answers[i] = answer;
+        }
+        // One the record names itself, which the rule would not give.
+        QJsonObject named = answers[15 + 14].toObject();
+        named[u"fehlerarten"_s] = QJsonArray {u"Fremdwort"_s};
+        answers[15 + 14] = named;
+        record[u"antworten"_s] = answers;
+        const RunJson::Read read = RunJson::read(QJsonDocument(record).toJson());
+        QVERIFY2(read.run, qPrintable(read.failure));
+        RunRecord older = *read.run;
+        QCOMPARE(read.unsorted.size(), std::size_t(3));
+        ClassTable::sortAfresh(older, read.unsorted, BuiltIn::questionText);
+        for (std::size_t i = 0; i < older.answers.size(); ++i) {
+            const MistakeKinds expected
+                = i == 15 + 14 ? MistakeKinds {MistakeKind::ForeignWord} : asWritten.answers[i].kinds;
+            QVERIFY2(older.answers[i].kinds == expected,
+                qPrintable(u"answer %1: "_s.arg(i) + older.answers[i].kinds.names().join(u", "_s)));
+            QCOMPARE(older.answers[i].rightForm, asWritten.answers[i].rightForm);
+        }
+
+        // A dictated sentence's words of an older version.
+        QJsonObject dictation = QJsonDocument::fromJson(dictationChanged(u"abgespielt"_s, 2)).object();
+        QVERIFY(dictation[u"antworten"_s][1][u"wörter"_s][1][u"fehlerarten"_s].isArray());
+        QJsonArray dictated = dictation[u"antworten"_s].toArray();
+        QJsonObject sentence = dictated[1].toObject();
+        QJsonArray words = sentence[u"wörter"_s].toArray();
+        QJsonObject word = words[1].toObject();
+        word.remove(u"fehlerarten"_s);
+        words[1] = word;
+        sentence[u"wörter"_s] = words;
+        dictated[1] = sentence;
+        dictation[u"antworten"_s] = dictated;
+        const RunJson::Read sentences = RunJson::read(QJsonDocument(dictation).toJson());
+        QVERIFY2(sentences.run, qPrintable(sentences.failure));
+        RunRecord dictatedRun = *sentences.run;
+        QVERIFY(dictatedRun.answers[1].words[1].kinds.empty());
+        ClassTable::sortAfresh(dictatedRun, sentences.unsorted, {});
+        QCOMPARE(dictatedRun.answers[1].words[1].kinds, (MistakeKinds {MistakeKind::FinalSound}));
+    }
+
+    // However many wrong answers a record made by hand holds without
+    // kinds, sorting them afresh stops at a bound: some are sorted, not
+    // all.
+    void sortingAfreshIsBounded()
+    {
+        RunRecord run = finishedRun(u"Anna"_s);
+        const QDateTime at = *run.begun;
+        for (int i = 0; i < 5000; ++i)
+            run.answers.push_back({Stage::D, 2 + i / 14, 1 + i % 14, QString(100, u'x'), false, at});
+        const RunJson::Read read = RunJson::read(RunJson::write(run));
+        QVERIFY(read.run);
+        RunRecord older = *read.run;
+        ClassTable::sortAfresh(older, read.unsorted, BuiltIn::questionText);
+        const auto sorted = std::ranges::count_if(
+            older.answers, [](const GivenAnswer& answer) { return !answer.kinds.empty(); });
+        QVERIFY2(sorted > 100 && sorted < 5000, qPrintable(QString::number(sorted)));
     }
 
     // The overview keeps a few words of each name and answer, however long

@@ -166,7 +166,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("out");
         QTest::addColumn<QString>("errors");
         QTest::newRow("version") << QStringList {u"--version"_s} << 0 << u"Melvaro2 2.0\n"_s << QString();
-        QTest::newRow("a mistake") << QStringList {u"--ergebnis"_s} << 1 << QString()
+        QTest::newRow("a mistake") << QStringList {u"--ergebnis"_s} << 2 << QString()
                                    << u"Unbekannte Option 'ergebnis'.\n"_s;
         QTest::newRow("a set") << QStringList {u"--pruefen"_s, u"SETS/gross-klein.txt"_s} << 0
                                << u"SETS/gross-klein.txt: in Ordnung\n"_s << QString();

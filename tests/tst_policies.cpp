@@ -421,7 +421,37 @@ private Q_SLOTS:
         QTest::newRow("a word without its option")
             << QStringList {u"--results"_s, u"a"_s, u"b"_s} << Mode::Mistake << u"„b“"_s;
         QTest::newRow("--ziel alone")
-            << QStringList {u"--ziel"_s, u"x"_s} << Mode::Mistake << u"--auswertung"_s;
+            << QStringList {u"--ziel"_s, u"x"_s} << Mode::Mistake << u"--ziel gilt nur mit --auswertung."_s;
+        // An option of one mode with another is said, with what that mode
+        // takes, never left out; Qt's options go with every mode, the help
+        // with anything.
+        QTest::newRow("--probe with --auswertung")
+            << QStringList {u"--auswertung"_s, u"5a"_s, u"--probe"_s} << Mode::Mistake
+            << u"--probe gilt nicht mit --auswertung: zu --auswertung gehört nur --ziel."_s;
+        QTest::newRow("--tage with --loeschen")
+            << QStringList {u"--loeschen"_s, u"5a"_s, u"--konto"_s, u"anna"_s, u"--tage"_s, u"3"_s}
+            << Mode::Mistake
+            << u"--tage gilt nicht mit --loeschen: zu --loeschen gehören --konto, --name und --probe."_s;
+        QTest::newRow("--konto with --aufraeumen") << QStringList {u"--aufraeumen"_s, u"5a"_s, u"--konto"_s,
+            u"anna"_s} << Mode::Mistake << u"zu --aufraeumen gehören --tage und --probe."_s;
+        QTest::newRow("--ziel with --pruefen") << QStringList {u"--pruefen"_s, u"a.txt"_s, u"--ziel"_s,
+            u"x"_s} << Mode::Mistake << u"--pruefen nimmt keine weitere Option."_s;
+        QTest::newRow("--results with --umwandeln")
+            << QStringList {u"--umwandeln"_s, u"a.csv"_s, u"--results"_s, u"x"_s} << Mode::Mistake
+            << u"--results gilt nicht mit --umwandeln: zu --umwandeln gehört nur --ersetzen."_s;
+        QTest::newRow("--uebung with the overview's window")
+            << QStringList {u"--auswertung-fenster"_s, u"--uebung"_s, u"a.txt"_s} << Mode::Mistake
+            << u"--auswertung-fenster nimmt keine weitere Option."_s;
+        QTest::newRow("two modes") << QStringList {u"--pruefen"_s, u"a.txt"_s, u"--auswertung"_s, u"5a"_s}
+                                   << Mode::Mistake << u"--auswertung und --pruefen gehen nicht zusammen."_s;
+        QTest::newRow("--probe alone") << QStringList {u"--probe"_s} << Mode::Mistake
+                                       << u"--probe gilt nur mit --aufraeumen oder --loeschen."_s;
+        QTest::newRow("--ersetzen alone")
+            << QStringList {u"--ersetzen"_s} << Mode::Mistake << u"--ersetzen gilt nur mit --umwandeln."_s;
+        QTest::newRow("Qt's options with a mode") << QStringList {u"--auswertung"_s, u"5a"_s, u"-platform"_s,
+            u"offscreen"_s} << Mode::ClassTable << QString();
+        QTest::newRow("the help with another mode's option") << QStringList {u"--auswertung"_s, u"5a"_s,
+            u"--probe"_s, u"--help"_s} << Mode::Help << u"--probe"_s;
     }
 
     void theCommandLineSaysWhatTheStartDoes()

@@ -30,7 +30,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("said");
         QTest::newRow("help") << QStringList {u"--help"_s} << 0 << u"--auswertung <Ordner>"_s;
         QTest::newRow("version") << QStringList {u"--version"_s} << 0 << u"Melvaro2 2.0"_s;
-        QTest::newRow("a mistake") << QStringList {u"--ergebnis"_s} << 1 << u"Unbekannte Option 'ergebnis'"_s;
+        QTest::newRow("a mistake") << QStringList {u"--ergebnis"_s} << 2 << u"Unbekannte Option 'ergebnis'"_s;
         QTest::newRow("no folder") << QStringList {u"--auswertung"_s, u"/nicht/da"_s} << 2
                                    << u"kein Ordner"_s;
         // Qt's own -platform would want a display these modes do not need.
@@ -39,9 +39,11 @@ private Q_SLOTS:
                                                   << 0 << u"gross-klein.txt: in Ordnung"_s;
         QTest::newRow("--auswertung with -platform") << QStringList {u"-platform"_s, u"xcb"_s,
             u"--auswertung"_s, u"/nicht/da"_s} << 2 << u"kein Ordner"_s;
-        QTest::newRow("a stray word") << QStringList {u"5a"_s} << 1 << u"Unbekanntes Argument „5a“"_s;
+        QTest::newRow("a stray word") << QStringList {u"5a"_s} << 2 << u"Unbekanntes Argument „5a“"_s;
+        QTest::newRow("an option of another mode") << QStringList {u"--auswertung"_s, u"/nicht/da"_s,
+            u"--probe"_s} << 2 << u"--probe gilt nicht mit --auswertung"_s;
         QTest::newRow("stray words beside a mode") << QStringList {u"--auswertung"_s, u"/srv/abgabe/Klasse"_s,
-            u"5a"_s, u"5b"_s} << 1 << u"Unbekannte Argumente „5a“, „5b“"_s;
+            u"5a"_s, u"5b"_s} << 2 << u"Unbekannte Argumente „5a“, „5b“"_s;
     }
 
     void theCommandLineModesNeedNoDisplay()

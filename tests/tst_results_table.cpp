@@ -8,6 +8,8 @@
 #include "ResultsFolder.h"
 #include "Road.h"
 #include "exercises/BuiltIn.h"
+#include "exercises/Dictation.h"
+#include "results/ClassTable.h"
 #include "results/RunFiles.h"
 #include "results/RunJson.h"
 #include "results/RunKeeper.h"
@@ -15,11 +17,14 @@
 #include "screens/Certificate.h"
 
 #include <QDir>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <ranges>
+#include <tuple>
 #include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -169,7 +174,7 @@ private Q_SLOTS:
             teachersSide({u"--auswertung"_s, klasse.filePath(u"fehlt"_s), u"--ziel"_s, unused}).exitCode, 2);
         QVERIFY(!QFileInfo::exists(unused));
         const ToolOutput alone = teachersSide({u"--ziel"_s, into});
-        QCOMPARE(alone.exitCode, 1);
+        QCOMPARE(alone.exitCode, 2);
         QVERIFY2(alone.output.contains(u"--ziel gilt nur mit --auswertung."_s), qPrintable(alone.output));
     }
 
@@ -333,6 +338,72 @@ private Q_SLOTS:
         for (qsizetype i = 0; i < expected.size(); ++i)
             QVERIFY2(lines.value(i).trimmed().contains(QRegularExpression(expected[i])),
                 qPrintable(u"line %1: "_s.arg(i) + lines.mid(0, 14).join(u'\n')));
+    }
+
+    // A record of an older version names no kinds: its wrong answers count
+    // in the kinds' columns and on the overview's page all the same, sorted
+    // afresh from their questions; and a dictation's words that differ
+    // only by a mark count as "Zeichensetzung" in its set's table.
+    void olderRecordsAndDictationsCountByTheirKinds()
+    {
+        QTemporaryDir klasse;
+        RunRecord anna = runOf(PlayedExercise {}, u"Anna"_s);
+        for (const auto& [at, stage, question, typed] : {std::tuple {15 + 14, Stage::C, 1, u"Ögologie"_s},
+                 std::tuple {15 + 14 + 1, Stage::C, 2, u"Kolendioxid"_s}}) {
+            anna.answers[std::size_t(at)] = {stage, 1, question, typed, false, *anna.begun};
+        }
+        QJsonObject older = QJsonDocument::fromJson(RunJson::write(anna)).object();
+        QVERIFY(!QJsonDocument(older).toJson().contains("fehlerarten"));
+        QFile file(klasse.filePath(RunFiles::recordName(anna.id)));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(QJsonDocument(older).toJson()) > 0);
+        file.close();
+
+        PlayedExercise set {.title = u"Diktat"_s, .id = u"0123456789abcdef"_s};
+        set.rules.gradeDivisor = 2;
+        set.rules.stages = {};
+        set.rules.stages[std::size_t(Stage::A)] = {1, 1};
+        set.rules.stages[std::size_t(Stage::Dictation)] = {2, 1};
+        set.questions[std::size_t(Stage::A)] = QStringList {u"Er [dass] es"_s};
+        set.questions[std::size_t(Stage::Dictation)]
+            = QStringList {u"Wenn es regnet, bleiben wir."_s, u"Sie rief: „Komm!“"_s};
+        Session session;
+        session.play(set);
+        session.begin();
+        session.recordAnswer(Stage::A, 1, u"dass"_s, true);
+        session.Score = 1;
+        QVERIFY(session.judgePass(Stage::A));
+        session.Score = 0;
+        for (const auto& [question, typed] :
+            {std::pair {1, u"Wenn es regnet bleiben wir"_s}, std::pair {2, u"Sie rief: \"Kom!\""_s}}) {
+            const QString sentence = set.questions[std::size_t(Stage::Dictation)][question - 1];
+            session.recordDictated(question, typed, Dictation::judge(typed, sentence).words, 1);
+        }
+        session.Score = 1; // as a pass of the checkpoint's
+        QVERIFY(session.judgePass(Stage::Dictation));
+        session.nameTyped(u"Ben"_s);
+        session.end();
+        QVERIFY(keepRecord(klasse.path(), session.record()));
+
+        const ReadBack back = readBack(klasse.path());
+        QStringList counts;
+        for (const QString& kind : kindColumns())
+            counts << kind + u' ' + back.cell(1, kind);
+        QCOMPARE(counts.filter(QRegularExpression(u" [1-9]$"_s)),
+            (QStringList {u"Dehnung 1"_s, u"Fremdwort 1"_s, u"sonstiger Fehler 1"_s}));
+        const QList<QStringList> dictation = back.tableNamed(ClassTable::setFileName(set, true));
+        QCOMPARE(dictation.size(), 2);
+        QStringList dictationCounts;
+        for (const QString& kind : kindColumns())
+            dictationCounts << kind + u' ' + dictation[1].value(dictation[0].indexOf(kind));
+        QCOMPARE(dictationCounts.filter(QRegularExpression(u" [1-9]$"_s)),
+            (QStringList {u"doppelter Mitlaut 1"_s, u"Zeichensetzung 2"_s}));
+
+        const QString text = pdfText(klasse.filePath(u"Klassenübersicht.pdf"_s));
+        for (const QString& line : {u"^Fremdwort\\s+1\\s+1\\s+Kohlendioxyd \\(geschrieben: Kolendioxid\\)$"_s,
+                 u"^Zeichensetzung\\s+2\\s+1\\s+regnet, \\(geschrieben: regnet\\)$"_s,
+                 u"^\\s*wir\\. \\(geschrieben: wir\\)$"_s})
+            QVERIFY2(text.contains(QRegularExpression(line, QRegularExpression::MultilineOption)),
+                qPrintable(line + u'\n' + text));
     }
 
     // Three pupils, two of whom typed no name: the table and the overview

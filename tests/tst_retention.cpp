@@ -4,7 +4,8 @@
 // chosen dates by the dates their records hold, never by a file's time;
 // --loeschen finds one pupil's runs by account or name; --probe deletes
 // nothing; a link planted in the folder is neither followed nor removed,
-// and a record that names a file outside its folder is no run.
+// and a record that names a file outside its folder is no run. The
+// statements still waiting in the outbox go with their runs.
 #include "Suite.h"
 #include "results/RunFiles.h"
 #include "results/RunJson.h"
@@ -103,12 +104,105 @@ QStringList sorted(QStringList list)
     return list;
 }
 
+// A file of the outbox: the statements of runs, each at its time.
+QByteArray batchOf(const std::vector<std::pair<QUuid, QDateTime>>& statements)
+{
+    QJsonArray list;
+    for (const auto& [run, at] : statements)
+        list.append(QJsonObject {{u"id"_s, QUuid::createUuid().toString(QUuid::WithoutBraces)},
+            {u"context"_s, QJsonObject {{u"registration"_s, run.toString(QUuid::WithoutBraces)}}},
+            {u"timestamp"_s, at.toString(Qt::ISODateWithMs)}});
+    return QJsonDocument(list).toJson(QJsonDocument::Compact);
+}
+
 }
 
 class RetentionTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // The program's own outbox is the one of this data folder: no test
+    // tidies the account's real one.
+    void initTestCase()
+    {
+        QVERIFY(data.isValid());
+        qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
+    }
+    void cleanup() { QVERIFY(QDir(data.path() + u"/Melvaro2"_s).removeRecursively()); }
+
+    // The statements waiting for the record store go with their runs, each
+    // file only when all it holds goes, a refused one with the store's
+    // answer; a run whose record is elsewhere by its statements' own
+    // time, for the retention period only; a link in the outbox is
+    // neither followed nor removed; --probe lists and deletes nothing.
+    void theWaitingStatementsGoWithTheirRuns_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QStringList>("gone"); // of the data folder's Melvaro2/
+        QTest::newRow("the retention period")
+            << QStringList {u"--aufraeumen"_s, u"--tage"_s, u"30"_s}
+            << QStringList {u"outbox/1-ben.json"_s, u"outbox/4-old-elsewhere.json"_s,
+                   u"rejected/7-ben.json"_s, u"rejected/7-ben.json.antwort.txt"_s};
+        QTest::newRow("a pupil's request") << QStringList {u"--loeschen"_s, u"--konto"_s, u"anna"_s}
+                                           << QStringList {u"outbox/2-anna.json"_s};
+    }
+
+    void theWaitingStatementsGoWithTheirRuns()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QStringList, gone);
+        QTemporaryDir classFolder;
+        QTemporaryDir outside;
+        const QString root = classFolder.path();
+        const QString mine = data.path() + u"/Melvaro2"_s;
+        QDir(mine).removeRecursively();
+        const Kept recent = keepRun(root, {}, 10, u"Anna"_s, u"anna"_s);
+        const Kept old = keepRun(root, u"2025"_s, 400, u"Ben"_s, u"ben"_s);
+        const QDateTime now = QDateTime::currentDateTime();
+        const QUuid elsewhere = QUuid::createUuid();
+        const QUuid recentElsewhere = QUuid::createUuid();
+        QVERIFY(put(mine + u"/outbox/1-ben.json"_s, batchOf({{old.id, {}}, {old.id, now.addDays(-400)}})));
+        QVERIFY(put(mine + u"/outbox/2-anna.json"_s, batchOf({{recent.id, now.addDays(-10)}})));
+        QVERIFY(put(mine + u"/outbox/3-both.json"_s,
+            batchOf({{old.id, now.addDays(-400)}, {recent.id, now.addDays(-10)}})));
+        QVERIFY(put(mine + u"/outbox/4-old-elsewhere.json"_s,
+            batchOf({{elsewhere, now.addDays(-399)}, {elsewhere, now.addDays(-400)}})));
+        QVERIFY(put(mine + u"/outbox/5-recent-elsewhere.json"_s,
+            batchOf({{recentElsewhere, now.addDays(-400)}}).replace("timestamp", "zeit")));
+        QVERIFY(put(outside.path() + u"/6-away.json"_s, batchOf({{old.id, now.addDays(-400)}})));
+        QVERIFY(QFile::link(outside.path() + u"/6-away.json"_s, mine + u"/outbox/6-link.json"_s));
+        QVERIFY(put(mine + u"/rejected/7-ben.json"_s, batchOf({{old.id, now.addDays(-400)}})));
+        QVERIFY(put(mine + u"/rejected/7-ben.json.antwort.txt"_s, "400"));
+        const QStringList before = everything(mine);
+
+        const QStringList withFolder = QStringList {arguments[0], root} + arguments.mid(1);
+        const ToolOutput probe = run(withFolder + QStringList {u"--probe"_s});
+        QCOMPARE(everything(mine), before);
+        QVERIFY2(
+            probe.output.contains(u"Wartende Aussagen für den Lernstand-Speicher: %1 gelöscht (--probe"_s.arg(
+                gone.size() == 1 ? u"1 Datei würde"_s : u"%1 Dateien würden"_s.arg(gone.size()))),
+            qPrintable(probe.output + u" "_s + QString::number(gone.size())));
+        const ToolOutput tidied = run(withFolder);
+        QCOMPARE(tidied.exitCode, 1); // the link and the file of two runs are said
+        QStringList listed;
+        for (const QString& line : tidied.output.split(u'\n')) {
+            if (line.startsWith(mine + u'/') && !line.contains(u" – "_s))
+                listed << line.mid(mine.size() + 1);
+        }
+        QCOMPARE(sorted(listed), sorted(gone));
+        QStringList left = before;
+        for (const QString& file : gone)
+            left.removeAll(file);
+        QCOMPARE(everything(mine), left);
+        QVERIFY2(tidied.output.contains(mine
+                     + u"/outbox/6-link.json: eine Verknüpfung, der nicht gefolgt wird – übersprungen"_s),
+            qPrintable(tidied.output));
+        QVERIFY2(tidied.output.contains(
+                     mine + u"/outbox/3-both.json: Aussagen auch von Läufen, die bleiben – übersprungen"_s),
+            qPrintable(tidied.output));
+        QCOMPARE(everything(outside.path()), QStringList {u"6-away.json"_s});
+    }
+
     // Runs of 10, 40 and 400 days ago, one in a sub-folder: the period of
     // 30 days keeps the first, --probe lists the others and deletes
     // nothing, then they go; a recent run's files made to look old stay.
@@ -263,7 +357,7 @@ private Q_SLOTS:
         QTest::newRow("days as words") << QStringList {u"--aufraeumen"_s, u"%root"_s, u"--tage"_s,
             u"dreißig"_s} << u"--tage ist keine ganze Zahl"_s;
         QTest::newRow("days without --aufraeumen") << QStringList {u"--loeschen"_s, u"%root"_s, u"--konto"_s,
-            u"anna"_s, u"--tage"_s, u"3"_s} << u"--tage gilt nur mit --aufraeumen."_s;
+            u"anna"_s, u"--tage"_s, u"3"_s} << u"--tage gilt nicht mit --loeschen"_s;
         QTest::newRow("neither account nor name") << QStringList {u"--loeschen"_s, u"%root"_s}
                                                   << u"--loeschen braucht entweder --konto oder --name."_s;
         QTest::newRow("both account and name") << QStringList {u"--loeschen"_s, u"%root"_s, u"--konto"_s,
@@ -282,7 +376,7 @@ private Q_SLOTS:
         const QStringList before = everything(classFolder.path());
         arguments.replaceInStrings(u"%root"_s, classFolder.path());
         const ToolOutput output = run(arguments);
-        QCOMPARE(output.exitCode, 1);
+        QCOMPARE(output.exitCode, 2);
         QVERIFY2(output.output.contains(said), qPrintable(output.output));
         QCOMPARE(everything(classFolder.path()), before);
     }
@@ -293,6 +387,9 @@ private Q_SLOTS:
         QCOMPARE(output.exitCode, 2);
         QVERIFY2(output.output.contains(u"/nicht/da: kein Ordner"_s), qPrintable(output.output));
     }
+
+private:
+    QTemporaryDir data;
 };
 
 MELVARO_GUILESS_TEST_MAIN(RetentionTest)

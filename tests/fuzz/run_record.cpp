@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Any bytes as a run's record in a class's folder: the reader refuses them
 // with a reason or reads a run, and what the teacher's side makes of a run
-// (its table row, its summary, the overview's tally) is made without a
-// crash, a leak or undefined behaviour. A run that was read, written again
+// (its answers sorted afresh, its table row, its summary, the overview's
+// tally) is made without a crash, a leak or undefined behaviour. A run that was read, written again
 // as the program writes it, is read again.
 #include "results/ClassOverview.h"
+#include "results/ClassTable.h"
 #include "results/RunJson.h"
 #include "results/Table.h"
 
@@ -21,7 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
         return 0;
     }
-    const RunRecord& run = *read.run;
+    // As the teacher's side reads it: an older version's answers sorted.
+    RunRecord run = *read.run;
+    ClassTable::sortAfresh(run, read.unsorted, {});
     (void)Table::start(run.exercise);
     (void)Table::row(run);
     (void)Table::withAccommodations(Table::row(run), run.accommodations);
