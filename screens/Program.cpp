@@ -35,6 +35,9 @@ Program::Program(Services services, Building building, Offer offer)
     , words(std::move(offer.words))
     , building(building)
 {
+    // Before the first screen, so that every one gets its speaker button.
+    if (offer.readAloud)
+        desk.readPagesAloud();
     if (offer.set)
         useSet(*offer.set);
     const bool wordsDue = words && !words->due().empty();
