@@ -507,12 +507,6 @@ void Desk::finishIfEnding()
         OnEnd();
 }
 
-void Desk::readPagesAloud()
-{
-    readingAloud = true;
-    speech();
-}
-
 void Desk::readAloud(Screen& screen)
 {
     if (!screen.SpokenText)

@@ -84,9 +84,8 @@ public:
 
     // Every page read aloud on request: each screen made from now on has a
     // speaker button at its top right corner, and F9 on a page without a
-    // key of its own reads it too. The speech opens now, so that the voice
-    // is ready before the first press.
-    void readPagesAloud();
+    // key of its own reads it too.
+    void readPagesAloud() { readingAloud = true; }
     bool readsPagesAloud() const { return readingAloud; }
     // Says the page's text (Screen::SpokenText), ending what was spoken;
     // where it cannot be said, a box tells why.

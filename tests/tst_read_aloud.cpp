@@ -188,6 +188,19 @@ private Q_SLOTS:
         QVERIFY2(mapped(u"melvaro2-speech"_s).isEmpty(), qPrintable(mapped(u"melvaro2-speech"_s).join(u' ')));
     }
 
+    // The program's own start opens the voice just after the title's first
+    // paint, not before it, so that it is ready before the first press.
+    void theVoiceOpensJustAfterTheFirstPaint()
+    {
+        ManualTimers clock;
+        Program program(clock.services(), Building::titleFirst, {.readAloud = true});
+        QVERIFY(findScreen<Title>(program)->speakerButton());
+        QVERIFY(mapped(u"melvaro2-speech"_s).isEmpty());
+        Pupil pupil(program);
+        QVERIFY(pupil.start());
+        QTRY_VERIFY(!mapped(u"melvaro2-speech"_s).isEmpty());
+    }
+
     // On the whole road each page has its button in the corner, the
     // module is mapped from the start, and a press on the button keeps the
     // focus where it is: a Stage D field stays unanswered and its prompt is
