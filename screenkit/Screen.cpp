@@ -28,8 +28,8 @@ public:
         : TButton(screen, SpeakerSpec)
     {
         setAccessibleName(u"vorlesen"_s);
-        setAccessibleDescription(u"Liest die Seite vor, wie die Taste F9."_s);
-        setToolTip(u"vorlesen (F9)"_s);
+        setAccessibleDescription(u"Liest die Aufgabe und die Frage der Seite vor."_s);
+        setToolTip(u"vorlesen"_s);
     }
 
 protected:
