@@ -259,6 +259,11 @@ std::optional<bool> switchOf(const QString& text)
     return std::nullopt;
 }
 
+bool sameSwitch(const QVariant& one, const QVariant& other)
+{
+    return switchOf(one.toString()) == switchOf(other.toString());
+}
+
 // What the sections of one policy give the account, and what in them is
 // wrong, said whoever plays: the administrator is to learn of it. A user
 // policy (Windows: the one a GPO gives a user) is for its user: a section
@@ -781,6 +786,12 @@ Options readOptions(const QStringList& arguments, const System::SettingsLocation
             options.words.list = QDir(expandedFolder(list)).absolutePath();
     }
     options.accommodations = readAccommodations(p, levels, locations, account);
+    if (const QVariant aloud = levels.value(u"uebung/vorlesen"_s, sameSwitch); aloud.isValid()) {
+        const std::optional<bool> on = switchOf(aloud.toString());
+        if (!on)
+            say(u"uebung/vorlesen ist weder „an“ noch „aus“ und wird nicht beachtet."_s);
+        options.readAloud = on.value_or(false);
+    }
     return options;
 }
 

@@ -77,6 +77,10 @@ struct Options {
     // The pupil's own box of words (lernwoerter/ordner), off unless set;
     // it may name the user like the results folder.
     WordBoxPlace words = {};
+    // Every page read aloud on request (uebung/vorlesen=an).
+    bool readAloud = false;
+    // The setting or a Nachteilsausgleich with vorlesen=an.
+    bool readsPagesAloud() const { return readAloud || accommodations.readAloud; }
     // What the school's policy gives the pupil playing (a
     // Nachteilsausgleich, [nachteilsausgleich] or [nachteilsausgleich-NAME]
     // naming accounts or groups): never from a settings file or the

@@ -318,6 +318,7 @@ int runProgram(int argc, char* argv[], const std::function<void()>& applicationR
             options.words, WordKeeper::readFolder(options.words.folder), Services::withoutDesk());
         joinClassList(*offer->words, options.words.list);
     }
+    offer->readAloud = options.readsPagesAloud();
     // A hook that needs the screens gets them all before the desk shows.
     Program program(
         Services::system(), programReady ? Building::allFirst : Building::titleFirst, std::move(*offer));

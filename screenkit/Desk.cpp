@@ -9,6 +9,7 @@
 #include "platform/Errors.h"
 #include "platform/Fonts.h"
 #include "platform/Runtime.h"
+#include "platform/Speech.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -500,14 +501,40 @@ void Desk::finishIfEnding()
     if (ending != Ending::asked || depth > 0)
         return;
     ending = Ending::done;
+    if (voice)
+        voice->stop();
     if (OnEnd)
         OnEnd();
+}
+
+void Desk::readAloud(Screen& screen)
+{
+    if (!screen.SpokenText)
+        return;
+    // Where nothing can speak, the press is answered in a box, never by
+    // silence alone.
+    if (const QString text = screen.SpokenText(); !text.isEmpty())
+        speech().say(text, Speech::Pace::Normal, [this](const Speech::Ending& ending) {
+            if (!ending.played && !ending.failure.isEmpty())
+                dispatch(
+                    [&] { ShowMessage(u"Diese Seite kann nicht vorgelesen werden. "_s + ending.failure); });
+        });
+}
+
+Speech& Desk::speech()
+{
+    if (!voice)
+        voice = services.openSpeech();
+    return *voice;
 }
 
 void Desk::closeEvent(QCloseEvent* event)
 {
     // The window system's close request closes the active screen only; once
-    // the run has ended the window may go.
+    // the run has ended the window may go. Whatever is being read aloud
+    // ends at once either way.
+    if (voice)
+        voice->stop();
     if (hasEnded()) {
         event->accept();
         return;

@@ -37,6 +37,7 @@
 
 class DragDrop;
 class DragSource;
+class Speech;
 class Keyboard;
 class Screen;
 class TButton;
@@ -80,6 +81,18 @@ public:
 
     // Runs a handler; a ScreenError ends it and is shown in the error box.
     void dispatch(const std::function<void()>& handler);
+
+    // Every page read aloud on request: each screen made from now on has a
+    // speaker button at its top right corner, and F9 on a page without a
+    // key of its own reads it too.
+    void readPagesAloud() { readingAloud = true; }
+    bool readsPagesAloud() const { return readingAloud; }
+    // Says the page's text (Screen::SpokenText), ending what was spoken;
+    // where it cannot be said, a box tells why.
+    void readAloud(Screen& screen);
+    // The run's one voice, opened through services.openSpeech the first
+    // time it is asked for; a close request ends what it says.
+    Speech& speech();
 
     // Where the 1024 x 768 layouts stand on the desk and how large.
     const DesignArea& designArea() const { return area; }
@@ -153,6 +166,8 @@ private:
     QMetaObject::Connection displayWatch;
     QMetaObject::Connection displaySizeWatch;
     DesignArea area;
+    std::unique_ptr<Speech> voice;
+    bool readingAloud = false;
     Build build = Build::Unshown;
     std::function<void()> pendingBuild; // while the rest waits
     std::vector<Screen*> toPrepare; // the last one first

@@ -110,6 +110,11 @@ bool Keyboard::key(const QKeyEvent& event, Screen& screen)
             desk.dispatch(screen.OnReadAloudKey);
         return true;
     }
+    if (event.key() == Qt::Key_F9 && desk.readsPagesAloud()) {
+        if (!event.isAutoRepeat())
+            desk.dispatch([this, &screen] { desk.readAloud(screen); });
+        return true;
+    }
     if (isTab(event) && drag.held()) {
         // As it cancels a keyboard drag: the focus stays.
         drag.letGo();

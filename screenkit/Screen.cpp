@@ -7,10 +7,62 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
 #include <algorithm>
 #include <iterator>
 
 using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// In the top right corner of the 1024 x 768 page, where no page has text
+// or a control; after every TAB stop a page's table gives.
+const ButtonSpec SpeakerSpec {.left = 986, .top = 6, .width = 32, .height = 32, .tabOrder = 1000};
+
+// A speaker drawn in the button's text colour: the body, its cone and two
+// waves, scaled with the button. No face of ours has a speaker glyph.
+class SpeakerButton : public TButton {
+public:
+    explicit SpeakerButton(Screen& screen)
+        : TButton(screen, SpeakerSpec)
+    {
+        setAccessibleName(u"vorlesen"_s);
+        setAccessibleDescription(u"Liest die Aufgabe und die Frage der Seite vor."_s);
+        setToolTip(u"vorlesen"_s);
+    }
+
+protected:
+    // A press leaves the keyboard focus where it is: a Stage D field keeps
+    // it, unanswered, and its prompt is what is read.
+    void mousePressEvent(QMouseEvent* event) override { QPushButton::mousePressEvent(event); }
+
+    void paintEvent(QPaintEvent* event) override
+    {
+        TButton::paintEvent(event);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QColor ink
+            = palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText);
+        const qreal unit = std::min(width(), height()) / 32.0;
+        painter.translate((width() - 32 * unit) / 2, (height() - 32 * unit) / 2);
+        painter.scale(unit, unit);
+        QPainterPath body;
+        body.moveTo(6, 12);
+        body.lineTo(11, 12);
+        body.lineTo(17, 6);
+        body.lineTo(17, 26);
+        body.lineTo(11, 20);
+        body.lineTo(6, 20);
+        body.closeSubpath();
+        painter.fillPath(body, ink);
+        painter.setPen(QPen(ink, 2.0, Qt::SolidLine, Qt::RoundCap));
+        painter.drawArc(QRectF(14, 11, 8, 10), -50 * 16, 100 * 16);
+        painter.drawArc(QRectF(13, 7, 14, 18), -50 * 16, 100 * 16);
+    }
+};
+
+}
 
 Screen::Screen(Desk& desk, const ScreenStyle& style)
     : QWidget(&desk)
@@ -28,6 +80,11 @@ Screen::Screen(Desk& desk, const ScreenStyle& style)
     // captions of their own that a pupil ever sees.
     setAccessibleName(programTitle());
     setGeometry(desk.rect());
+    if (desk.readsPagesAloud()) {
+        speaker = new SpeakerButton(*this);
+        placeAmongControls(speaker);
+        speaker->OnClick = [this] { this->desk.readAloud(*this); };
+    }
 }
 
 TLabel* Screen::addLabel(const LabelSpec& layout)

@@ -43,6 +43,12 @@ public:
     std::function<void()> OnShowHandler;
     // F9 on the screen: read aloud what it asks; nothing where it has none.
     std::function<void()> OnReadAloudKey;
+    // What the page's speaker button and F9 read aloud where the desk reads
+    // pages aloud: its task line and its current question.
+    std::function<QString()> SpokenText;
+    // The speaker button at the top right corner, where the desk reads pages
+    // aloud; else null. It comes last in TAB order.
+    TButton* speakerButton() const { return speaker; }
 
     // Self-sizing labels measure their texts once their screen first comes
     // to the top of a desk on display, or is prepared ahead: measuring is
@@ -125,6 +131,7 @@ private:
     void placeAmongGraphics(QWidget* widget);
 
     ScreenStyle style;
+    TButton* speaker = nullptr;
     std::vector<QWidget*> controls; // fields and buttons, in creation order
     std::vector<std::unique_ptr<TTimer>> timers;
     QPointer<QWidget> focused;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Certificate.h"
 
+#include "exercises/ReadAloud.h"
 #include "platform/Errors.h"
 #include "platform/Printing.h"
 #include "results/RunKeeper.h"
@@ -37,6 +38,7 @@ Certificate::Certificate(Desk& desk, Session& session, Screen& title, std::funct
 
     Button1->OnClick = [this] { Button1Click(); };
     Button2->OnClick = [this] { Button2Click(); };
+    SpokenText = [this] { return ReadAloud::page({Label1->caption()}); };
     // The results keep the name as it is typed: a run left at the end of a
     // lesson still has it.
     Edit1->OnChange = [this] { this->session.nameTyped(Edit1->text()); };

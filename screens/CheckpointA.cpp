@@ -3,6 +3,7 @@
 
 #include "Program.h"
 #include "StageA.h"
+#include "exercises/ReadAloud.h"
 #include "session/Rules.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -39,6 +40,7 @@ CheckpointA::CheckpointA(Program& program, StageA& stage)
         .tabOrder = 0});
 
     Button1->OnClick = [this] { Button1Click(); };
+    SpokenText = [this] { return ReadAloud::page({Label1->caption(), Label2->caption()}); };
 }
 
 // Stage A restarts itself when shown again; Stage B shows the points of

@@ -3,6 +3,7 @@
 
 #include "Program.h"
 #include "StageB.h"
+#include "exercises/ReadAloud.h"
 #include "session/Rules.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -45,6 +46,9 @@ CheckpointB::CheckpointB(Program& program, StageB& stage)
         .tabOrder = 0});
 
     Button1->OnClick = [this] { Button1Click(); };
+    SpokenText = [this] {
+        return ReadAloud::page({Label1->caption(), Label2->caption(), Label3->caption()});
+    };
 }
 
 // Stage B was hidden by its "weiter", so on a repeat its FormShow runs and

@@ -3,6 +3,7 @@
 
 #include "Program.h"
 #include "StageC.h"
+#include "exercises/ReadAloud.h"
 #include "session/Rules.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -22,6 +23,7 @@ CheckpointC::CheckpointC(Program& program, StageC& stage)
         {.left = 376, .top = 248, .width = 89, .height = 49, .caption = u"weiter"_s, .tabOrder = 0});
 
     Button1->OnClick = [this] { Button1Click(); };
+    SpokenText = [this] { return ReadAloud::page({Label1->caption()}); };
 }
 
 void CheckpointC::Button1Click()

@@ -3,6 +3,7 @@
 
 #include "Program.h"
 #include "StageD.h"
+#include "exercises/ReadAloud.h"
 #include "session/Rules.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -21,6 +22,7 @@ CheckpointD::CheckpointD(Program& program, StageD& stage)
         {.left = 288, .top = 312, .width = 153, .height = 41, .caption = u"weiter ......"_s, .tabOrder = 0});
 
     Button1->OnClick = [this] { Button1Click(); };
+    SpokenText = [this] { return ReadAloud::page({Label1->caption()}); };
 }
 
 void CheckpointD::Button1Click()

@@ -3,6 +3,7 @@
 
 #include "DictationPage.h"
 #include "Program.h"
+#include "exercises/ReadAloud.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -20,6 +21,7 @@ DictationCheckpoint::DictationCheckpoint(Program& program, DictationPage& stage)
         {.left = 288, .top = 312, .width = 153, .height = 41, .caption = u"weiter ......"_s, .tabOrder = 0});
 
     Button1->OnClick = [this] { Button1Click(); };
+    SpokenText = [this] { return ReadAloud::page({Label1->caption()}); };
 }
 
 void DictationCheckpoint::Button1Click()

@@ -5,6 +5,7 @@
 #include "exercises/Dictation.h"
 #include "exercises/PageFonts.h"
 #include "exercises/PageGeometry.h"
+#include "exercises/ReadAloud.h"
 #include "platform/Speech.h"
 
 #include <QFontMetrics>
@@ -53,7 +54,7 @@ DictationPage::DictationPage(Program& program, const SetDictation& content)
     , content(content)
     // Opened as the run's road is built: the voice is ready by the time the
     // first sentence comes up, and no handler waits for it.
-    , speech(program.desk.services.openSpeech())
+    , speech(program.desk.speech())
 {
     Label1 = addLabel(
         {.left = 184, .top = 56, .caption = u"Hör genau zu und schreib den Satz auf!"_s, .font = Heading});
@@ -108,6 +109,11 @@ DictationPage::DictationPage(Program& program, const SetDictation& content)
     Button1->OnClick = [this] { Button1Click(); };
     Edit1->OnReturn = [this] { Button4Click(); };
     OnReadAloudKey = [this] { Button2Click(); };
+    // The speaker button reads the page; its sentence is what "vorlesen"
+    // and F9 play.
+    SpokenText = [this] {
+        return ReadAloud::page({Label1->caption(), Label2->caption(), Label3->caption()});
+    };
 }
 
 DictationPage::~DictationPage() = default;
@@ -175,9 +181,9 @@ void DictationPage::play(bool slowly)
     // The teacher's recording is the sentence at the pace of a dictation:
     // both buttons play it.
     if (!sentence.recordingPath.isEmpty())
-        speech->play(sentence.recordingPath, done);
+        speech.play(sentence.recordingPath, done);
     else
-        speech->say(sentence.text, slowly ? Speech::Pace::Slow : Speech::Pace::Normal, done);
+        speech.say(sentence.text, slowly ? Speech::Pace::Slow : Speech::Pace::Normal, done);
 }
 
 void DictationPage::playEnded(int index, bool ok, const QString& failure)
@@ -222,7 +228,7 @@ void DictationPage::Button4Click()
     if (checked)
         return;
     checked = true;
-    speech->stop();
+    speech.stop();
     const DictationSentence& sentence = content.sentences[std::size_t(current)];
     const Dictation::Judged judged = Dictation::judge(Edit1->text(), sentence.text);
     Edit1->setReadOnly(true);
@@ -299,7 +305,7 @@ void DictationPage::Button1Click()
     if (!checked) {
         if (!failedToPlay)
             return;
-        speech->stop();
+        speech.stop();
         program.session.recordDictated(current + 1, Edit1->text(), {}, 0);
         ++unplayed;
     }
@@ -307,7 +313,7 @@ void DictationPage::Button1Click()
         showSentence(current + 1);
         return;
     }
-    speech->stop();
+    speech.stop();
     program.desk.ShowScreen(program.checkpoint(Stage::Dictation));
     program.desk.CloseScreen(*this);
 }

@@ -69,7 +69,8 @@ private:
 
     Program& program;
     SetDictation content;
-    std::unique_ptr<Speech> speech;
+    // The desk's, which pages read aloud with too: one voice at a time.
+    Speech& speech;
     int current = 0;
     int started = 0; // plays of this sentence begun, which the limit counts
     int played = 0; // of them played to their end

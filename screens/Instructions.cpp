@@ -3,6 +3,7 @@
 
 #include "Practice.h"
 #include "Program.h"
+#include "exercises/ReadAloud.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -28,6 +29,10 @@ Instructions::Instructions(Program& program)
         {.left = 440, .top = 440, .width = 97, .height = 33, .caption = u"weiter"_s, .tabOrder = 0});
 
     Button1->OnClick = [this] { Button1Click(); };
+    // From the top down.
+    SpokenText = [this] {
+        return ReadAloud::page({Label2->caption(), Label1->caption(), Label3->caption()});
+    };
 }
 
 void Instructions::Button1Click()

@@ -2,6 +2,7 @@
 #include "NameEntry.h"
 
 #include "Program.h"
+#include "exercises/ReadAloud.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -25,6 +26,9 @@ NameEntry::NameEntry(Program& program)
 
     Button1->OnClick = [this] { Button1Click(); };
     Edit1->OnReturn = [this] { Button1Click(); };
+    SpokenText = [this] {
+        return ReadAloud::page({Label1->caption(), Label2->isVisible() ? Label2->caption() : QString()});
+    };
 }
 
 // A name goes to the run; without one the pupil is asked once more, and a

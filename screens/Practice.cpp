@@ -4,6 +4,7 @@
 #include "Program.h"
 #include "exercises/ExerciseSet.h"
 #include "exercises/PageGeometry.h"
+#include "exercises/ReadAloud.h"
 #include "exercises/SetLayout.h"
 #include "platform/Fonts.h"
 
@@ -104,6 +105,9 @@ Practice::Practice(Program& program, const std::optional<SetItem>& question, con
 
     bindOptions(*this, Options);
     declareQuestion(*Label2);
+    SpokenText = [this] {
+        return ReadAloud::choice(ReadAloud::page({Label1->caption(), questionText()}), optionTexts().mid(1));
+    };
     Button1->OnClick = [this] { Button1Click(); };
     if (layout.options == Placement::drawn)
         OnShowHandler = [this] { drawOrder(); };

@@ -35,6 +35,9 @@ Program::Program(Services services, Building building, Offer offer)
     , words(std::move(offer.words))
     , building(building)
 {
+    // Before the first screen, so that every one gets its speaker button.
+    if (offer.readAloud)
+        desk.readPagesAloud();
     if (offer.set)
         useSet(*offer.set);
     const bool wordsDue = words && !words->due().empty();
@@ -53,8 +56,12 @@ Program::Program(Services services, Building building, Offer offer)
     // The end of the program ends the run for its results, with the name
     // as typed for the certificate.
     desk.OnEnd = [this] { session.end(); };
-    // The practice's voice is prepared while the pupil reads the title.
+    // The practice's voice, and the voice that reads the pages aloud, are
+    // prepared while the pupil reads the title (the voice lists its voices
+    // for about a second); a press before then is spoken once it is ready.
     const auto prepareVoice = [this, wordsDue] {
+        if (desk.readsPagesAloud())
+            desk.speech();
         if (wordsDue)
             screens.wordPractice->prepareVoice();
     };

@@ -73,6 +73,9 @@ struct Offer {
     // got wrong goes into it, and the title offers "meine Wörter üben"
     // while words are due.
     std::shared_ptr<WordKeeper> words = {};
+    // Every page read aloud on request (a speaker button on each, and F9):
+    // the setting uebung/vorlesen or a Nachteilsausgleich gives it.
+    bool readAloud = false;
 };
 
 class Program {

@@ -2,6 +2,7 @@
 #include "Result.h"
 
 #include "Program.h"
+#include "exercises/ReadAloud.h"
 #include "session/Rules.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -27,6 +28,7 @@ Result::Result(Program& program)
     Button1->OnClick = [this] { Button1Click(); };
     Button2->OnClick = [this] { Button2Click(); };
     Button3->OnClick = [this] { Button3Click(); };
+    SpokenText = [this] { return ReadAloud::result(shownFigures); };
 }
 
 // The session clock runs on: a later press shows larger figures.
@@ -36,6 +38,7 @@ void Result::Button1Click()
     // The session divides by the exercise's grade divisor.
     program.session.showFigures(TotalSeconds);
     SecondsPerQuestion = program.session.figures()->secondsPerQuestion();
+    shownFigures = program.session.figures();
     Label2->setCaption(IntToStr(TotalSeconds));
     Label7->setCaption(IntToStr(SecondsPerQuestion));
     // A time allowance grades the seconds divided; the figures stay as

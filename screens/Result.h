@@ -2,8 +2,10 @@
 #pragma once
 
 #include "screenkit/Screen.h"
+#include "session/Session.h"
 
 #include <cstdint>
+#include <optional>
 
 class Program;
 
@@ -35,4 +37,6 @@ public:
 
 private:
     Program& program;
+    // As "Ergebnis:" last showed them, for reading aloud; none before.
+    std::optional<RunFigures> shownFigures;
 };

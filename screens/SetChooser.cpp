@@ -2,6 +2,7 @@
 #include "SetChooser.h"
 
 #include "Program.h"
+#include "exercises/ReadAloud.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -38,6 +39,12 @@ SetChooser::SetChooser(Program& program, std::vector<ExerciseSet> offered)
         titles.push_back(title);
     }
     declareOptions(titles);
+    SpokenText = [this] {
+        QStringList offered;
+        for (const ExerciseSet& set : sets)
+            offered << set.title;
+        return ReadAloud::choice(Label1->caption(), offered, ReadAloud::Options::asWords);
+    };
 }
 
 void SetChooser::TitleClick(std::size_t set)

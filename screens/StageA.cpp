@@ -4,6 +4,7 @@
 #include "Program.h"
 #include "exercises/ExerciseSet.h"
 #include "exercises/PageGeometry.h"
+#include "exercises/ReadAloud.h"
 #include "exercises/SetLayout.h"
 
 #include <array>
@@ -68,11 +69,17 @@ StageA::StageA(Program& program, const std::optional<SetStage>& content, const S
     Button1->OnClick = [this] { Button1Click(); };
     bindOptions(*this, Options);
     declareQuestion(*Label1);
+    SpokenText = [this] {
+        if (QuestionIndex < 1 || QuestionIndex > std::int32_t(questions.size()))
+            return QString();
+        return ReadAloud::stageA(questions[std::size_t(QuestionIndex - 1)].item, optionTexts().mid(1));
+    };
 
     if (content) {
         for (std::size_t i = 0; i < content->items.size(); ++i) {
             const SetItem& item = content->items[i];
-            questions.push_back({layout.sentences.value(qsizetype(i)), item.right(), item.forms.mid(1)});
+            questions.push_back(
+                {layout.sentences.value(qsizetype(i)), item.right(), item.forms.mid(1), item});
         }
     }
 }

@@ -50,6 +50,7 @@ private:
         QString text;
         QString right;
         QStringList wrong; // one to three
+        SetItem item;
     };
 
     void showScore();

@@ -4,6 +4,7 @@
 #include "Program.h"
 #include "exercises/BuiltIn.h"
 #include "exercises/PageGeometry.h"
+#include "exercises/ReadAloud.h"
 #include "exercises/SetLayout.h"
 #include "session/Rules.h"
 
@@ -147,6 +148,8 @@ StageB::StageB(Program& program, const std::optional<SetStage>& content, const S
     , program(program)
     , linesInPlay(content ? std::min({content->items.size(), layout.lines.size(), Lines.size()}) : 0)
     , drawsTiles(layout.tiles == Placement::drawn)
+    , lines(content.value_or(SetStage {}))
+    , placed(linesInPlay)
 {
     Label44 = addLabel({.left = 296,
         .top = 8,
@@ -222,6 +225,7 @@ StageB::StageB(Program& program, const std::optional<SetStage>& content, const S
     nameField(*edit7, *Label31);
 
     OnShowHandler = [this] { FormShow(); };
+    SpokenText = [this] { return ReadAloud::stageB(Label44->caption(), lines, placed); };
     for (const TileWidget& tile : Tiles) {
         TEdit* edit = this->*tile.edit;
         edit->OnMouseDown = [this, edit](TMouseButton button) { TileMouseDown(*edit, button); };
@@ -298,6 +302,7 @@ void StageB::GapDragDrop(const GapAnswer& answer, QWidget* source)
     program.session.recordAnswer(Stage::B, gapNumber, dropped, source == right);
     TLabel* gap = this->*answer.gap;
     gap->setCaption(dropped);
+    placed[std::size_t(gapNumber - 1)] = dropped;
     if (drawsTiles) {
         // A set's line closes up behind the word, which is narrower than
         // the blank made for the wider of its tiles.
@@ -329,6 +334,7 @@ void StageB::Button1Click()
     program.desk.CloseScreen(*this);
     for (std::size_t i = 0; i < linesInPlay; ++i)
         (this->*Lines[i].gap)->setCaption(blank(repeatBlanks[i]));
+    std::ranges::fill(placed, QString());
     for (std::size_t i = 0; i < afterLefts.size(); ++i) {
         TLabel* after = this->*Lines[i].after;
         const QRect design = after->designGeometry();

@@ -129,6 +129,10 @@ private:
     const std::size_t linesInPlay;
     // A set's page: its tiles drawn for each pass, its lines closing up.
     const bool drawsTiles;
+    // The lines' texts, and the word placed in each gap of this pass (empty
+    // while it is open), for reading the page aloud.
+    SetStage lines;
+    std::vector<QString> placed;
     // Each gap's blank for a repeat of the stage.
     std::vector<int> repeatBlanks;
     // A set's page: where the text after each gap stands while the gap is

@@ -4,6 +4,7 @@
 #include "Program.h"
 #include "exercises/ExerciseSet.h"
 #include "exercises/PageGeometry.h"
+#include "exercises/ReadAloud.h"
 #include "exercises/SetLayout.h"
 
 #include <optional>
@@ -94,6 +95,7 @@ StageC::StageC(Program& program, const std::optional<SetStage>& content, const S
     Button1->OnClick = [this] { Button1Click(); };
     bindOptions(*this, Options);
     declareQuestion(*Label1);
+    SpokenText = [this] { return ReadAloud::stageC(questionText(), optionTexts().mid(1)); };
 
     if (content) {
         for (const SetItem& item : content->items)

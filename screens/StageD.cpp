@@ -3,6 +3,7 @@
 
 #include "Program.h"
 #include "exercises/BuiltIn.h"
+#include "exercises/ReadAloud.h"
 #include "exercises/TypedAnswer.h"
 #include "session/Rules.h"
 
@@ -132,9 +133,10 @@ StageD::StageD(Program& program, const std::optional<SetStage>& content, const S
             if (i == 0)
                 Label19 = after;
         }
-        if (inPlay)
+        if (inPlay) {
             texts.push_back({item->right(), row.writtenBack, row.keepsWrongAnswer});
-        else
+            prompts.push_back(*item);
+        } else
             texts.push_back({});
     }
 
@@ -148,6 +150,24 @@ StageD::StageD(Program& program, const std::optional<SetStage>& content, const S
     for (const FieldAnswer& answer : Answers)
         (this->*answer.field)->OnExit = [this, &answer] { EditExit(answer); };
     Button1->OnClick = [this] { Button1Click(); };
+    SpokenText = [this] {
+        return prompts.empty() ? ReadAloud::page({Label1->caption()})
+                               : ReadAloud::stageD(Label1->caption(), prompts[currentRow()]);
+    };
+}
+
+std::size_t StageD::currentRow() const
+{
+    const std::array<TEdit*, 14> fields = answerFields();
+    for (std::size_t i = 0; i < prompts.size(); ++i) {
+        if (fields[i]->hasFocus())
+            return i;
+    }
+    for (std::size_t i = 0; i < prompts.size(); ++i) {
+        if (!fields[i]->isReadOnly())
+            return i;
+    }
+    return 0;
 }
 
 std::array<TEdit*, 14> StageD::answerFields() const

@@ -111,4 +111,8 @@ private:
 
     Program& program;
     std::vector<FieldTexts> texts; // field by field
+    std::vector<SetItem> prompts; // the rows in play, for reading aloud
+    // The row under way: the field with the focus, else the first still
+    // open, else the first.
+    std::size_t currentRow() const;
 };

@@ -2,6 +2,7 @@
 #include "Title.h"
 
 #include "Program.h"
+#include "exercises/ReadAloud.h"
 #include "platform/Fonts.h"
 
 #include <QFontMetrics>
@@ -38,6 +39,10 @@ Title::Title(Program& program, const QString& setTitle, bool offersWords)
         nameSet(setTitle);
 
     Button1->OnClick = [this] { Button1Click(); };
+    SpokenText = [this] {
+        return ReadAloud::page(
+            {Label1->caption(), Label2->caption(), Label3 ? Label3->caption() : QString()});
+    };
     Timer1->OnTimer = [this] { Timer1Timer(); };
     if (Button2)
         Button2->OnClick = [this] { Button2Click(); };

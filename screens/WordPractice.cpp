@@ -2,6 +2,7 @@
 #include "WordPractice.h"
 
 #include "Program.h"
+#include "exercises/ReadAloud.h"
 #include "exercises/TypedAnswer.h"
 #include "platform/Speech.h"
 #include "results/WordKeeper.h"
@@ -55,6 +56,10 @@ WordPractice::WordPractice(Program& program)
     Button2->OnClick = [this] { Button2Click(); };
     Edit1->OnReturn = [this] { Button1Click(); };
     OnReadAloudKey = [this] { Button2Click(); };
+    SpokenText = [this] {
+        return ReadAloud::page({Label1->caption(), Label2->caption(), ReadAloud::dotsAsGap(Label3->caption()),
+            Label4->caption()});
+    };
 }
 
 WordPractice::~WordPractice() = default;
@@ -62,7 +67,7 @@ WordPractice::~WordPractice() = default;
 void WordPractice::prepareVoice()
 {
     if (!speech)
-        speech = program.desk.services.openSpeech();
+        speech = &program.desk.speech();
 }
 
 // A voice still being prepared is not waited for: its words are asked as

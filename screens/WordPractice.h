@@ -63,5 +63,7 @@ private:
     int sat = 0;
     Page page = Page::asking;
     Asked asked = Asked::typedCorrection;
-    std::unique_ptr<Speech> speech;
+    // The desk's, which the pages read aloud with too: one voice at a time,
+    // ended by a close request.
+    Speech* speech = nullptr;
 };

@@ -24,13 +24,14 @@ LOCKED = {"results\\folder", "results\\nameBeforeRun", "uebung\\datei", "uebung\
           "lrs\\endpoint", "lrs\\username", "lrs\\allowInsecure", "lernwoerter\\ordner", "lernwoerter\\liste",
           "results\\times", "lrs\\pseudonym", "aufbewahrung\\tage", "nachteilsausgleich\\konten",
           "nachteilsausgleich\\gruppen", "nachteilsausgleich\\zeitzuschlag", "nachteilsausgleich\\note",
-          "nachteilsausgleich\\vorlesen"}
+          "nachteilsausgleich\\vorlesen", "uebung\\vorlesen"}
 # A pupil's accommodations may also come from a user policy a GPO gives.
 BOTH = {"Accommodations"}
 # What a disabled policy writes (the rest remove their values): an empty
 # folder or address, which app/Options.cpp reads as off; a flag as 0.
 DISABLED = {"results\\folder": "", "results\\nameBeforeRun": "0", "lrs\\endpoint": "", "lrs\\allowInsecure": "0",
-            "lernwoerter\\ordner": "", "lernwoerter\\liste": "", "results\\times": "0", "lrs\\pseudonym": "0"}
+            "lernwoerter\\ordner": "", "lernwoerter\\liste": "", "results\\times": "0", "lrs\\pseudonym": "0",
+            "uebung\\vorlesen": "0"}
 # How each language's help names the disabled state.
 LANGUAGES = {"de-DE": "Deaktiviert", "en-US": "Disabled"}
 

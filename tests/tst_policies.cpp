@@ -172,6 +172,7 @@ QVariantMap chosen(const QStringList& arguments, const Levels& levels)
         {u"uebung/datei"_s, options.exercise.file},
         {u"uebung/ordner"_s, options.exercise.folder},
         {u"results/nameBeforeRun"_s, options.nameBeforeRun},
+        {u"uebung/vorlesen"_s, options.readAloud},
         {u"results/times"_s, options.destinations.answerTimes},
         {u"lrs/pseudonym"_s, options.destinations.store.pseudonym},
         {u"lrs/pseudonymSecret"_s, options.destinations.store.pseudonymSecret},
@@ -247,6 +248,23 @@ private Q_SLOTS:
             << QVariantMap {{u"results/nameBeforeRun"_s, true}} << QVariantMap() << QStringList()
             << QVariantMap {{u"results/nameBeforeRun"_s, false}}
             << QStringList {locked.arg(u"results/nameBeforeRun"_s, u"%user"_s)};
+        QTest::newRow("reading aloud: the user's file over the machine's")
+            << QVariantMap() << QVariantMap {{u"uebung/vorlesen"_s, u"aus"_s}}
+            << QVariantMap {{u"uebung/vorlesen"_s, u"an"_s}} << QStringList()
+            << QVariantMap {{u"uebung/vorlesen"_s, false}} << QStringList();
+        QTest::newRow("reading aloud on the machine, as Qt writes it")
+            << QVariantMap() << QVariantMap() << QVariantMap {{u"uebung/vorlesen"_s, true}} << QStringList()
+            << QVariantMap {{u"uebung/vorlesen"_s, true}} << QStringList();
+        QTest::newRow("a policy turns reading aloud on, as Group Policy writes it")
+            << QVariantMap {{u"uebung/vorlesen"_s, 1}} << QVariantMap {{u"uebung/vorlesen"_s, u"aus"_s}}
+            << QVariantMap() << QStringList() << QVariantMap {{u"uebung/vorlesen"_s, true}}
+            << QStringList {locked.arg(u"uebung/vorlesen"_s, u"%user"_s)};
+        QTest::newRow("reading aloud neither on nor off")
+            << QVariantMap() << QVariantMap {{u"uebung/vorlesen"_s, u"ja"_s}}
+            << QVariantMap {{u"uebung/vorlesen"_s, u"an"_s}} << QStringList()
+            << QVariantMap {{u"uebung/vorlesen"_s, false}}
+            << QStringList {
+                   u"Melvaro2: uebung/vorlesen ist weder „an“ noch „aus“ und wird nicht beachtet."_s};
         QTest::newRow("policy over the user's file and the machine's")
             << QVariantMap {{u"results/folder"_s, folder(u"srv/abgabe/5a"_s)},
                    {u"uebung/datei"_s, u"diktat.txt"_s}}
