@@ -404,6 +404,11 @@ struct Parser {
         u"Datei"_s};
     QCommandLineOption replaceTarget {
         u"ersetzen"_s, u"Mit --umwandeln: eine Übungsdatei, die es unter dem Namen schon gibt, ersetzen."_s};
+    QCommandLineOption preview {u"vorschau"_s,
+        u"Jede Seite der Übungsdatei <Datei> so, wie sie ein Kind bei 1024 x 768 sieht, in eine PDF-Datei schreiben, davor die Befunde der Prüfung; nach dem Namen der Datei mit „ (Vorschau).pdf“ oder in das danach genannte Ziel, das nur mit --ersetzen ersetzt wird. Braucht keinen Bildschirm."_s,
+        u"Datei"_s};
+    QCommandLineOption previewWindow {u"vorschau-fenster"_s,
+        u"Eine Übungsdatei (die danach genannte, sonst eine gewählte) als Vorschau in eine PDF-Datei schreiben und sie zeigen."_s};
     QCommandLineOption exercise {u"uebung"_s,
         u"Die eigene Übung aus <Datei> spielen statt der eingebauten; mit --pruefen vorher prüfen."_s,
         u"Datei"_s};
@@ -437,6 +442,8 @@ struct Parser {
         parser.addOption(checkSet);
         parser.addOption(convert);
         parser.addOption(replaceTarget);
+        parser.addOption(preview);
+        parser.addOption(previewWindow);
         parser.addOption(exercise);
         for (const QCommandLineOption* option : {&tidy, &days, &pupilsRuns, &account, &name, &probe})
             parser.addOption(*option);
@@ -466,11 +473,13 @@ struct ModeRow {
     Member mode; // null for the exercise
     std::vector<Member> takes;
 };
-const std::array<ModeRow, 7> ModeOptions {{
+const std::array<ModeRow, 9> ModeOptions {{
     {&Parser::classTable, {&Parser::tablesFolder}},
     {&Parser::classTableWindow, {}},
     {&Parser::checkSet, {}},
     {&Parser::convert, {&Parser::replaceTarget}},
+    {&Parser::preview, {&Parser::replaceTarget}},
+    {&Parser::previewWindow, {}},
     {&Parser::tidy, {&Parser::days, &Parser::probe}},
     {&Parser::pupilsRuns, {&Parser::account, &Parser::name, &Parser::probe}},
     {nullptr, {&Parser::results, &Parser::store, &Parser::exercise}},
@@ -628,6 +637,18 @@ Options readMode(const Parser& p)
             .convertFile = p.parser.value(p.convert),
             .convertTarget = target.isEmpty() ? QString() : target[0],
             .convertReplace = p.parser.isSet(p.replaceTarget)};
+    }
+    // So does --vorschau: the PDF to write.
+    const bool previewing = p.parser.isSet(p.preview) || p.parser.isSet(p.previewWindow);
+    if (previewing && p.parser.positionalArguments().size() <= 1 && !p.parser.isSet(p.help)
+        && !p.parser.isSet(p.version)) {
+        const QStringList named = p.parser.positionalArguments();
+        if (p.parser.isSet(p.previewWindow))
+            return {.mode = Mode::PreviewWindow, .previewFile = named.isEmpty() ? QString() : named[0]};
+        return {.mode = Mode::Preview,
+            .previewFile = p.parser.value(p.preview),
+            .previewTarget = named.isEmpty() ? QString() : named[0],
+            .previewReplace = p.parser.isSet(p.replaceTarget)};
     }
     // A word without an option before it is a mistake, not a window.
     if (const QStringList stray = p.parser.positionalArguments(); !stray.isEmpty())

@@ -37,6 +37,8 @@ struct Options {
         ClassTableWindow,
         CheckSet,
         Convert,
+        Preview,
+        PreviewWindow,
         Remove,
         Mistake
     };
@@ -54,6 +56,13 @@ struct Options {
     QString convertFile = {};
     QString convertTarget = {};
     bool convertReplace = false;
+    // --vorschau: the set file, the PDF to write (empty: the set's name
+    // with " (Vorschau).pdf") and whether one there is replaced
+    // (--ersetzen). --vorschau-fenster: the set file, empty where the
+    // teacher is to choose it.
+    QString previewFile = {};
+    QString previewTarget = {};
+    bool previewReplace = false;
     // --aufraeumen (the retention period from --tage, else from the
     // settings' aufbewahrung/tage, a policy's winning) or --loeschen
     // (--konto or --name): the folder of runs and which to delete.

@@ -3,6 +3,7 @@
 
 #include "Arguments.h"
 #include "Options.h"
+#include "Preview.h"
 #include "exercises/BuiltIn.h"
 #include "exercises/SetFormat.h"
 #include "exercises/WordList.h"
@@ -68,6 +69,71 @@ Start readStart(int argc, char* argv[])
     return {std::move(arguments), std::move(options)};
 }
 
+// The modes without a display run on the offscreen platform, which needs
+// none. A preview's pages are drawn on a screen of 1024 x 768, as a
+// pupil's display is, whatever display the teacher has.
+class Offscreen {
+public:
+    explicit Offscreen(bool pupilsScreen)
+    {
+        QByteArray platform = "offscreen";
+        if (pupilsScreen && screens.emplace().isValid()) {
+            QFile file(screens->filePath(u"bildschirm.json"_s));
+            if (file.open(QIODevice::WriteOnly)
+                && file.write(
+                       R"({"screens": [{"name": "Vorschau", "x": 0, "y": 0, "width": 1024, "height": 768,)"
+                       R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
+                    > 0)
+                platform += ":configfile=" + QFile::encodeName(file.fileName());
+        }
+#if defined(Q_OS_WIN)
+        // Windows always has a display; only a preview must not show on it.
+        if (!pupilsScreen)
+            return;
+#endif
+        qputenv("QT_QPA_PLATFORM", platform);
+#if !defined(Q_OS_WIN)
+        // Qt's start looks for a sandbox's mark in the session's runtime
+        // folder. A command over ssh or su often has none; Qt would then make
+        // one under /tmp for good and say so on standard error, before the
+        // command's own lines. An empty private one serves for the command's
+        // length and goes with it.
+        if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+            runtime.emplace();
+            if (runtime->isValid())
+                qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime->path()));
+        }
+#endif
+    }
+
+private:
+    std::optional<QTemporaryDir> screens;
+    std::optional<QTemporaryDir> runtime;
+};
+
+// A set's preview: every page drawn by the screens, so with Qt Widgets.
+int previewWithoutDisplay(char* argv[], const Start& start)
+{
+    Fonts::useOwnConfiguration();
+    Offscreen offscreen(true);
+    int ownArguments = 1;
+    QApplication application(ownArguments, argv);
+    nameTheProgram();
+    const Options& options = start.options;
+    QString said;
+    QString skipped;
+    int status = 0;
+    {
+        QTextStream saidStream(&said);
+        QTextStream skippedStream(&skipped);
+        status = Preview::write(options.previewFile, start.arguments.shownIn(options.previewFile),
+            options.previewTarget, options.previewReplace, saidStream, skippedStream);
+    }
+    QTextStream(stderr) << start.arguments.shownIn(skipped);
+    QTextStream(stdout) << start.arguments.shownIn(said);
+    return status;
+}
+
 // The modes that need no display (help, version, the teacher's table) and
 // mistakes on the command line are answered here, before a window could be
 // opened, so that they work over ssh on a server.
@@ -79,7 +145,10 @@ std::optional<int> answerWithoutDisplay(char* argv[], const Start& start)
     switch (options.mode) {
     case Options::Mode::Exercise:
     case Options::Mode::ClassTableWindow:
+    case Options::Mode::PreviewWindow:
         return std::nullopt;
+    case Options::Mode::Preview:
+        return previewWithoutDisplay(argv, start);
     case Options::Mode::Help:
     case Options::Mode::Version:
         out << options.text;
@@ -98,20 +167,7 @@ std::optional<int> answerWithoutDisplay(char* argv[], const Start& start)
     // them, which wants a GUI application; the offscreen platform needs no
     // display.
     Fonts::useOwnConfiguration();
-#if !defined(Q_OS_WIN)
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Qt's start looks for a sandbox's mark in the session's runtime
-    // folder. A command over ssh or su often has none; Qt would then make
-    // one under /tmp for good and say so on standard error, before the
-    // command's own lines. An empty private one serves for the command's
-    // length and goes with it.
-    std::optional<QTemporaryDir> runtime;
-    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
-        runtime.emplace();
-        if (runtime->isValid())
-            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime->path()));
-    }
-#endif
+    Offscreen offscreen(false);
     // Without the command line, which has been read: Qt's own -platform
     // would open a display these modes do not need, or abort without one.
     int ownArguments = 1;
@@ -306,6 +362,8 @@ int runProgram(int argc, char* argv[], const std::function<void()>& applicationR
     nameTheProgram();
     if (options.mode == Options::Mode::ClassTableWindow)
         return classOverviewWindow();
+    if (options.mode == Options::Mode::PreviewWindow)
+        return Preview::window(options.previewFile);
     if (applicationReady)
         applicationReady();
     std::optional<Offer> offer = chooseExercise(options.exercise);

@@ -78,6 +78,7 @@ struct SetDictation {
 
 struct ExerciseSet {
     QString title = {};
+    int titleLine = 0;
     // The first 16 hex digits of the SHA-256 of the set's meaningful lines,
     // so that remarks, blank lines, line ends and the encoding do not
     // change it.

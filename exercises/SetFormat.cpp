@@ -697,6 +697,7 @@ void Parser::keyValue(int number, Key key, const QString& value, const QString& 
         else {
             titleLine = number;
             read.set.title = title;
+            read.set.titleLine = number;
         }
         return;
     }

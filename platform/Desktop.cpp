@@ -47,6 +47,18 @@ std::optional<QString> chooseFolder(const QString& title, const QString& start)
     return folder.isEmpty() ? std::nullopt : std::optional(folder);
 }
 
+std::optional<QString> chooseFile(const QString& title, const QString& start, const QString& filter)
+{
+    const QString file = QFileDialog::getOpenFileName(nullptr, title, start, filter);
+    return file.isEmpty() ? std::nullopt : std::optional(file);
+}
+
+std::optional<QString> chooseNewFile(const QString& title, const QString& start, const QString& filter)
+{
+    const QString file = QFileDialog::getSaveFileName(nullptr, title, start, filter);
+    return file.isEmpty() ? std::nullopt : std::optional(file);
+}
+
 void waitFor(const QString& text, const std::function<void()>& work)
 {
     const std::unique_ptr<QThread> thread(QThread::create(work));

@@ -15,6 +15,10 @@ namespace Desktop {
 // The system's sound for a wrong move (MessageBeep(MB_OK) on Windows).
 void beep();
 std::optional<QString> chooseFolder(const QString& title, const QString& start);
+// A file to read, and a file to write, which Qt's dialog asks about before
+// it replaces one; `filter` as QFileDialog takes it.
+std::optional<QString> chooseFile(const QString& title, const QString& start, const QString& filter);
+std::optional<QString> chooseNewFile(const QString& title, const QString& start, const QString& filter);
 // Runs `work` on a thread of its own; a progress box shows when it lasts
 // longer than a moment, and the events go on meanwhile.
 void waitFor(const QString& text, const std::function<void()>& work);

@@ -210,6 +210,15 @@ void Fonts::registerSubstitutes()
         QFontDatabase::addApplicationFont(path);
 }
 
+namespace {
+bool scalableOnly = false;
+}
+
+void Fonts::useScalableFacesOnly()
+{
+    scalableOnly = true;
+}
+
 QFont Fonts::resolve(const FontSpec& wanted)
 {
     const int pixels = wanted.height < 0 ? -wanted.height : wanted.height;
@@ -218,7 +227,7 @@ QFont Fonts::resolve(const FontSpec& wanted)
     if (bitmapFace) {
         // The bitmap face only has its small strike, and Qt cannot embolden
         // a bitmap; larger sizes and bold look and measure right in Tahoma.
-        family = pixels == 11 && !wanted.bold ? u"MS Sans Serif"_s : u"Tahoma"_s;
+        family = pixels == 11 && !wanted.bold && !scalableOnly ? u"MS Sans Serif"_s : u"Tahoma"_s;
     }
     QFont font(family);
     if (wanted.face.compare(u"Arial"_s, Qt::CaseInsensitive) == 0)

@@ -37,6 +37,9 @@ void useOwnConfiguration();
 // useOwnConfiguration()); safe to call again.
 void registerSubstitutes();
 QFont resolve(const FontSpec& wanted);
+// From now on the bitmap face is Tahoma at its size too, as it is at every
+// other size: for pages drawn into a PDF, which cannot hold a bitmap face.
+void useScalableFacesOnly();
 // A resolved font drawn scale times as large: text set in it is scale
 // times as wide as in the original, within a fraction of a per cent.
 QFont scaled(const QFont& font, qreal scale);

@@ -154,9 +154,7 @@ public:
     {
         QPdfWriter writer(&out);
         writer.setResolution(PdfResolution);
-        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-            QMarginsF(PrinterMarginPoints, PrinterMarginPoints, PrinterMarginPoints, PrinterMarginPoints),
-            QPageLayout::Point));
+        writer.setPageLayout(pdfPageLayout());
         writer.setCreator(programTitle());
         QPainter painter;
         if (!painter.begin(&writer))
@@ -171,6 +169,45 @@ private:
     QIODevice& out;
 };
 
+class PagePrinter final : public PageRecorder {
+public:
+    explicit PagePrinter(std::function<QPainter&()> newPage)
+        : newPage(std::move(newPage))
+    {
+    }
+
+    void beginJob() override { page.clear(); }
+
+    void endJob() override
+    {
+        QPainter& painter = newPage();
+        painter.save();
+        paintPage(painter, *painter.device(), page);
+        painter.restore();
+        page.clear();
+    }
+
+private:
+    std::function<QPainter&()> newPage;
+};
+
+}
+
+QPageLayout pdfPageLayout()
+{
+    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+        QMarginsF(PrinterMarginPoints, PrinterMarginPoints, PrinterMarginPoints, PrinterMarginPoints),
+        QPageLayout::Point);
+}
+
+int pdfResolution()
+{
+    return PdfResolution;
+}
+
+std::unique_ptr<Printer> pagePrinter(std::function<QPainter&()> newPage)
+{
+    return std::make_unique<PagePrinter>(std::move(newPage));
 }
 
 std::unique_ptr<Printer> systemDefaultPrinter()

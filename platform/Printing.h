@@ -35,3 +35,15 @@ std::unique_ptr<Printer> systemDefaultPrinter();
 // as on a printer of 300 dots per inch with the margins Qt gives a printer
 // (the resolution the page's positions were chosen for).
 std::unique_ptr<Printer> pdfPrinter(QIODevice& out);
+
+class QPageLayout;
+class QPainter;
+
+// The page and resolution pdfPrinter lays its page out on.
+QPageLayout pdfPageLayout();
+int pdfResolution();
+
+// The same page drawn onto a page of a PDF being written (a set's
+// preview): endJob asks `newPage` for a painter on a new page laid out as
+// pdfPageLayout() at pdfResolution() and paints the lines with it.
+std::unique_ptr<Printer> pagePrinter(std::function<QPainter&()> newPage);

@@ -433,6 +433,18 @@ private Q_SLOTS:
         QTest::newRow("a set to check") << QStringList {u"--pruefen=a.txt"_s} << Mode::CheckSet << QString();
         QTest::newRow("the overview's window")
             << QStringList {u"--auswertung-fenster"_s} << Mode::ClassTableWindow << QString();
+        QTest::newRow("a set's preview")
+            << QStringList {u"--vorschau"_s, u"a.txt"_s, u"a.pdf"_s} << Mode::Preview << QString();
+        QTest::newRow("a set's preview from the menu")
+            << QStringList {u"--vorschau-fenster"_s, u"a.txt"_s} << Mode::PreviewWindow << QString();
+        QTest::newRow("a set's preview from the menu, the set to choose")
+            << QStringList {u"--vorschau-fenster"_s} << Mode::PreviewWindow << QString();
+        QTest::newRow("a preview with two targets") << QStringList {u"--vorschau"_s, u"a.txt"_s, u"a.pdf"_s,
+            u"b.pdf"_s} << Mode::Mistake << u"„b.pdf“"_s;
+        QTest::newRow("both previews") << QStringList {u"--vorschau"_s, u"a.txt"_s, u"--vorschau-fenster"_s}
+                                       << Mode::Mistake << u"--vorschau-fenster"_s;
+        QTest::newRow("--ersetzen alone")
+            << QStringList {u"--ersetzen"_s} << Mode::Mistake << u"--umwandeln oder --vorschau"_s;
         QTest::newRow("an unknown option") << QStringList {u"--ergebnis"_s} << Mode::Mistake << u"ergebnis"_s;
         QTest::newRow("an option without its value")
             << QStringList {u"--results"_s} << Mode::Mistake << u"results"_s;
@@ -497,6 +509,12 @@ private Q_SLOTS:
             QCOMPARE(options.classFolder, u"5a"_s);
         if (mode == Options::Mode::CheckSet)
             QCOMPARE(options.setFile, u"a.txt"_s);
+        if (mode == Options::Mode::Preview || (mode == Options::Mode::PreviewWindow && arguments.size() > 1))
+            QCOMPARE(options.previewFile, u"a.txt"_s);
+        if (mode == Options::Mode::Preview)
+            QCOMPARE(options.previewTarget, u"a.pdf"_s);
+        if (mode == Options::Mode::PreviewWindow && arguments.size() == 1)
+            QCOMPARE(options.previewFile, QString());
         if (mode != Options::Mode::Exercise)
             QCOMPARE(options.destinations.folder, QString());
     }
