@@ -862,6 +862,16 @@ def package(arguments):
     if teacher_fields.get("Exec") != f"{program.name} --auswertung-fenster":
         raise RoadFailure(f"the teacher's entry does not start the overview: {teacher_fields}")
     findings += tool_findings(["desktop-file-validate", str(teacher)], lambda line: True)
+    # The preview of a set beside it, on a chosen file or the one it is opened with.
+    preview = root / "usr/share/applications" / f"{app_id}.Vorschau.desktop"
+    if not preview.is_file():
+        raise RoadFailure(f"the package does not install {preview.relative_to(root)}")
+    preview_fields = desktop_group(preview)
+    if (preview_fields.get("Exec") != f"{program.name} --vorschau-fenster %f"
+            or preview_fields.get("Name") != "Melvaro 2 – Vorschau einer Übung"
+            or "text/plain" not in preview_fields.get("MimeType", "").split(";")):
+        raise RoadFailure(f"the preview's entry does not start the preview on a set: {preview_fields}")
+    findings += tool_findings(["desktop-file-validate", str(preview)], lambda line: True)
     # Both entries open the teachers' guide that the package installs.
     guide = root / "usr/share/doc/melvaro2/lehrkraefte.md"
     # And the school's documents beside it.
@@ -869,7 +879,7 @@ def package(arguments):
                      root / "usr/share/doc/melvaro2/barrierefreiheit.md"):
         if not document.is_file():
             raise RoadFailure(f"the package does not install {document.relative_to(root)}")
-    for path in (entry, teacher):
+    for path in (entry, teacher, preview):
         opens = desktop_group(path, "Desktop Action anleitung")
         if opens.get("Name") != "Anleitung für Lehrkräfte" or opens.get("Exec") != f"xdg-open /{guide.relative_to(root)}":
             raise RoadFailure(f"{path.name} does not open the teachers' guide: {opens}")
@@ -881,6 +891,14 @@ def package(arguments):
         checked = subprocess.run([str(program), "--pruefen", str(path)], capture_output=True, text=True)
         if checked.returncode != 0:
             raise RoadFailure(f"the installed checker refuses {path.name}: {checked.stdout}{checked.stderr}")
+    # The installed program draws a set's pages without a display.
+    drawn = out / "standard (Vorschau).pdf"
+    quiet = {name: value for name, value in os.environ.items() if name not in ("DISPLAY", "WAYLAND_DISPLAY")}
+    previewed = subprocess.run([str(program), "--vorschau", str(root / "usr/share/melvaro2/uebungen/standard.txt"),
+                                str(drawn), "--ersetzen"], capture_output=True, text=True, env=quiet)
+    if previewed.returncode != 0 or not drawn.read_bytes().startswith(b"%PDF-"):
+        raise RoadFailure(f"the installed program's preview answers {previewed.returncode}: "
+                          f"{previewed.stdout}{previewed.stderr}")
     # man prints the page on stdout and groff's warnings on stderr.
     page = tool_output(["man", "--warnings", "-E", "UTF-8", "-l", str(manual)], MANROFFSEQ="", MANWIDTH="80")
     findings += [f"man: {line}" for line in page.stderr.splitlines()]
