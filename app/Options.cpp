@@ -402,8 +402,8 @@ struct Parser {
     QCommandLineOption convert {u"umwandeln"_s,
         u"Eine Wortliste (CSV), Fragen aus Moodle (GIFT, Moodle-XML) oder ein H5P-Paket (.h5p) <Datei> in eine Übungsdatei umwandeln, nach dem Namen der Datei mit .txt oder in das danach genannte Ziel; braucht keinen Bildschirm."_s,
         u"Datei"_s};
-    QCommandLineOption replaceTarget {
-        u"ersetzen"_s, u"Mit --umwandeln: eine Übungsdatei, die es unter dem Namen schon gibt, ersetzen."_s};
+    QCommandLineOption replaceTarget {u"ersetzen"_s,
+        u"Mit --umwandeln oder --vorschau: eine Datei, die es unter dem Namen schon gibt, ersetzen."_s};
     QCommandLineOption preview {u"vorschau"_s,
         u"Jede Seite der Übungsdatei <Datei> so, wie sie ein Kind bei 1024 x 768 sieht, in eine PDF-Datei schreiben, davor die Befunde der Prüfung; nach dem Namen der Datei mit „ (Vorschau).pdf“ oder in das danach genannte Ziel, das nur mit --ersetzen ersetzt wird. Braucht keinen Bildschirm."_s,
         u"Datei"_s};

@@ -686,6 +686,9 @@ int Preview::write(const QString& path, const QString& shown, const QString& tar
     QStringList lines = findings.trimmed().split(u'\n');
     if (playable) {
         lines << QString() << u"Fehlerarten der falschen Formen nach Teilen:"_s << kindsByStage(read.set);
+    } else if (checked == 0) {
+        // The checker took it for a class's list of learning words.
+        lines << QString() << u"Eine Liste von Lernwörtern ist keine Übung und hat keine Seiten."_s;
     } else {
         lines
             << QString()
@@ -722,8 +725,10 @@ int Preview::write(const QString& path, const QString& shown, const QString& tar
         return 2;
     }
     if (!playable) {
-        errors << shownSet << u": die Übung hat Fehler; die Vorschau "_s << shownInto
-               << u" zeigt nur die Befunde der Prüfung.\n"_s;
+        errors << shownSet
+               << (checked == 0 ? u": eine Liste von Lernwörtern, keine Übung; die Vorschau "_s
+                                : u": die Übung hat Fehler; die Vorschau "_s)
+               << shownInto << u" zeigt nur die Befunde der Prüfung.\n"_s;
         return 1;
     }
     out << shownInto << u": "_s << (pages == 1 ? u"eine Seite"_s : u"%1 Seiten"_s.arg(pages))

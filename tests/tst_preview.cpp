@@ -155,23 +155,46 @@ private Q_SLOTS:
             QVERIFY2(printed.contains(line), qPrintable(printed));
     }
 
-    // A set with faults is never played: its findings alone, status 1. A
-    // file that cannot be read has nothing to show: no PDF, status 2.
+    // A set with faults is never played, nor is a class's list of words:
+    // their findings alone, status 1.
+    void aRefusedSetGetsItsFindingsAlone_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("findings");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("a set with a fault")
+            << QByteArray("Titel: Fehler\n\nTeil B:\nIch kann *einigermaßen/einigermassen/x* gut.\n")
+            << u"fehler.txt: ein Fehler Zeile 4: Teil B braucht genau zwei Formen"_s
+            << u"die Übung hat Fehler"_s;
+        QTest::newRow("a class's list of learning words")
+            << QByteArray("Rhythmus\nKakao\n") << u"fehler.txt: in Ordnung Eine Liste mit 2 Lernwörtern."_s
+            << u"eine Liste von Lernwörtern, keine Übung"_s;
+    }
+
     void aRefusedSetGetsItsFindingsAlone()
     {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, findings);
+        QFETCH(QString, said);
         QTemporaryDir folder;
         QVERIFY(folder.isValid());
         const QString set = folder.filePath(u"fehler.txt"_s);
-        QVERIFY(put(set, "Titel: Fehler\n\nTeil B:\nIch kann *einigermaßen/einigermassen/x* gut.\n"));
+        QVERIFY(put(set, file));
         const ToolOutput refused = run({u"--vorschau"_s, set});
         QCOMPARE(refused.exitCode, 1);
-        const QString pdf = folder.filePath(u"fehler (Vorschau).pdf"_s);
+        QVERIFY2(refused.output.contains(said + u"; die Vorschau "_s), qPrintable(refused.output));
         QVERIFY2(refused.output.contains(u"zeigt nur die Befunde der Prüfung"_s), qPrintable(refused.output));
-        const QStringList pages = pagesOf(pdf);
+        const QStringList pages = pagesOf(folder.filePath(u"fehler (Vorschau).pdf"_s));
         QCOMPARE(pages.size(), 1);
-        QVERIFY2(pages[0].contains(u"fehler.txt: ein Fehler Zeile 4: Teil B braucht genau zwei Formen"_s),
-            qPrintable(pages[0]));
+        QVERIFY2(pages[0].contains(findings), qPrintable(pages[0]));
+        QVERIFY(!pages[0].contains(u"Seite "_s));
+    }
 
+    // A file that cannot be read has nothing to show: no PDF, status 2.
+    void anUnreadableFileGetsNoPreview()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
         for (const QString& unreadable : {folder.filePath(u"fehlt.txt"_s), folder.path()}) {
             const ToolOutput missing = run({u"--vorschau"_s, unreadable, folder.filePath(u"x.pdf"_s)});
             QCOMPARE(missing.exitCode, 2);

@@ -415,6 +415,51 @@ def overview_window(arguments):
         raise RoadFailure("no ergebnisse.csv beside the overview")
 
 
+def preview_window(arguments):
+    """The preview's menu entry: Qt's file dialog takes a set typed into it,
+    its preview is written beside it without a window of the pages on the
+    display, and the program ends; started again on the same set (as
+    "Öffnen mit" starts it), Qt's dialog asks where the new preview goes
+    rather than replacing the one there."""
+    home = fresh_folder(Path(arguments.out) / "home")
+    documents = fresh_folder(home / "Documents")
+    shutil.copy(Path(__file__).parents[2] / "uebungen" / "s-ss-sz.txt", documents / "s-ss-sz.txt")
+    first = documents / "s-ss-sz (Vorschau).pdf"
+    with Session(arguments.display, arguments.out) as session:
+        # No viewer on the test machine: opening the preview goes nowhere.
+        session.start_program([arguments.program, "--vorschau-fenster"], BROWSER="true", HOME=str(home))
+        session.wait_for_focus()
+        session.key("ctrl+a")
+        session.type("s-ss-sz.txt")
+        session.screenshot("dialog.png", session.imported_frame())
+        session.key("Return")
+        session.wait_until(first.exists, "the preview", timeout=60)
+        if session.wait_for_exit() != 0:
+            raise RoadFailure(f"the program ended with {session.program.returncode}\n{session.program_log()}")
+    kept = first.read_bytes()
+    with Session(arguments.display, arguments.out) as session:
+        session.start_program([arguments.program, "--vorschau-fenster", str(documents / "s-ss-sz.txt")],
+                              BROWSER="true", HOME=str(home))
+        session.wait_for_focus()
+        session.key("ctrl+a")
+        session.type("zweite.pdf")
+        session.screenshot("save-dialog.png", session.imported_frame())
+        session.key("Return")
+        second = documents / "zweite.pdf"
+        session.wait_until(second.exists, "the second preview", timeout=60)
+        if session.wait_for_exit() != 0:
+            raise RoadFailure(f"the program ended with {session.program.returncode}\n{session.program_log()}")
+    if first.read_bytes() != kept:
+        raise RoadFailure("the first preview was replaced unasked")
+    for pdf in (first, second):
+        text = subprocess.run(["pdftotext", str(pdf), "-"], capture_output=True, encoding="utf-8",
+                              check=True).stdout
+        for expected in ("Befunde der Prüfung", "Seite 2: Titel", "s, ss oder ß? Klasse 5 und 6",
+                         "Urkunde, wie sie gedruckt wird"):
+            if expected not in text:
+                raise RoadFailure(f"{expected!r} not in {pdf.name}:\n{text}")
+
+
 def road_private(arguments):
     """Road 1 with no settings and no options, its home and every folder of
     its own empty: when it has ended they are empty still, and it opened no
@@ -1004,6 +1049,7 @@ ROADS = {
     "results": road_results,
     "private": road_private,
     "overview_window": overview_window,
+    "preview_window": preview_window,
     "a11y": a11y,
     "sets": sets,
     "words": road_words,
