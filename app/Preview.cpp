@@ -242,16 +242,19 @@ private:
     std::shared_ptr<int> under = std::make_shared<int>(0);
 };
 
-// The session clock's timer, ticked by the walk after each answer.
+// The session clock's timer, the program's one timer of a second, ticked
+// by the walk after each answer; a timer of another interval never ticks.
 class WalkClock {
 public:
     TimerSupply supply()
     {
-        return
-            [this](std::chrono::milliseconds, std::function<void()> tick) -> std::unique_ptr<RunningTimer> {
-                ticks = std::move(tick);
+        return [this](std::chrono::milliseconds interval,
+                   std::function<void()> tick) -> std::unique_ptr<RunningTimer> {
+            if (interval != std::chrono::seconds(1))
                 return std::make_unique<RunningTimer>();
-            };
+            ticks = std::move(tick);
+            return std::make_unique<Ticking>(*this);
+        };
     }
     void advance(int seconds) const
     {
@@ -260,6 +263,15 @@ public:
     }
 
 private:
+    // Ticks until it is destroyed, as the supply's timers do.
+    struct Ticking final : RunningTimer {
+        explicit Ticking(WalkClock& clock)
+            : clock(clock)
+        {
+        }
+        ~Ticking() override { clock.ticks = {}; }
+        WalkClock& clock;
+    };
     std::function<void()> ticks;
 };
 
