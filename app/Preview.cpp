@@ -195,7 +195,8 @@ private:
     // the window manager's, which the offscreen platform has not.
     static void drawBox(QPainter& painter, const QWidget& page, QWidget& box)
     {
-        const QPoint at = box.mapToGlobal(QPoint()) - page.mapToGlobal(QPoint());
+        // Centred on the pupil's display, whatever the offscreen one is.
+        const QPoint at((page.width() - box.width()) / 2, (page.height() - box.height()) / 2);
         // In the page's own pixels, as the box's own text is.
         QFont title = marginFont(9, true);
         title.setPixelSize(12);
@@ -293,6 +294,10 @@ public:
     bool walk()
     {
         program.start();
+        // The offscreen platform's screen may be of another size (its own
+        // 800 x 600): the desk takes the pupil's 1024 x 768 all the same.
+        if (program.desk.size() != DesignArea::Size)
+            program.desk.setGeometry(QRect(QPoint(), DesignArea::Size));
         settle();
         boxWatch.start();
         shoot(u"Titel"_s, {set.titleLine});

@@ -77,6 +77,9 @@ public:
     explicit Offscreen(bool pupilsScreen)
     {
         QByteArray platform = "offscreen";
+        // The platform's options are split at colons, as a drive letter
+        // has one: on Windows the preview sizes its desk instead.
+#if !defined(Q_OS_WIN)
         if (pupilsScreen && screens.emplace().isValid()) {
             QFile file(screens->filePath(u"bildschirm.json"_s));
             if (file.open(QIODevice::WriteOnly)
@@ -86,7 +89,7 @@ public:
                     > 0)
                 platform += ":configfile=" + QFile::encodeName(file.fileName());
         }
-#if defined(Q_OS_WIN)
+#else
         // Windows always has a display; only a preview must not show on it.
         if (!pupilsScreen)
             return;

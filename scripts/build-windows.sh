@@ -198,8 +198,9 @@ cp "$build/Melvaro2.exe" "$stage/"
 # The parts it loads only when a run prints, sends to a record store or
 # speaks.
 cp "$build"/melvaro2-*.dll "$stage/"
-# Windows' printing is part of Qt6PrintSupport.dll itself.
-for plugin in platforms/qwindows.dll styles/qwindowsvistastyle.dll \
+# Windows' printing is part of Qt6PrintSupport.dll itself. A set's preview
+# draws its pages offscreen, never on the teacher's display.
+for plugin in platforms/qwindows.dll platforms/qoffscreen.dll styles/qwindowsvistastyle.dll \
     imageformats/qgif.dll imageformats/qico.dll imageformats/qjpeg.dll; do
     mkdir -p "$stage/$(dirname "$plugin")"
     cp "$qt/plugins/$plugin" "$stage/$plugin"

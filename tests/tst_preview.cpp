@@ -74,23 +74,34 @@ class PreviewTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // No voice here: a preview never speaks, and the checker's note on a
+    // sentence nobody can read aloud is among the findings.
+    void initTestCase()
+    {
+        QVERIFY(voiceless.isValid());
+        qputenv("SPEECHD_ADDRESS", "unix_socket:" + QFile::encodeName(voiceless.filePath(u"niemand.sock"_s)));
+    }
+
     void everyPageOfAnExampleSet_data()
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("page"); // a page of the road
         QTest::addColumn<QString>("lines"); // the set's lines it names
         QTest::addColumn<QString>("shows"); // a text it shows
+        QTest::addColumn<QString>("hint"); // of the checker's, on the findings' page
         QTest::newRow("the built-in exercise's set")
             << u"standard.txt"_s << u"Teil A, Frage 1 von 15"_s << u"Zeilen 14, 15"_s
-            << u"jeder Schultag so langweilig"_s;
+            << u"jeder Schultag so langweilig"_s
+            << u"Hinweis: Zeile 51: »Kohlendioxyd« steht nicht im Wörterbuch"_s;
         QTest::newRow("s, ss or ß: Teil B's page of gaps")
-            << u"s-ss-sz.txt"_s << u"Teil B"_s << u"Zeilen 22–30"_s << u"liegt auf dem Tisch."_s;
+            << u"s-ss-sz.txt"_s << u"Teil B"_s << u"Zeilen 22–30"_s << u"liegt auf dem Tisch."_s << QString();
         QTest::newRow("capitals: the practice question's box")
             << u"gross-klein.txt"_s << u"Probe, Meldung zu „heute abend“"_s << u"Zeile 7"_s
-            << u"leider nicht richtig"_s;
+            << u"leider nicht richtig"_s << QString();
         QTest::newRow("a dictation, checked")
             << u"diktat.txt"_s << u"Diktat, Satz 1 von 2, nach „prüfen“"_s << u"Zeilen 14–16"_s
-            << u"Der Hund bellt laut im Garten. prüfen Ohne Fehler: ein Punkt!"_s;
+            << u"Der Hund bellt laut im Garten. prüfen Ohne Fehler: ein Punkt!"_s
+            << u"Hinweis: Zeile 17: der Satz hat keine Aufnahme, und dieser Rechner kann ihn nicht vorlesen"_s;
     }
 
     void everyPageOfAnExampleSet()
@@ -99,6 +110,7 @@ private Q_SLOTS:
         QFETCH(QString, page);
         QFETCH(QString, lines);
         QFETCH(QString, shows);
+        QFETCH(QString, hint);
         QTemporaryDir folder;
         QVERIFY(folder.isValid());
         // The dictation's recording lies beside its set.
@@ -126,6 +138,7 @@ private Q_SLOTS:
         QVERIFY(findings == 1 || findings == 2);
         const QString findingsText = pages.mid(0, findings).join(u' ');
         QVERIFY(findingsText.contains(u"Fehlerarten der falschen Formen nach Teilen: Teil A, "_s));
+        QVERIFY2(findingsText.contains(hint), qPrintable(findingsText));
         QCOMPARE(pages.size(), findings + roadPages(read.set));
 
         // Each page of the road named and numbered, the title first with its line.
@@ -242,6 +255,9 @@ private Q_SLOTS:
         QCOMPARE(
             QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), link ? 3 : 2);
     }
+
+private:
+    QTemporaryDir voiceless;
 };
 
 MELVARO_GUILESS_TEST_MAIN(PreviewTest)
