@@ -296,8 +296,11 @@ public:
         program.start();
         // The offscreen platform's screen may be of another size (its own
         // 800 x 600): the desk takes the pupil's 1024 x 768 all the same.
-        if (program.desk.size() != DesignArea::Size)
+        if (program.desk.size() != DesignArea::Size) {
+            // A full-screen window keeps the screen's size.
+            program.desk.showNormal();
             program.desk.setGeometry(QRect(QPoint(), DesignArea::Size));
+        }
         settle();
         boxWatch.start();
         shoot(u"Titel"_s, {set.titleLine});
