@@ -443,8 +443,6 @@ private Q_SLOTS:
             u"b.pdf"_s} << Mode::Mistake << u"„b.pdf“"_s;
         QTest::newRow("both previews") << QStringList {u"--vorschau"_s, u"a.txt"_s, u"--vorschau-fenster"_s}
                                        << Mode::Mistake << u"--vorschau-fenster"_s;
-        QTest::newRow("--ersetzen alone")
-            << QStringList {u"--ersetzen"_s} << Mode::Mistake << u"--umwandeln oder --vorschau"_s;
         QTest::newRow("an unknown option") << QStringList {u"--ergebnis"_s} << Mode::Mistake << u"ergebnis"_s;
         QTest::newRow("an option without its value")
             << QStringList {u"--results"_s} << Mode::Mistake << u"results"_s;
@@ -476,8 +474,8 @@ private Q_SLOTS:
                                    << Mode::Mistake << u"--auswertung und --pruefen gehen nicht zusammen."_s;
         QTest::newRow("--probe alone") << QStringList {u"--probe"_s} << Mode::Mistake
                                        << u"--probe gilt nur mit --aufraeumen oder --loeschen."_s;
-        QTest::newRow("--ersetzen alone")
-            << QStringList {u"--ersetzen"_s} << Mode::Mistake << u"--ersetzen gilt nur mit --umwandeln."_s;
+        QTest::newRow("--ersetzen alone") << QStringList {u"--ersetzen"_s} << Mode::Mistake
+                                          << u"--ersetzen gilt nur mit --umwandeln oder --vorschau."_s;
         QTest::newRow("Qt's options with a mode") << QStringList {u"--auswertung"_s, u"5a"_s, u"-platform"_s,
             u"offscreen"_s} << Mode::ClassTable << QString();
         QTest::newRow("the help with another mode's option") << QStringList {u"--auswertung"_s, u"5a"_s,
