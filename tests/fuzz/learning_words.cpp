@@ -1,0 +1,60 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Any bytes as a class's list of learning words: read without a crash, a
+// leak or undefined behaviour; every word taken is one word as the box keeps
+// it (no space, no remark, no invisible character, at most LongestWord
+// long, composed), each once, by its line; the faults come in the order of
+// their lines; and the words written one a line in UTF-8 are read again as
+// the same words without a fault.
+#include "exercises/WordList.h"
+
+#include <QSet>
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+bool oneWord(const QString& word)
+{
+    return !word.isEmpty() && word.size() <= WordList::LongestWord && !word.contains(u'#')
+        && word == word.normalized(QString::NormalizationForm_C)
+        && std::none_of(word.cbegin(), word.cend(), [](QChar c) {
+               return c.isSpace() || c.category() == QChar::Other_Control
+                   || c.category() == QChar::Other_Format || c.category() == QChar::Other_Surrogate
+                   || c == QChar::ReplacementCharacter;
+           });
+}
+
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    const WordList::Read read = WordList::parse(bytes);
+    (void)WordList::looksLikeList(bytes);
+    if (read.words.empty() && read.errors.empty())
+        std::abort();
+    QSet<QString> seen;
+    int line = 0;
+    QStringList written;
+    for (const WordList::Word& word : read.words) {
+        if (word.line <= line || !oneWord(word.word) || seen.contains(word.word))
+            std::abort();
+        line = word.line;
+        seen.insert(word.word);
+        written << word.word;
+    }
+    if (!std::is_sorted(read.errors.cbegin(), read.errors.cend(),
+            [](const SetError& a, const SetError& b) { return a.line < b.line; }))
+        std::abort();
+    if (read.words.empty() || int(read.words.size()) > WordList::MostWords)
+        return 0;
+    const WordList::Read again = WordList::parse(written.join(u'\n').toUtf8());
+    if (!again.errors.empty() || again.words.size() != read.words.size())
+        std::abort();
+    for (std::size_t i = 0; i < read.words.size(); ++i) {
+        if (again.words[i].word != read.words[i].word)
+            std::abort();
+    }
+    return 0;
+}
