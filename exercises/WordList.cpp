@@ -24,6 +24,12 @@ QString shown(const QString& line)
 WordList::Read WordList::parse(const QByteArray& bytes)
 {
     Read read;
+    // Read byte by byte, such a file would be a fault on every line.
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        read.errors.push_back(
+            {0, u"Die Datei ist als UTF-16 gespeichert; bitte als UTF-8 oder ANSI speichern."_s, {}});
+        return read;
+    }
     const SetFormat::Lines decoded = SetFormat::decodedLines(bytes);
     if (decoded.mixedFrom > 0)
         read.errors.push_back({decoded.mixedFrom,
