@@ -788,6 +788,9 @@ private Q_SLOTS:
             << QStringList {}
             << QStringList {u"Zeile 1: das Wort enthält ein unsichtbares Zeichen"_s,
                    u"Zeile 2: das Wort enthält ein unsichtbares Zeichen"_s};
+        QTest::newRow("an invisible tag beyond the first plane")
+            << "Haus\xf3\xa0\x81\x81\n"_ba << QStringList {}
+            << QStringList {u"Zeile 1: das Wort enthält ein unsichtbares Zeichen"_s};
         QTest::newRow("a word too long") << QByteArray(61, 'a')
                 + "\n" << QStringList {} << QStringList {u"Zeile 1: das Wort ist länger als 60 Zeichen"_s};
         const QString utf16 = u"Die Datei ist als UTF-16 gespeichert; bitte als UTF-8 oder ANSI speichern."_s;

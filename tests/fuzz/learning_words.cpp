@@ -16,12 +16,14 @@ namespace {
 
 bool oneWord(const QString& word)
 {
+    // By code point; and no half of a surrogate pair, which UTF-8 cannot
+    // keep.
+    const QList<uint> codePoints = word.toUcs4();
     return !word.isEmpty() && word.size() <= WordList::LongestWord && !word.contains(u'#')
-        && word == word.normalized(QString::NormalizationForm_C)
-        && std::none_of(word.cbegin(), word.cend(), [](QChar c) {
-               return c.isSpace() || c.category() == QChar::Other_Control
-                   || c.category() == QChar::Other_Format || c.category() == QChar::Other_Surrogate
-                   || c == QChar::ReplacementCharacter;
+        && word == word.normalized(QString::NormalizationForm_C) && QString::fromUtf8(word.toUtf8()) == word
+        && std::ranges::none_of(codePoints, [](uint c) {
+               return QChar::isSpace(c) || QChar::category(c) == QChar::Other_Control
+                   || QChar::category(c) == QChar::Other_Format || c == uint(QChar::ReplacementCharacter);
            });
 }
 
