@@ -3,7 +3,8 @@
 // leak or undefined behaviour; every word taken is one word as the box keeps
 // it (no space, no remark, no invisible character, at most LongestWord
 // long, composed), each once, by its line; the faults come in the order of
-// their lines; and the words written one a line in UTF-8 are read again as
+// their lines; and the words written one a line in UTF-8, after the line
+// that asks for practice by kind where the list has it, are read again as
 // the same words without a fault.
 #include "exercises/WordList.h"
 
@@ -51,8 +52,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     if (read.words.empty() || int(read.words.size()) > WordList::MostWords)
         return 0;
+    if (read.byKind)
+        written.prepend(QStringLiteral("Üben: nach Fehlerarten"));
     const WordList::Read again = WordList::parse(written.join(u'\n').toUtf8());
-    if (!again.errors.empty() || again.words.size() != read.words.size())
+    if (!again.errors.empty() || again.byKind != read.byKind || again.words.size() != read.words.size())
         std::abort();
     for (std::size_t i = 0; i < read.words.size(); ++i) {
         if (again.words[i].word != read.words[i].word)
