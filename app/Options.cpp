@@ -71,7 +71,8 @@ Settings readSettings(const QString& path)
 std::optional<Settings> readPolicies(const System::SettingsLocations& locations)
 {
     if (!locations.policyKey.isEmpty()) {
-        std::optional<QHash<QString, QString>> values = System::machineRegistryValues(locations.policyKey);
+        std::optional<QHash<QString, QString>> values
+            = System::registryValues(System::RegistryHive::LocalMachine, locations.policyKey);
         if (!values)
             return std::nullopt;
         Settings policies {u"HKEY_LOCAL_MACHINE\\"_s + locations.policyKey};
@@ -742,7 +743,8 @@ Accommodations readAccommodations(const Parser& p, const Levels& levels,
         policies.emplace_back(*machine, false);
     std::optional<Settings> users;
     if (!locations.policyKey.isEmpty()) {
-        if (std::optional<QHash<QString, QString>> values = System::userRegistryValues(locations.policyKey)) {
+        if (std::optional<QHash<QString, QString>> values
+            = System::registryValues(System::RegistryHive::CurrentUser, locations.policyKey)) {
             users = Settings {u"HKEY_CURRENT_USER\\"_s + locations.policyKey};
             for (auto value = values->cbegin(); value != values->cend(); ++value)
                 users->values.insert(settingsKey(value.key()), value.value());

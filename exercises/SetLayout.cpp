@@ -72,6 +72,16 @@ StageDLayout::Row SetLayout::stageDRow(const SetItem& item, int index, int rows)
         .writtenBack = item.right() + u' '};
 }
 
+QStringList SetLayout::stageDListWords(const SetStage& d)
+{
+    QStringList words;
+    for (const SetItem& item : d.items)
+        words << item.forms[1];
+    for (const ExtraWord& extra : d.extraWords)
+        words << extra.word;
+    return words;
+}
+
 std::vector<QPoint> SetLayout::stageDList(const QStringList& words)
 {
     std::vector<QPoint> places;
@@ -113,11 +123,7 @@ ExerciseLayout SetLayout::layoutOf(const ExerciseSet& set, RandomGenerator& rand
     }
     layout.c.tiles = Placement::drawn;
     if (const auto& d = set.stage(Stage::D)) {
-        QStringList words;
-        for (const SetItem& item : d->items)
-            words << item.forms[1];
-        for (const ExtraWord& extra : d->extraWords)
-            words << extra.word;
+        const QStringList words = stageDListWords(*d);
         QStringList drawn = words;
         for (qsizetype i = drawn.size() - 1; i > 0; --i)
             drawn.swapItemsAt(i, random.RandomBelow(std::int32_t(i) + 1));

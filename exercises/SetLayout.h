@@ -42,6 +42,9 @@ StageDLayout::Row stageDRow(const SetItem& item, int index, int rows);
 constexpr int ListRows = 4;
 constexpr int ListRowPitch = 28;
 constexpr int ListWordGap = 24;
+// The words of Stage D's list in the file's order: each row's misspelled
+// form, then the extra words.
+QStringList stageDListWords(const SetStage& d);
 // The top-left corners of the words in the list, in their order; empty when
 // they do not fit the rows above the prompts.
 std::vector<QPoint> stageDList(const QStringList& words);

@@ -114,11 +114,7 @@ std::vector<SetError> SetWidths::check(const ExerciseSet& set)
         for (const ExtraWord& extra : d->extraWords)
             measure.fits(extra.line, StageDListWord, extra.word, u"das Wort »%1«"_s.arg(extra.word),
                 u"in die Liste"_s);
-        QStringList words;
-        for (const SetItem& item : d->items)
-            words << item.forms[1];
-        for (const ExtraWord& extra : d->extraWords)
-            words << extra.word;
+        const QStringList words = SetLayout::stageDListWords(*d);
         if (SetLayout::stageDList(words).empty() && !words.empty())
             measure.faults.push_back({d->line,
                 u"die falsch geschriebenen Wörter passen nicht in %1 Zeilen über die Felder"_s.arg(

@@ -24,6 +24,12 @@ QString shown(const QString& line)
 WordList::Read WordList::parse(const QByteArray& bytes)
 {
     Read read;
+    // Read byte by byte, such a file would be a fault on every line.
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        read.errors.push_back(
+            {0, u"Die Datei ist als UTF-16 gespeichert; bitte als UTF-8 oder ANSI speichern."_s, {}});
+        return read;
+    }
     const SetFormat::Lines decoded = SetFormat::decodedLines(bytes);
     if (decoded.mixedFrom > 0)
         read.errors.push_back({decoded.mixedFrom,
@@ -54,9 +60,12 @@ WordList::Read WordList::parse(const QByteArray& bytes)
             fault(u"in einer Zeile steht genau ein Wort, hier stehen mehrere"_s);
             continue;
         }
-        if (std::any_of(text.cbegin(), text.cend(), [](QChar c) {
-                return c.category() == QChar::Other_Control || c.category() == QChar::Other_Format
-                    || c == QChar::ReplacementCharacter;
+        // By code point: the tags that follow a flag's emoji, say, are
+        // invisible too, and lie beyond the first 65,536.
+        const QList<uint> codePoints = text.toUcs4();
+        if (std::ranges::any_of(codePoints, [](uint c) {
+                return QChar::category(c) == QChar::Other_Control || QChar::category(c) == QChar::Other_Format
+                    || c == uint(QChar::ReplacementCharacter);
             })) {
             fault(u"das Wort enthält ein unsichtbares Zeichen oder eines, das nicht lesbar war"_s);
             continue;

@@ -804,19 +804,19 @@ SettingsLocations settingsLocations()
     return locations;
 }
 
-#if defined(Q_OS_WIN)
-namespace {
-
-std::optional<QHash<QString, QString>> registryValues(HKEY hive, const QString& hiveName, const QString& key)
+std::optional<QHash<QString, QString>> registryValues(RegistryHive hive, const QString& key)
 {
+#if defined(Q_OS_WIN)
+    const bool machine = hive == RegistryHive::LocalMachine;
     HKEY handle = nullptr;
     // The 64-bit view, which QSettings reads.
-    if (RegOpenKeyExW(
-            hive, reinterpret_cast<const wchar_t*>(key.utf16()), 0, KEY_READ | KEY_WOW64_64KEY, &handle)
+    if (RegOpenKeyExW(machine ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER,
+            reinterpret_cast<const wchar_t*>(key.utf16()), 0, KEY_READ | KEY_WOW64_64KEY, &handle)
         != ERROR_SUCCESS)
         return std::nullopt;
     RegCloseKey(handle);
-    const QSettings registry(hiveName + u"\\"_s + key, QSettings::NativeFormat);
+    const QSettings registry(
+        (machine ? u"HKEY_LOCAL_MACHINE\\"_s : u"HKEY_CURRENT_USER\\"_s) + key, QSettings::NativeFormat);
     QHash<QString, QString> values;
     for (const QString& name : registry.allKeys()) {
         const QVariant value = registry.value(name);
@@ -824,26 +824,8 @@ std::optional<QHash<QString, QString>> registryValues(HKEY hive, const QString& 
             value.typeId() == QMetaType::QStringList ? value.toStringList().join(u", "_s) : value.toString());
     }
     return values;
-}
-
-}
-#endif
-
-std::optional<QHash<QString, QString>> machineRegistryValues(const QString& key)
-{
-#if defined(Q_OS_WIN)
-    return registryValues(HKEY_LOCAL_MACHINE, u"HKEY_LOCAL_MACHINE"_s, key);
 #else
-    Q_UNUSED(key);
-    return std::nullopt;
-#endif
-}
-
-std::optional<QHash<QString, QString>> userRegistryValues(const QString& key)
-{
-#if defined(Q_OS_WIN)
-    return registryValues(HKEY_CURRENT_USER, u"HKEY_CURRENT_USER"_s, key);
-#else
+    Q_UNUSED(hive);
     Q_UNUSED(key);
     return std::nullopt;
 #endif

@@ -184,16 +184,17 @@ struct SettingsLocations {
 };
 SettingsLocations settingsLocations();
 
-// The values under a key of HKEY_LOCAL_MACHINE (such as
-// Software\Policies\Melvaro2) and its subkeys, by "subkey/name", a list as
-// its items joined by ", ". Nothing where the key does not exist: it is
-// looked at for reading only, since QSettings creates a registry key it is
-// asked to read wherever it may write, and a missing policy must stay
-// missing. Never where there is no registry.
-std::optional<QHash<QString, QString>> machineRegistryValues(const QString& key);
-// The same under HKEY_CURRENT_USER, where Group Policy writes a user
-// policy (Software\Policies is not the user's to write).
-std::optional<QHash<QString, QString>> userRegistryValues(const QString& key);
+// The two hives a policy lies in: HKEY_LOCAL_MACHINE, and
+// HKEY_CURRENT_USER, where Group Policy writes a user policy
+// (Software\Policies is not the user's to write).
+enum class RegistryHive { LocalMachine, CurrentUser };
+// The values under a key of a hive (such as Software\Policies\Melvaro2)
+// and its subkeys, by "subkey/name", a list as its items joined by ", ".
+// Nothing where the key does not exist: it is looked at for reading only,
+// since QSettings creates a registry key it is asked to read wherever it
+// may write, and a missing policy must stay missing. Never where there is
+// no registry.
+std::optional<QHash<QString, QString>> registryValues(RegistryHive hive, const QString& key);
 
 // An account as a school's policy names it: its login and the groups it
 // belongs to (on Linux its groups in the group database, the primary one

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "WaveFile.h"
 
+#include <algorithm>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -34,9 +36,13 @@ std::variant<WaveFile::Sound, QString> WaveFile::read(QByteArrayView start, qint
             return u"die Aufnahme ist eine OGG-Datei; abgespielt werden WAV-Dateien"_s;
         return u"die Aufnahme ist keine WAV-Datei"_s;
     }
+    // The player reads no more than the header's bytes; the checker, which
+    // has the whole file, must come to the same verdict.
+    start = start.first(std::min(start.size(), HeaderBytes));
     Sound sound;
     bool format = false;
-    for (qsizetype at = 12; at + 8 <= start.size();) {
+    qsizetype at = 12;
+    while (at + 8 <= start.size()) {
         const QByteArrayView id = start.sliced(at, 4);
         const qint64 size = little32(start, at + 4);
         const qsizetype body = at + 8;
@@ -88,6 +94,10 @@ std::variant<WaveFile::Sound, QString> WaveFile::read(QByteArrayView start, qint
         // Chunks are padded to an even length.
         at = body + size + (size & 1);
     }
+    // Tags or a picture before the sound, more than a recorder writes.
+    if (start.size() == HeaderBytes && at + 8 <= fileSize)
+        return u"vor dem Ton der Aufnahme stehen mehr als %1 KB anderer Angaben (Tags, ein Bild); bitte ohne sie speichern"_s
+            .arg(HeaderBytes / 1024);
     return format ? u"in der Aufnahme fehlt der Ton (kein data-Abschnitt)"_s
                   : u"in der Aufnahme fehlt die Formatangabe"_s;
 }

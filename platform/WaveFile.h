@@ -34,9 +34,10 @@ struct Sound {
     }
 };
 
-// Reads the header from the first bytes of a file of `fileSize` bytes
-// (HeaderBytes of them suffice). The reason ends without a full stop:
-// "die Aufnahme ist keine WAV-Datei".
+// Reads the header from the first bytes of a file of `fileSize` bytes, of
+// which it looks at HeaderBytes at the most, whether it is given the whole
+// file (the checker) or just those (the player). The reason ends without a
+// full stop: "die Aufnahme ist keine WAV-Datei".
 std::variant<Sound, QString> read(QByteArrayView start, qint64 fileSize);
 
 }

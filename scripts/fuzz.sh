@@ -7,7 +7,8 @@
 #   scripts/fuzz.sh build FOLDER                 configure and build the harnesses
 #   scripts/fuzz.sh run FOLDER HARNESS SECONDS   run one of them for so long
 #
-# HARNESS is fuzz_set_format, fuzz_run_record, fuzz_settings, fuzz_word_box, fuzz_word_list or fuzz_h5p_content. A run starts
+# HARNESS is fuzz_set_format, fuzz_run_record, fuzz_settings, fuzz_word_box,
+# fuzz_word_list, fuzz_h5p_content, fuzz_wave_file or fuzz_learning_words. A run starts
 # from the committed seeds (tests/fuzz/corpus/HARNESS; the example sets of
 # uebungen/ too for the set format) and the inputs earlier runs in FOLDER
 # found; it fails on the first crash, leak, hang or excess of memory and

@@ -60,6 +60,32 @@ QJsonObject recordOf(const RunRecord& run)
     return QJsonDocument::fromJson(RunJson::write(run)).object();
 }
 
+// `object` with one value set by hand, or removed where it is undefined:
+// at `key`, or one level deep (`outer/inner`) inside the object at `outer`
+// or an object of the list there, the first or the one `outer#N` names.
+QJsonObject withValue(QJsonObject object, const QString& key, const QJsonValue& value)
+{
+    const QString outer = key.section(u'/', 0, 0);
+    const QString inner = key.section(u'/', 1);
+    if (inner.isEmpty()) {
+        if (value.isUndefined())
+            object.remove(outer);
+        else
+            object[outer] = value;
+        return object;
+    }
+    const QString name = outer.section(u'#', 0, 0);
+    if (object[name].isArray()) {
+        const qsizetype at = outer.section(u'#', 1).toInt();
+        QJsonArray list = object[name].toArray();
+        list[at] = withValue(list[at].toObject(), inner, value);
+        object[name] = list;
+    } else {
+        object[name] = withValue(object[name].toObject(), inner, value);
+    }
+    return object;
+}
+
 // A practice of the pupil's words as the program writes it, two words
 // asked, with one value changed by hand: at `key`, or inside the first
 // word (`geübt/antwort`).
@@ -79,51 +105,15 @@ QByteArray practiceChanged(const QString& key, const QJsonValue& value)
                 .dictated = false}};
     run.account = u"anna"_s;
     run.ended = true;
-    QJsonObject record = recordOf(run);
-    const QString outer = key.section(u'/', 0, 0);
-    const QString inner = key.section(u'/', 1);
-    if (inner.isEmpty()) {
-        if (value.isUndefined())
-            record.remove(outer);
-        else
-            record[outer] = value;
-    } else {
-        QJsonArray words = record[outer].toArray();
-        QJsonObject first = words[0].toObject();
-        if (value.isUndefined())
-            first.remove(inner);
-        else
-            first[inner] = value;
-        words[0] = first;
-        record[outer] = words;
-    }
-    return QJsonDocument(record).toJson(QJsonDocument::Compact);
+    return QJsonDocument(withValue(recordOf(run), key, value)).toJson(QJsonDocument::Compact);
 }
 
 // A record with one value changed by hand: at `key`, or inside the first
 // answer or the figures (`antworten/antwort`, `ergebnis/sekunden`).
 QByteArray changed(const QString& key, const QJsonValue& value)
 {
-    QJsonObject record = recordOf(finishedRun(u"Anna"_s));
-    const QString outer = key.section(u'/', 0, 0);
-    const QString inner = key.section(u'/', 1);
-    if (inner.isEmpty()) {
-        if (value.isUndefined())
-            record.remove(outer);
-        else
-            record[outer] = value;
-    } else if (record[outer].isArray()) {
-        QJsonArray list = record[outer].toArray();
-        QJsonObject first = list[0].toObject();
-        first[inner] = value;
-        list[0] = first;
-        record[outer] = list;
-    } else {
-        QJsonObject part = record[outer].toObject();
-        part[inner] = value;
-        record[outer] = part;
-    }
-    return QJsonDocument(record).toJson(QJsonDocument::Compact);
+    return QJsonDocument(withValue(recordOf(finishedRun(u"Anna"_s)), key, value))
+        .toJson(QJsonDocument::Compact);
 }
 
 // A run of a set with one Teil and a dictation of two sentences, with a
@@ -161,25 +151,7 @@ QByteArray dictationChanged(const QString& key, const QJsonValue& value)
         .at = at});
     QJsonObject record = recordOf(run);
     QJsonArray answers = record[u"antworten"_s].toArray();
-    QJsonObject dictated = answers[1].toObject();
-    const QString outer = key.section(u'/', 0, 0);
-    const QString inner = key.section(u'/', 1);
-    if (inner.isEmpty()) {
-        if (value.isUndefined())
-            dictated.remove(outer);
-        else
-            dictated[outer] = value;
-    } else {
-        // "wörter#1/…": the second word, the wrong one.
-        const qsizetype at = outer.endsWith(u"#1"_s) ? 1 : 0;
-        const QString list = outer.section(u'#', 0, 0);
-        QJsonArray words = dictated[list].toArray();
-        QJsonObject word = words[at].toObject();
-        word[inner] = value;
-        words[at] = word;
-        dictated[list] = words;
-    }
-    answers[1] = dictated;
+    answers[1] = withValue(answers[1].toObject(), key, value);
     record[u"antworten"_s] = answers;
     return QJsonDocument(record).toJson(QJsonDocument::Compact);
 }
@@ -223,13 +195,8 @@ QByteArray tableOf(const QString& folder)
 
 QByteArray changedInAWrongAnswer(const QString& inner, const QJsonValue& value)
 {
-    QJsonObject record = QJsonDocument::fromJson(changed(u"antworten/richtig"_s, false)).object();
-    QJsonArray list = record[u"antworten"_s].toArray();
-    QJsonObject first = list[0].toObject();
-    first[inner] = value;
-    list[0] = first;
-    record[u"antworten"_s] = list;
-    return QJsonDocument(record).toJson();
+    const QJsonObject record = QJsonDocument::fromJson(changed(u"antworten/richtig"_s, false)).object();
+    return QJsonDocument(withValue(record, u"antworten/"_s + inner, value)).toJson();
 }
 
 // A disk on which something else takes the name of a run or a sub-folder

@@ -411,6 +411,13 @@ private Q_SLOTS:
         QTest::newRow("no samples chunk")
             << u"hund.wav"_s << wave(1, 1, 16000, 16, 0, 0).chopped(8)
             << u"„hund.wav“ lässt sich nicht abspielen: in der Aufnahme fehlt der Ton (kein data-Abschnitt)"_s;
+        // The player reads the first 64 KB for the header, and so does the
+        // checker.
+        QByteArray tagged = second;
+        tagged.insert(36, "JUNK" + QByteArray("\x70\x11\x01\x00", 4) + QByteArray(70000, '\0'));
+        QTest::newRow("tags of more than 64 KB before the sound")
+            << u"hund.wav"_s << tagged
+            << u"„hund.wav“ lässt sich nicht abspielen: vor dem Ton der Aufnahme stehen mehr als 64 KB anderer Angaben (Tags, ein Bild); bitte ohne sie speichern"_s;
         QTest::newRow("two minutes")
             << u"hund.wav"_s << wave(1, 1, 16000, 16, 120 * 32000)
             << u"„hund.wav“ lässt sich nicht abspielen: die Aufnahme ist 120 Sekunden lang, höchstens 60"_s;

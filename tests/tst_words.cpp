@@ -788,8 +788,20 @@ private Q_SLOTS:
             << QStringList {}
             << QStringList {u"Zeile 1: das Wort enthält ein unsichtbares Zeichen"_s,
                    u"Zeile 2: das Wort enthält ein unsichtbares Zeichen"_s};
+        QTest::newRow("an invisible tag beyond the first plane")
+            << "Haus\xf3\xa0\x81\x81\n"_ba << QStringList {}
+            << QStringList {u"Zeile 1: das Wort enthält ein unsichtbares Zeichen"_s};
         QTest::newRow("a word too long") << QByteArray(61, 'a')
                 + "\n" << QStringList {} << QStringList {u"Zeile 1: das Wort ist länger als 60 Zeichen"_s};
+        const QString utf16 = u"Die Datei ist als UTF-16 gespeichert; bitte als UTF-8 oder ANSI speichern."_s;
+        const QByteArray littleEndian("\xFF\xFE"
+                                      "F\0a\0h\0r\0r\0a\0d\0\r\0\n\0",
+            20);
+        const QByteArray bigEndian("\xFE\xFF"
+                                   "\0H\0a\0u\0s\0\n",
+            12);
+        QTest::newRow("UTF-16, little-endian") << littleEndian << QStringList {} << QStringList {utf16};
+        QTest::newRow("UTF-16, big-endian") << bigEndian << QStringList {} << QStringList {utf16};
         QTest::newRow("only remarks")
             << "# nichts\n"_ba << QStringList {} << QStringList {u"In der Liste steht kein Wort."_s};
     }
