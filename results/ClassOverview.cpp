@@ -339,9 +339,11 @@ void drawWordBoxes(Page& page, const WordBoxes& boxes, const QString& folder)
     const auto cellsIn = [&](const auto& columns, const QStringList& cells, const QFont& font) {
         if (page.y + 10 > Bottom)
             page.newPage();
-        for (qsizetype i = 0; i < cells.size(); ++i)
-            page.text(Margin + columns[std::size_t(i)], page.y, cells[i], font,
-                columns[std::size_t(i) + 1] - columns[std::size_t(i)] - 4);
+        // A cell needs the column after its own for its width.
+        const std::size_t shown = std::min(std::size_t(cells.size()), columns.size() - 1);
+        for (std::size_t i = 0; i < shown; ++i)
+            page.text(
+                Margin + columns[i], page.y, cells[qsizetype(i)], font, columns[i + 1] - columns[i] - 4);
         page.y += 10;
     };
     const auto cellsAt = [&](const QStringList& cells, const QFont& font) { cellsIn(Columns, cells, font); };
