@@ -58,13 +58,21 @@ QString RunFiles::fileNamePart(const QString& text, qsizetype room)
     static const QString refused = u"/\\:*?\"<>|"_s;
     // Besides the controls, the marks that turn the text's direction
     // around, which would show a name other than the file's.
-    static const std::array invisible {
-        QChar::Other_Control, QChar::Other_Format, QChar::Separator_Line, QChar::Separator_Paragraph};
+    // Judged by whole characters, so that a mark beyond the first 65,536
+    // (a tag character) is caught as well; half a surrogate pair is none.
+    static const std::array invisible {QChar::Other_Control, QChar::Other_Format, QChar::Separator_Line,
+        QChar::Separator_Paragraph, QChar::Other_Surrogate};
     QString part;
-    for (const QChar c : text.trimmed()) {
-        const bool unsafe
-            = refused.contains(c) || std::ranges::find(invisible, c.category()) != invisible.end();
-        part += unsafe ? QChar(u'_') : c;
+    const QString trimmed = text.trimmed();
+    for (qsizetype at = 0; at < trimmed.size();) {
+        const bool pair
+            = trimmed[at].isHighSurrogate() && at + 1 < trimmed.size() && trimmed[at + 1].isLowSurrogate();
+        const char32_t c
+            = pair ? QChar::surrogateToUcs4(trimmed[at], trimmed[at + 1]) : trimmed[at].unicode();
+        const bool unsafe = (!pair && refused.contains(trimmed[at]))
+            || std::ranges::find(invisible, QChar::category(c)) != invisible.end();
+        part += unsafe ? QString(u'_') : trimmed.sliced(at, pair ? 2 : 1);
+        at += pair ? 2 : 1;
     }
     // Never half a character: neither one of a surrogate pair nor a letter
     // without its accent.

@@ -406,6 +406,8 @@ private Q_SLOTS:
         QTest::newRow("formula") << u"=HYPERLINK(\"http://x\")"_s << u"=HYPERLINK(_http___x_)"_s;
         QTest::newRow("controls and a turned direction")
             << u"Klasse\u00016b\u202Egpj.exe"_s << u"Klasse_6b_gpj.exe"_s;
+        QTest::newRow("a mark beyond the first 65,536")
+            << u"Klasse\U000E00416b\U0001F600"_s << u"Klasse_6b\U0001F600"_s;
         QTest::newRow("placeholders") << u"100%2 %1"_s << u"100%2 %1"_s;
         QTest::newRow("80 characters") << QString(80, u'ä') << QString(60, u'ä');
     }
