@@ -60,7 +60,12 @@ done
 # package's shortcuts are looked for where Wine puts them.
 common_menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs"
 user_menu="$WINEPREFIX/drive_c/users/${USER:-$(id -un)}/AppData/Roaming/Microsoft/Windows/Start Menu/Programs"
-shortcuts=("Melvaro 2.lnk" "Melvaro 2 – Auswertung.lnk" "Melvaro 2 – Anleitung für Lehrkräfte.lnk")
+shortcuts=("Melvaro 2.lnk" "Melvaro 2 – Auswertung.lnk" "Melvaro 2 – Vorschau einer Übung.lnk"
+    "Melvaro 2 – Anleitung für Lehrkräfte.lnk")
+# The teacher's two windows are the program with their option, which the
+# shortcut holds among its strings in UTF-16.
+declare -A shortcut_options=(["Melvaro 2 – Auswertung.lnk"]=--auswertung-fenster
+    ["Melvaro 2 – Vorschau einer Übung.lnk"]=--vorschau-fenster)
 installed="$WINEPREFIX/drive_c/Program Files/Melvaro2"
 installed_files=(Melvaro2.exe Qt6Widgets.dll melvaro2-network.dll melvaro2-print.dll Qt6Network.dll
     melvaro2-speech.dll melvaro2-dictionary.dll de_DE.aff de_DE.dic de_DE-lizenz.txt
@@ -77,6 +82,11 @@ expect_installed() {
     done
     for shortcut in "${shortcuts[@]}"; do
         [ -f "$2/$shortcut" ] || { echo "windows-tests: $1 left no $2/$shortcut" >&2; exit 1; }
+    done
+    for shortcut in "${!shortcut_options[@]}"; do
+        python3 -c 'import sys; sys.exit(sys.argv[2].encode("utf-16-le") not in open(sys.argv[1], "rb").read())' \
+            "$2/$shortcut" "${shortcut_options[$shortcut]}" \
+            || { echo "windows-tests: $1 left $2/$shortcut without ${shortcut_options[$shortcut]}" >&2; exit 1; }
     done
     [ "$("$WINE64" "$installed/Melvaro2.exe" --version | tr -d '\r')" = "Melvaro2 $version" ] \
         || { echo "windows-tests: the program $1 installed does not start" >&2; exit 1; }

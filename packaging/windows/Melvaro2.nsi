@@ -2,7 +2,7 @@
 ; The Windows installer, built by scripts/build-windows.sh with
 ;   makensis -DVERSION=2.0 -DSTAGE=<Melvaro2-win64> -DOUTFILE=<setup.exe>
 ;            -DUNINSTALL_FILES=<list of Delete/RMDir lines>
-; It installs for every user of the PC into Program Files, with both
+; It installs for every user of the PC into Program Files, with its
 ; shortcuts in the start menu of all users. Schools push it to a room of PCs
 ; at once: "setup.exe /S" installs without a question, "Uninstall.exe /S"
 ; removes it the same way. The file is UTF-8 (makensis -INPUTCHARSET UTF8).
@@ -17,6 +17,8 @@ RequestExecutionLevel admin
 !define APP "Melvaro 2"
 ; The teacher's window of a class's results.
 !define CLASS_OVERVIEW "Melvaro 2 – Auswertung"
+; The teacher's preview of a set's pages as a PDF.
+!define PREVIEW "Melvaro 2 – Vorschau einer Übung"
 ; The teachers' guide, a text file beside the program.
 !define GUIDE "Melvaro 2 – Anleitung für Lehrkräfte"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Melvaro2"
@@ -58,6 +60,7 @@ Section "Install"
   WriteUninstaller "$INSTDIR\Uninstall.exe"
   CreateShortCut "$SMPROGRAMS\${APP}.lnk" "$INSTDIR\Melvaro2.exe"
   CreateShortCut "$SMPROGRAMS\${CLASS_OVERVIEW}.lnk" "$INSTDIR\Melvaro2.exe" "--auswertung-fenster"
+  CreateShortCut "$SMPROGRAMS\${PREVIEW}.lnk" "$INSTDIR\Melvaro2.exe" "--vorschau-fenster"
   CreateShortCut "$SMPROGRAMS\${GUIDE}.lnk" "$INSTDIR\lehrkraefte.txt"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "${APP}"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
@@ -74,6 +77,7 @@ Section "Uninstall"
   SetShellVarContext all
   Delete "$SMPROGRAMS\${APP}.lnk"
   Delete "$SMPROGRAMS\${CLASS_OVERVIEW}.lnk"
+  Delete "$SMPROGRAMS\${PREVIEW}.lnk"
   Delete "$SMPROGRAMS\${GUIDE}.lnk"
 !include "${UNINSTALL_FILES}"
   Delete "$INSTDIR\Uninstall.exe"
