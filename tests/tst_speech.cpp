@@ -10,6 +10,7 @@
 #include "Helpers.h"
 #include "Road.h"
 #include "SoundRoom.h"
+#include "Tones.h"
 #include "platform/Modules.h"
 #include "platform/Speech.h"
 #include "screens/Result.h"
@@ -183,6 +184,35 @@ private Q_SLOTS:
                 qPrintable(failed.ending.failure));
             QCOMPARE(SoundRoom::soundSeconds(failed.samples), 0.0);
         }
+    }
+
+    // Each kind of sample the reader takes sounds as long as it lasts: 24
+    // bits widened to the output's 32, and the silence after it silent (an
+    // 8-bit one halfway up).
+    void eachKindOfSamplePlaysWhole_data()
+    {
+        QTest::addColumn<int>("bits");
+        QTest::addColumn<bool>("floating");
+        QTest::addColumn<int>("channels");
+        QTest::newRow("8 bits") << 8 << false << 1;
+        QTest::newRow("16 bits, stereo") << 16 << false << 2;
+        QTest::newRow("24 bits") << 24 << false << 1;
+        QTest::newRow("32 bits") << 32 << false << 1;
+        QTest::newRow("floating point, stereo") << 32 << true << 2;
+    }
+    void eachKindOfSamplePlaysWhole()
+    {
+        QFETCH(int, bits);
+        QFETCH(bool, floating);
+        QFETCH(int, channels);
+        QTemporaryDir folder;
+        const QString tone = folder.filePath(u"ton.wav"_s);
+        QVERIFY(writeTone(tone, 0.6, {.bitsPerSample = bits, .floating = floating, .channels = channels}));
+        const std::unique_ptr<Speech> speech = Speech::open();
+        const Heard played = listen(*room, *speech, [&](Speech::Done done) { speech->play(tone, done); });
+        QVERIFY2(played.ending.played, qPrintable(played.ending.failure));
+        const double seconds = SoundRoom::soundSeconds(played.samples);
+        QVERIFY2(seconds > 0.5 && seconds < 0.7, qPrintable(QString::number(seconds)));
     }
 
     // A new say() ends the one under way, whose done never comes.

@@ -4,18 +4,12 @@
 // recordings through the system's wave output (winmm), fed the WAV file's
 // samples directly, as the Linux module feeds Qt's audio output. Qt's
 // speech and multimedia libraries are not built for Windows here; this
-// needs nothing of Qt but its core. Its one export is the entry point
-// Modules.h names.
-#include "platform/Speech.h"
+// needs nothing of Qt but its core. What happens on the GUI thread is
+// SpeechModule's, as in the Linux module. Its one export is the entry
+// point Modules.h names.
+#include "platform/modules/SpeechModule.h"
 
-#include "platform/WaveFile.h"
-
-#include <QFile>
-#include <QFileInfo>
-#include <QThread>
-#include <QTimer>
 #include <QWinEventNotifier>
-#include <future>
 
 #include <windows.h>
 
@@ -31,11 +25,8 @@ namespace {
 // about 12 % slower: at -4 a sentence takes about 1.6 times as long, as
 // the slow reading of the Linux module does.
 constexpr long SlowRate = -4;
-// Speech that has not begun by then will not: the voice hangs.
-constexpr int StartLimitMs = 10000;
-// Silence played after a recording, as the Linux module does: an output
-// that reports the last samples handed over may still hold some of them.
-constexpr double TrailingSilence = 0.25;
+// A recording that has not ended this long after its length will not.
+constexpr int EndLimitMs = 10000;
 
 // Germany's German; any other German (Austria's, Switzerland's, ...) is
 // taken where Germany's is missing.
@@ -99,22 +90,12 @@ void clear(SPEVENT& event)
     event.lParam = 0;
 }
 
-// The voice, on a thread of its own: COM is set up on that thread, and the
-// voice is made, used and released there alone. SAPI speaks on threads of
-// its own and signals its events through an event handle, which this
-// thread's event loop watches. What it does is reported with the number of
-// the say() it belongs to.
-class Voice : public QObject {
+// COM is set up on the voice's thread, and the voice is made, used and
+// released there alone. SAPI speaks on threads of its own and signals its
+// events through an event handle, which this thread's event loop watches.
+class SapiVoice final : public SpeechModule::Voice {
 public:
-    enum class State { Speaking, Spoken, Failed };
-    using Report = std::function<void(int said, State)>;
-
-    explicit Voice(Report report)
-        : report(std::move(report))
-    {
-    }
-
-    ~Voice() override
+    ~SapiVoice() override
     {
         notifier.reset();
         if (voice)
@@ -125,7 +106,7 @@ public:
     }
 
     // Returns why there is no German voice, or nothing.
-    QString prepare()
+    QString prepare() override
     {
         comReady = SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED));
         if (!comReady)
@@ -178,7 +159,7 @@ public:
         return {};
     }
 
-    void say(int number, const QString& text, long rate)
+    void say(int number, const QString& text, Speech::Pace pace) override
     {
         said = number;
         stream = 0;
@@ -187,13 +168,13 @@ public:
             return;
         }
         // Not read as SAPI's markup: a sentence with "<" is said as written.
-        if (FAILED(voice->SetRate(rate))
+        if (FAILED(voice->SetRate(pace == Speech::Pace::Slow ? SlowRate : 0L))
             || FAILED(voice->Speak(reinterpret_cast<const wchar_t*>(text.utf16()),
                 SPF_ASYNC | SPF_PURGEBEFORESPEAK | SPF_IS_NOT_XML, &stream)))
             report(std::exchange(said, 0), State::Failed);
     }
 
-    void stop()
+    void stop() override
     {
         said = 0;
         stream = 0;
@@ -223,7 +204,6 @@ private:
         }
     }
 
-    Report report;
     bool comReady = false;
     Com<ISpVoice> voice;
     std::unique_ptr<QWinEventNotifier> notifier;
@@ -231,21 +211,17 @@ private:
     ULONG stream = 0; // SAPI's number of its sentence
 };
 
-// A recording as the wave output plays it, with the trailing silence.
-struct Playback {
-    QByteArray samples;
-    WAVEHDR header {};
-    HWAVEOUT output = nullptr;
-    HANDLE played = nullptr; // signalled by the output at its open, its close and each buffer's end
-    std::unique_ptr<QWinEventNotifier> notifier;
-
-    Playback(const Playback&) = delete;
-    Playback& operator=(const Playback&) = delete;
-    Playback()
-        : played(CreateEventW(nullptr, FALSE, FALSE, nullptr))
+// A recording as the wave output plays it.
+class WaveOutPlayback final : public SpeechModule::Playback {
+public:
+    WaveOutPlayback(QByteArray data, int limit)
+        : samples(std::move(data))
+        , limitMs(limit)
+        , played(CreateEventW(nullptr, FALSE, FALSE, nullptr))
     {
     }
-    ~Playback()
+
+    ~WaveOutPlayback() override
     {
         notifier.reset();
         if (output) {
@@ -258,13 +234,50 @@ struct Playback {
         if (played)
             CloseHandle(played);
     }
-    bool done() const { return header.dwFlags & WHDR_DONE; }
+
+    bool open(const WAVEFORMATEX& format)
+    {
+        if (!played
+            || waveOutOpen(&output, WAVE_MAPPER, &format, DWORD_PTR(played), 0, CALLBACK_EVENT)
+                != MMSYSERR_NOERROR) {
+            output = nullptr;
+            return false;
+        }
+        return true;
+    }
+
+    bool start() override
+    {
+        header.lpData = samples.data();
+        header.dwBufferLength = DWORD(samples.size());
+        notifier = std::make_unique<QWinEventNotifier>(played);
+        QObject::connect(notifier.get(), &QWinEventNotifier::activated, notifier.get(), [this] {
+            if (isPlaying() && done())
+                ended();
+        });
+        if (waveOutPrepareHeader(output, &header, sizeof header) != MMSYSERR_NOERROR
+            || waveOutWrite(output, &header, sizeof header) != MMSYSERR_NOERROR)
+            return false;
+        endWithin(limitMs);
+        return true;
+    }
+
     // Silent at once; the output stays open until the object goes.
-    void halt()
+    void halt() override
     {
         notifier->setEnabled(false);
         waveOutReset(output);
     }
+
+private:
+    bool done() const { return header.dwFlags & WHDR_DONE; }
+
+    QByteArray samples;
+    const int limitMs;
+    WAVEHDR header {};
+    HWAVEOUT output = nullptr;
+    HANDLE played = nullptr; // signalled by the output at its open, its close and each buffer's end
+    std::unique_ptr<QWinEventNotifier> notifier;
 };
 
 // The format the output is opened with: the extensible form for what the
@@ -297,195 +310,26 @@ WAVEFORMATEXTENSIBLE formatOf(const WaveFile::Sound& sound)
     return format;
 }
 
-class WindowsSpeech final : public Speech {
+class WindowsSpeech final : public SpeechModule {
 public:
     WindowsSpeech()
+        : SpeechModule(std::make_unique<SapiVoice>(), u"Die Aufnahme hat nicht zu Ende gespielt."_s)
     {
-        voiceThread.start();
-        voice = new Voice([this](int said, Voice::State state) {
-            QMetaObject::invokeMethod(
-                &anchor, [this, said, state] { voiceState(said, state); }, Qt::QueuedConnection);
-        });
-        voice->moveToThread(&voiceThread);
-        auto prepared = std::make_shared<std::promise<QString>>();
-        missing = prepared->get_future().share();
-        QMetaObject::invokeMethod(
-            voice, [voice = voice, prepared] { prepared->set_value(voice->prepare()); },
-            Qt::QueuedConnection);
-        startLimit.setSingleShot(true);
-        QObject::connect(&startLimit, &QTimer::timeout, &anchor, [this] {
-            finish({.played = false,
-                .failure = kind == Kind::Saying ? u"Die Sprachausgabe hat nicht zu sprechen begonnen."_s
-                                                : u"Die Aufnahme hat nicht zu Ende gespielt."_s});
-        });
     }
-
-    ~WindowsSpeech() override
-    {
-        stop();
-        // The voice is released and COM ended on its own thread.
-        QMetaObject::invokeMethod(
-            voice, [voice = voice] { delete voice; }, Qt::BlockingQueuedConnection);
-        voiceThread.quit();
-        voiceThread.wait();
-    }
-
-    // Waits for the voice to be ready, the first time.
-    QString noVoice() const override { return missing.get(); }
-    bool ready() const override { return known(); }
-
-    void say(const QString& text, Pace pace, Done done) override
-    {
-        stop();
-        begin(Kind::Saying, std::move(done), StartLimitMs);
-        if (text.trimmed().isEmpty())
-            return failLater(u"Es gibt nichts vorzulesen."_s);
-        if (known() && !missing.get().isEmpty())
-            return failLater(missing.get());
-        QMetaObject::invokeMethod(
-            voice,
-            [voice = voice, said = generation, text, rate = pace == Pace::Slow ? SlowRate : 0L] {
-                voice->say(said, text, rate);
-            },
-            Qt::QueuedConnection);
-    }
-
-    void play(const QString& file, Done done) override
-    {
-        stop();
-        begin(Kind::Playing, std::move(done), StartLimitMs);
-        const QString name = QFileInfo(file).fileName();
-        QFile recording(file);
-        if (!recording.open(QIODevice::ReadOnly))
-            return failLater(recording.exists() ? u"Die Aufnahme „%1“ lässt sich nicht öffnen."_s.arg(name)
-                                                : u"Die Aufnahme „%1“ gibt es nicht."_s.arg(name));
-        const QByteArray start = recording.read(WaveFile::HeaderBytes);
-        const std::variant<WaveFile::Sound, QString> read = WaveFile::read(start, recording.size());
-        if (const QString* why = std::get_if<QString>(&read))
-            return failLater(u"Die Aufnahme „%1“ lässt sich nicht abspielen: %2."_s.arg(name, *why));
-        const WaveFile::Sound& sound = std::get<WaveFile::Sound>(read);
-        if (waveOutGetNumDevs() == 0)
-            return failLater(
-                u"Dieser Rechner hat keine Tonausgabe; die Aufnahme kann nicht abgespielt werden."_s);
-        recording.seek(sound.dataOffset);
-        auto playing = std::make_unique<Playback>();
-        playing->samples = recording.read(sound.dataBytes);
-        const qsizetype frames = qsizetype(TrailingSilence * sound.sampleRate);
-        const int frameBytes = sound.channels * sound.bitsPerSample / 8;
-        playing->samples.append(
-            frames * frameBytes, sound.bitsPerSample == 8 && !sound.floating ? char(0x80) : '\0');
-        const WAVEFORMATEXTENSIBLE format = formatOf(sound);
-        if (!playing->played
-            || waveOutOpen(&playing->output, WAVE_MAPPER, &format.Format, DWORD_PTR(playing->played), 0,
-                   CALLBACK_EVENT)
-                != MMSYSERR_NOERROR) {
-            playing->output = nullptr;
-            return failLater(u"Die Aufnahme „%1“ lässt sich nicht abspielen."_s.arg(name));
-        }
-        playing->header.lpData = playing->samples.data();
-        playing->header.dwBufferLength = DWORD(playing->samples.size());
-        Playback* mine = playing.get();
-        mine->notifier = std::make_unique<QWinEventNotifier>(mine->played);
-        QObject::connect(mine->notifier.get(), &QWinEventNotifier::activated, &anchor, [this, mine] {
-            if (current.get() == mine && kind == Kind::Playing && mine->done())
-                finish({.played = true});
-        });
-        if (waveOutPrepareHeader(mine->output, &mine->header, sizeof mine->header) != MMSYSERR_NOERROR
-            || waveOutWrite(mine->output, &mine->header, sizeof mine->header) != MMSYSERR_NOERROR) {
-            retired = std::move(playing);
-            return failLater(u"Die Aufnahme „%1“ lässt sich nicht abspielen."_s.arg(name));
-        }
-        current = std::move(playing);
-        // A recording that has not ended well after its length will not.
-        startLimit.start(StartLimitMs + int(sound.seconds() * 1000));
-    }
-
-    void stop() override
-    {
-        ++generation;
-        startLimit.stop();
-        const Kind was = std::exchange(kind, Kind::None);
-        underWay = {};
-        if (was == Kind::Saying)
-            QMetaObject::invokeMethod(
-                voice, [voice = voice] { voice->stop(); }, Qt::QueuedConnection);
-        retire();
-    }
-
-    bool busy() const override { return kind != Kind::None; }
 
 private:
-    enum class Kind { None, Saying, Playing };
+    bool hasOutput() const override { return waveOutGetNumDevs() != 0; }
 
-    void begin(Kind starting, Done done, int limitMs)
+    std::unique_ptr<Playback> playback(const WaveFile::Sound& sound, QByteArray samples) override
     {
-        kind = starting;
-        underWay = std::move(done);
-        startLimit.start(limitMs);
+        padWithSilence(samples, sound, sound.channels * sound.bitsPerSample / 8);
+        auto playing
+            = std::make_unique<WaveOutPlayback>(std::move(samples), EndLimitMs + int(sound.seconds() * 1000));
+        const WAVEFORMATEXTENSIBLE format = formatOf(sound);
+        if (!playing->open(format.Format))
+            return nullptr;
+        return playing;
     }
-
-    // A failure found inside the call is reported after it, as any other.
-    void failLater(const QString& why)
-    {
-        startLimit.stop();
-        QTimer::singleShot(0, &anchor, [this, mine = generation, why] {
-            if (mine == generation)
-                finish({.played = false, .failure = why});
-        });
-    }
-
-    bool known() const { return missing.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }
-
-    void voiceState(int said, Voice::State state)
-    {
-        if (kind != Kind::Saying || said != generation)
-            return;
-        switch (state) {
-        case Voice::State::Speaking:
-            startLimit.stop();
-            break;
-        case Voice::State::Spoken:
-            finish({.played = true});
-            break;
-        case Voice::State::Failed: {
-            const QString why = missing.get();
-            finish({.played = false,
-                .failure = why.isEmpty() ? u"Die Sprachausgabe hat den Satz nicht sprechen können."_s : why});
-            break;
-        }
-        }
-    }
-
-    // Called from a handler of the output's own event too: it goes when the
-    // next one is retired.
-    void retire()
-    {
-        if (current) {
-            current->halt();
-            retired = std::move(current);
-        }
-    }
-
-    void finish(const Ending& ending)
-    {
-        retire();
-        startLimit.stop();
-        kind = Kind::None;
-        ++generation;
-        if (Done done = std::exchange(underWay, {}))
-            done(ending);
-    }
-
-    QObject anchor; // what its connections and timers are bound to; first made, last gone
-    QThread voiceThread;
-    Voice* voice = nullptr; // lives on voiceThread, deleted there
-    std::shared_future<QString> missing; // why there is no German voice, once prepared
-    std::unique_ptr<Playback> current;
-    std::unique_ptr<Playback> retired; // the one stopped last
-    QTimer startLimit;
-    Kind kind = Kind::None;
-    Done underWay;
-    int generation = 0;
 };
 
 }
