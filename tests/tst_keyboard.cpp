@@ -549,6 +549,41 @@ private Q_SLOTS:
         QCOMPARE(scene.events.back(), u"end 1"_s);
     }
 
+    // A right or middle press on a button ends what the keys parked the
+    // focus on the page for, as Escape does: the focus goes back to the
+    // widget that held it, and the button neither takes it nor clicks.
+    void otherButtonOnAButtonEndsWhatTheKeysHeld_data()
+    {
+        QTest::addColumn<int>("tabs");
+        QTest::addColumn<QList<Qt::Key>>("keys");
+        QTest::addColumn<Qt::MouseButton>("button");
+        QTest::addColumn<QStringList>("expected");
+        const QList<Qt::Key> carry {Qt::Key_Return, Qt::Key_Down};
+        const QStringList cancelled {u"enter 1 marked"_s, u"end none"_s};
+        QTest::newRow("a carried tile, right") << 2 << carry << Qt::RightButton << cancelled;
+        QTest::newRow("a carried tile, middle") << 2 << carry << Qt::MiddleButton << cancelled;
+        QTest::newRow("a framed option, right")
+            << 0 << QList<Qt::Key> {Qt::Key_Down} << Qt::RightButton << QStringList {};
+    }
+
+    void otherButtonOnAButtonEndsWhatTheKeysHeld()
+    {
+        QFETCH(int, tabs);
+        QFETCH(QList<Qt::Key>, keys);
+        QFETCH(Qt::MouseButton, button);
+        QFETCH(QStringList, expected);
+        Scene scene;
+        scene.pupil.tab(tabs);
+        QWidget* const before = QApplication::focusWidget();
+        scene.keys(keys);
+        QCOMPARE(QApplication::focusWidget(), scene.screen);
+        scene.pupil.click(scene.button, button);
+        QCOMPARE(QApplication::focusWidget(), before);
+        QCOMPARE(scene.events, expected);
+        QVERIFY(!scene.desk.dragging());
+        QVERIFY(!scene.screen->highlighted());
+    }
+
     // The keyboard rules see every press before the drag rules: a press
     // that a mouse drag takes (the drag holds the mouse) still clears the
     // highlight that a handler set meanwhile.

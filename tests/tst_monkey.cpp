@@ -266,6 +266,9 @@ private:
     }
 
     // A right or middle click on a push button leaves the focus where it is.
+    // Only while the keys have parked it on the page, for a tile they carry
+    // or an option they frame, does the press end that as Escape would, and
+    // the focus goes back to the field or button that held it.
     QString otherButtonOnAButton()
     {
         QList<QWidget*> pushButtons;
@@ -275,11 +278,13 @@ private:
         }
         if (pushButtons.isEmpty())
             return u"skip"_s;
-        const QWidget* focused = QApplication::focusWidget();
+        const Screen* screen = program->desk.activeScreen();
+        const QWidget* expected
+            = screen->framesTheFocus() ? screen->parkedFocus() : QApplication::focusWidget();
         pupil->click(pushButtons.at(below(int(pushButtons.size()))),
             below(2) == 0 ? Qt::RightButton : Qt::MiddleButton);
         pointerLast = true;
-        if (QApplication::focusWidget() != focused)
+        if (QApplication::focusWidget() != expected)
             fault = u"a right or middle press on a button moved the focus"_s;
         return u"other button on a button"_s;
     }
