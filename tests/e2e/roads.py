@@ -285,15 +285,25 @@ def road_results(arguments):
 WORDS_BUTTON = (480, 424, 129, 33)
 
 
-def words_box(folder):
-    """The words added to the box, in the order the journals hold them."""
+def words_box(folder, forms=False):
+    """The words added to the box, in the order the journals hold them;
+    with forms, each with the form the pupil wrote."""
     added = []
     for journal in sorted(folder.glob("woerter-*.txt")):
         for line in journal.read_text(encoding="utf-8").splitlines():
             fields = line.split("\t")
             if len(fields) == 6 and fields[1] == "neu":
-                added.append(fields[2])
+                added.append((fields[2], fields[5]) if forms else fields[2])
     return added
+
+
+def asked_answer(right, wrong):
+    """What the practice asks to be typed for a word: a sentence's comma
+    belongs to the sentence shown, unless leaving it out was the mistake."""
+    def without_comma(form):
+        return form[1:].strip() if form.startswith(",") else form.strip()
+    comma_was_the_mistake = wrong.strip() != right.strip() and without_comma(wrong) == without_comma(right)
+    return right if comma_was_the_mistake else without_comma(right)
 
 
 def road_words(arguments):
@@ -346,12 +356,13 @@ def road_words(arguments):
             raise RoadFailure("the title does not offer the due words")
         session.screenshot("words-title.png", frame)
         session.click(*centre(*WORDS_BUTTON))
-        for number, word in enumerate(added, start=1):
+        # Which wrong option Stage A's third sentence offered first is drawn
+        # at random: "das" for ", das" asks the comma with the word, ", daß"
+        # asks "das" in the sentence with its comma.
+        for number, (word, wrong) in enumerate(words_box(folder, forms=True), start=1):
             session.wait_until(lambda: not screens.SHOWS[1](session.frame()), f"word {number}")
             session.screenshot(f"words-asked-{number}.png")
-            # The sentence was answered without its comma ("das" for
-            # ", das"): the comma is asked with the word.
-            session.type(word)
+            session.type(asked_answer(word, wrong))
             session.key("Return")
             time.sleep(0.3)
             session.screenshot(f"words-judged-{number}.png")
