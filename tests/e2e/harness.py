@@ -433,9 +433,16 @@ class Session(contextlib.AbstractContextManager):
         self.started_at = time.monotonic()
         self.program_pid = self.program.pid
         if tracer:
-            self.program_pid = int(self.wait_until(
-                lambda: self._run(["pgrep", "-P", str(self.program.pid)], check=False).stdout.split()[:1],
-                "the traced program")[0])
+            def traced():
+                # A tracer that ended has no child to wait for: say why.
+                if self.program.poll() is not None:
+                    raise RoadFailure(f"{tracer[0]} ended with status {self.program.returncode} before the "
+                                      f"program was seen:\n{self.program_log()}")
+                return self._run(["pgrep", "-P", str(self.program.pid)], check=False).stdout.split()[:1]
+
+            # On a machine busy with the other suites the tracer may take a
+            # while to start its child.
+            self.program_pid = int(self.wait_until(traced, "the traced program", timeout=30.0)[0])
 
         def window():
             self.check_running()
