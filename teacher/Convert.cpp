@@ -18,6 +18,7 @@
 #include <QXmlStreamReader>
 #include <array>
 #include <optional>
+#include <tuple>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace SetText;
@@ -615,15 +616,8 @@ Convert::Made Convert::fromMoodleXml(
                 else if (!(share >= 100 ? answers.right : answers.wrong).contains(form.text))
                     (share >= 100 ? answers.right : answers.wrong) << form.text;
             }
-            before = plainText(question.text, question.textHtml).text;
             // A gap marked in the text ("___") is where the forms go.
-            if (const qsizetype blank = before.indexOf(u"___"_s); blank >= 0) {
-                qsizetype end = blank;
-                while (end < before.size() && before[end] == u'_')
-                    ++end;
-                after = before.mid(end).trimmed();
-                before = before.left(blank).trimmed();
-            }
+            std::tie(before, after) = SetText::aroundBlank(plainText(question.text, question.textHtml).text);
         } else if (question.type == u"cloze"_s) {
             static const QRegularExpression gap(u"\\{[0-9]*:([A-Z_]+):((?:[^}\\\\]|\\\\.)*)\\}"_s);
             QRegularExpressionMatchIterator gaps = gap.globalMatch(question.text);

@@ -338,15 +338,7 @@ private:
     // question or after it; Teil C where the question has no text.
     void choice(const QString& where, const QString& question, const QString& right, const QStringList& wrong)
     {
-        QString before = question;
-        QString after;
-        if (const qsizetype blank = before.indexOf(u"___"_s); blank >= 0) {
-            qsizetype end = blank;
-            while (end < before.size() && before[end] == u'_')
-                ++end;
-            after = before.mid(end).trimmed();
-            before = before.left(blank).trimmed();
-        }
+        const auto [before, after] = SetText::aroundBlank(question);
         if (right.isEmpty())
             taken.leaveOut(where, u"keine richtige Antwort"_s, question);
         else if (wrong.isEmpty())

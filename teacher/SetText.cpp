@@ -28,6 +28,17 @@ QString SetText::safely(QString text)
     return text;
 }
 
+std::pair<QString, QString> SetText::aroundBlank(const QString& text)
+{
+    const qsizetype blank = text.indexOf(u"___"_s);
+    if (blank < 0)
+        return {text, QString()};
+    qsizetype end = blank;
+    while (end < text.size() && text[end] == u'_')
+        ++end;
+    return {text.left(blank).trimmed(), text.mid(end).trimmed()};
+}
+
 std::optional<QString> SetText::faultIn(const QString& part, const QString& line)
 {
     const SetFormat::Read read

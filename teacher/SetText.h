@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace SetText {
@@ -29,6 +30,10 @@ QString safely(QString text);
 // a bracket after a space, which names a kind of mistake, say), or
 // nothing: a line that a set could not hold is left out, not written.
 std::optional<QString> faultIn(const QString& part, const QString& line);
+
+// A question's text around the gap its "___" marks (a run of
+// underscores), each side trimmed; all of it before where none is marked.
+std::pair<QString, QString> aroundBlank(const QString& text);
 
 // The remark above a line whose misspelled forms the rules made, naming
 // each form's rule so that the teacher can strike what does not fit.
