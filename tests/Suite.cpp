@@ -3,6 +3,8 @@
 
 #include "platform/Fonts.h"
 
+#include <QFile>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -89,4 +91,18 @@ ToolOutput runWithoutDisplay(const QString& program, const QStringList& argument
         return {};
     }
     return {process.exitCode(), QString::fromUtf8(process.readAll())};
+}
+
+QStringList mappedLibraries(const QString& part)
+{
+    QFile maps(u"/proc/self/maps"_s);
+    QStringList found;
+    if (!maps.open(QIODevice::ReadOnly))
+        return {u"/proc/self/maps unreadable"_s};
+    for (const QByteArray& line : maps.readAll().split('\n')) {
+        const QString path = QString::fromLocal8Bit(line.mid(line.indexOf('/')));
+        if (line.contains('/') && path.contains(part) && !found.contains(path))
+            found << path;
+    }
+    return found;
 }

@@ -61,3 +61,6 @@ ToolOutput runTool(const QString& program, const QStringList& arguments,
 // waits on, say) is killed and reported as not ended.
 ToolOutput runWithoutDisplay(
     const QString& program, const QStringList& arguments, const QStringList& asUser = {});
+
+// The libraries this process has mapped whose path holds `part` (Linux).
+QStringList mappedLibraries(const QString& part);

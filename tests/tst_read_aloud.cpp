@@ -37,20 +37,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-QStringList mapped(const QString& part)
-{
-    QFile maps(u"/proc/self/maps"_s);
-    QStringList found;
-    if (!maps.open(QIODevice::ReadOnly))
-        return {u"/proc/self/maps unreadable"_s};
-    for (const QByteArray& line : maps.readAll().split('\n')) {
-        const QString path = QString::fromLocal8Bit(line.mid(line.indexOf('/')));
-        if (line.contains('/') && path.contains(part) && !found.contains(path))
-            found << path;
-    }
-    return found;
-}
-
 // The speaker button stands in the page's top right corner and covers no
 // other widget the page shows now; it is the page's last TAB stop.
 bool speakerInItsCorner(Screen& screen, const QString& name)
@@ -185,7 +171,8 @@ private Q_SLOTS:
             }
             QVERIFY(screens >= 13);
         }
-        QVERIFY2(mapped(u"melvaro2-speech"_s).isEmpty(), qPrintable(mapped(u"melvaro2-speech"_s).join(u' ')));
+        QVERIFY2(mappedLibraries(u"melvaro2-speech"_s).isEmpty(),
+            qPrintable(mappedLibraries(u"melvaro2-speech"_s).join(u' ')));
     }
 
     // The program's own start opens the voice just after the title's first
@@ -195,10 +182,10 @@ private Q_SLOTS:
         ManualTimers clock;
         Program program(clock.services(), Building::titleFirst, {.readAloud = true});
         QVERIFY(findScreen<Title>(program)->speakerButton());
-        QVERIFY(mapped(u"melvaro2-speech"_s).isEmpty());
+        QVERIFY(mappedLibraries(u"melvaro2-speech"_s).isEmpty());
         Pupil pupil(program);
         QVERIFY(pupil.start());
-        QTRY_VERIFY(!mapped(u"melvaro2-speech"_s).isEmpty());
+        QTRY_VERIFY(!mappedLibraries(u"melvaro2-speech"_s).isEmpty());
     }
 
     // On the whole road each page has its button in the corner, the
@@ -215,7 +202,7 @@ private Q_SLOTS:
     {
         QFETCH(QSize, display);
         Road road({}, Building::allFirst, {.readAloud = true});
-        QVERIFY(!mapped(u"melvaro2-speech"_s).isEmpty());
+        QVERIFY(!mappedLibraries(u"melvaro2-speech"_s).isEmpty());
         QVERIFY(road.pupil.start());
         Program& program = road.program;
         program.desk.setGeometry(QRect(QPoint(0, 0), display));

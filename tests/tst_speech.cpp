@@ -24,21 +24,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// The libraries of this process whose path holds `part`.
-QStringList mapped(const QString& part)
-{
-    QFile maps(u"/proc/self/maps"_s);
-    QStringList found;
-    if (!maps.open(QIODevice::ReadOnly))
-        return {u"/proc/self/maps unreadable"_s};
-    for (const QByteArray& line : maps.readAll().split('\n')) {
-        const QString path = QString::fromLocal8Bit(line.mid(line.indexOf('/')));
-        if (line.contains('/') && path.contains(part) && !found.contains(path))
-            found << path;
-    }
-    return found;
-}
-
 struct Heard {
     bool ended = false;
     Speech::Ending ending;
@@ -107,13 +92,13 @@ private Q_SLOTS:
             QVERIFY(road.expectOnTop(findScreen<Result>(road.program)));
         }
         for (const QString& part : {u"melvaro2-speech"_s, u"libQt6TextToSpeech"_s, u"libQt6Multimedia"_s})
-            QVERIFY2(mapped(part).isEmpty(), qPrintable(mapped(part).join(u", "_s)));
+            QVERIFY2(mappedLibraries(part).isEmpty(), qPrintable(mappedLibraries(part).join(u", "_s)));
         // And the module is there to be loaded, so the check above could fail
         // (loaded only: a voice made here would start a dispatcher outside
         // any room).
         QVERIFY(std::holds_alternative<QFunctionPointer>(Modules::entry(u"speech"_s)));
-        QVERIFY(!mapped(u"melvaro2-speech"_s).isEmpty());
-        QVERIFY(!mapped(u"libQt6TextToSpeech"_s).isEmpty());
+        QVERIFY(!mappedLibraries(u"melvaro2-speech"_s).isEmpty());
+        QVERIFY(!mappedLibraries(u"libQt6TextToSpeech"_s).isEmpty());
     }
 
     // Where nothing can speak, each call fails on the event loop with the
