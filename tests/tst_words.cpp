@@ -590,10 +590,12 @@ private Q_SLOTS:
         QCOMPARE((std::tuple(dass.right, dass.before, dass.typed, dass.correct)),
             std::tuple(u", dass"_s, u"Ich weiß"_s, u"das"_s, false));
         QVERIFY(wolken.at.isValid());
+#ifndef Q_OS_WIN // Windows's mode bits say nothing of who may read a file
         const QFileDevice::Permissions owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner
             | QFileDevice::ReadUser | QFileDevice::WriteUser;
         QCOMPARE(QFile(QDir(results.path()).filePath(RunFiles::recordName(first))).permissions() & ~owner,
             QFileDevice::Permissions());
+#endif
 
         QList<QJsonObject> statements;
         for (const QByteArray& line :
