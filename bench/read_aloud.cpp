@@ -6,6 +6,7 @@
 // sound room of the benchmark's own. The voice opens as the program
 // starts; the rounds begin once it is ready, as they would for a pupil who
 // has read the title first (the time that takes is printed too).
+#include "Milliseconds.h"
 #include "exercises/SetFormat.h"
 #include "platform/Speech.h"
 #include "screens/CheckpointA.h"
@@ -25,22 +26,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return -1;
-    std::ranges::sort(values);
-    return values[values.size() / 2];
-}
-
-void print(const char* what, const std::vector<double>& values)
-{
-    std::printf("%s:", what);
-    for (const double value : values)
-        std::printf(" %.1f", value);
-    std::printf("  (median %.1f ms)\n", median(values));
-}
 
 // The milliseconds from the press to the first sound, once the voice has
 // ended and the sink is quiet again; -1 where nothing was heard.

@@ -9,6 +9,7 @@
 // and of a voice prepared ahead, and then `rounds` warm ones of each kind;
 // bench/speech.sh runs it several times.
 #include "platform/Speech.h"
+#include "Milliseconds.h"
 #include "tests/SoundRoom.h"
 
 #include <QCoreApplication>
@@ -63,22 +64,6 @@ std::function<void(std::function<void()>)> external(const QString& program, cons
         });
         process->start(program, arguments);
     };
-}
-
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return -1;
-    std::ranges::sort(values);
-    return values[values.size() / 2];
-}
-
-void print(const char* what, const std::vector<double>& values)
-{
-    std::printf("%s:", what);
-    for (const double value : values)
-        std::printf(" %.1f", value);
-    std::printf("  (median %.1f ms)\n", median(values));
 }
 
 }
