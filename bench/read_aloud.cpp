@@ -35,7 +35,9 @@ double firstSound(SoundRoom& room, Desk& desk, const std::function<void()>& pres
     press();
     const bool heard = QTest::qWaitFor([&] { return room.heardAfterMs() >= 0; }, 10000);
     const double ms = room.heardAfterMs();
-    QTest::qWaitFor([&] { return !desk.speech().busy(); }, 60000);
+    // A voice that never ends would speak into the next round.
+    if (!QTest::qWaitFor([&] { return !desk.speech().busy(); }, 60000))
+        return -1;
     QTest::qWait(300);
     return heard ? ms : -1;
 }
@@ -84,7 +86,7 @@ private Q_SLOTS:
         road.pupil.click(findScreen<CheckpointA>(road.program)->Button1);
         DictationPage& page = *findScreen<DictationPage>(road.program);
         QVERIFY(road.expectOnTop(&page));
-        QTest::qWaitFor([&] { return !desk.speech().busy(); }, 20000);
+        QVERIFY(QTest::qWaitFor([&] { return !desk.speech().busy(); }, 20000));
         QTest::qWait(300);
         std::vector<double> sentence, dictationPage;
         for (int round = 0; round < rounds; ++round) {
